@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ansi/renderer.h"
+#include "console/console.h"
+#include "console/snapshot.h"
+
+namespace kb {
+
+// The one buffer every ANSI file is read through.
+using ReadBuffer = std::array<uint8_t, 32000>;
+
+enum class ScreenCheck { NotFound, TooLong, Fits };
+
+// The file name of screen k of a template: NAME.k.
+std::string ScreenFileName(std::string_view name, int k);
+
+// Plays ANSI files from disk through the renderer, for showing and for the length check.
+class AnsiPlayer {
+ public:
+  AnsiPlayer(Console& console, AnsiRenderer& renderer, ScreenSnapshot& snapshot,
+             ReadBuffer& buffer)
+      : console_(console), renderer_(renderer), snapshot_(snapshot), buffer_(buffer) {}
+
+  // Reads an open file in blocks and renders every byte, then closes it. A read error throws
+  // RuntimeFailure.
+  void PlayFile(int fd);
+
+  // Clears the screen and draws NAME.k. When the file cannot be opened it shows why and returns
+  // false; the caller then ends the program with exit code 1.
+  bool ShowAnsiScreen(std::string_view name, int k);
+
+  // Plays the file behind a saved screen and says whether it ends in row 24 or above.
+  ScreenCheck CheckAnsiScreen(const std::string& fileName);
+
+ private:
+  Console& console_;
+  AnsiRenderer& renderer_;
+  ScreenSnapshot& snapshot_;
+  ReadBuffer& buffer_;
+};
+
+}  // namespace kb

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace kb {
+
+// Draws ANSI files on the console one byte at a time; its state carries over between files.
+class AnsiRenderer {
+ public:
+  explicit AnsiRenderer(Console& console) : console_(console) {}
+
+  void RenderByte(uint8_t byte);
+
+  // 0 plain text, 1 after ESC, 2 inside a control sequence.
+  uint8_t Mode() const { return mode_; }
+  std::string_view ParameterText() const {
+    return {reinterpret_cast<const char*>(parameters_.data()), parameterLength_};
+  }
+
+ private:
+  int16_t NextParameter();
+  void EndSequence();
+
+  Console& console_;
+  uint8_t mode_ = 0;
+  uint8_t parameterLength_ = 0;
+  std::array<uint8_t, 255> parameters_{};
+  uint8_t savedColumn_ = 0;
+  uint8_t savedRow_ = 0;
+};
+
+}  // namespace kb

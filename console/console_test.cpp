@@ -1,0 +1,187 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include "console/program_exit.h"
+#include "console/scripted_host.h"
+#include "console/snapshot.h"
+
+namespace kb {
+namespace {
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  std::string Row(int row, int from = 1, int to = 80) {
+    std::string text;
+    for (int column = from; column <= to; ++column) text.push_back(static_cast<char>(console.CharAt(column, row)));
+    return text;
+  }
+  ScriptedHost host;
+  Console console{host};
+};
+
+TEST_F(ConsoleTest, ByteInColumn80WrapsAtOnce) {
+  console.MoveCursor(80, 3);
+  console.PutChar('x');
+  EXPECT_EQ(console.CharAt(80, 3), 'x');
+  EXPECT_EQ(console.CursorColumn(), 1);
+  EXPECT_EQ(console.CursorRow(), 4);
+}
+
+TEST_F(ConsoleTest, GoingDownFromRow25ScrollsInCurrentAttribute) {
+  console.MoveCursor(1, 1);
+  console.PutText("top");
+  console.MoveCursor(1, 2);
+  console.PutText("second");
+  console.SetAttribute(0x1E);
+  console.MoveCursor(80, 25);
+  console.PutChar('z');
+  EXPECT_EQ(Row(1, 1, 6), "second");
+  EXPECT_EQ(console.CharAt(80, 24), 'z');
+  EXPECT_EQ(console.CharAt(1, 25), ' ');
+  EXPECT_EQ(console.AttributeAt(40, 25), 0x1E);
+  EXPECT_EQ(console.CursorRow(), 25);
+  EXPECT_EQ(console.CursorColumn(), 1);
+  console.PutText("\n");
+  EXPECT_EQ(console.CharAt(80, 23), 'z');
+}
+
+TEST_F(ConsoleTest, ControlBytes) {
+  console.MoveCursor(5, 5);
+  console.PutText("ab\b");
+  EXPECT_EQ(console.CursorColumn(), 6);
+  EXPECT_EQ(console.CharAt(6, 5), 'b');  // nothing erased
+  console.MoveCursor(1, 5);
+  console.PutChar(8);
+  EXPECT_EQ(console.CursorColumn(), 1);
+  console.MoveCursor(10, 5);
+  console.PutChar('\n');
+  EXPECT_EQ(console.CursorColumn(), 10);  // LF keeps the column
+  EXPECT_EQ(console.CursorRow(), 6);
+  console.PutChar('\r');
+  EXPECT_EQ(console.CursorColumn(), 1);
+  console.PutChar(7);
+  EXPECT_EQ(host.bells, 1);
+  EXPECT_EQ(console.CharAt(1, 6), ' ');
+  console.PutChar(1);  // other control bytes are characters
+  EXPECT_EQ(console.CharAt(1, 6), 1);
+}
+
+TEST_F(ConsoleTest, MovesOutsideTheScreenAreIgnored) {
+  console.MoveCursor(7, 8);
+  for (auto [column, row] : {std::pair{0, 1}, {81, 1}, {1, 0}, {1, 26}, {255, 255}}) {
+    console.MoveCursor(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
+    EXPECT_EQ(console.CursorColumn(), 7);
+    EXPECT_EQ(console.CursorRow(), 8);
+  }
+}
+
+TEST_F(ConsoleTest, SetForegroundAndBackground) {
+  struct Case {
+    uint8_t before, colour, after;
+  };
+  for (const Case& c : {Case{0x07, 14, 0x0E}, Case{0x9F, 3, 0x13}, Case{0x17, 20, 0x94},
+                        Case{0x07, 31, 0x8F}}) {
+    console.SetAttribute(c.before);
+    console.SetForeground(c.colour);
+    EXPECT_EQ(console.CurrentAttribute(), c.after) << int(c.colour);
+  }
+  console.SetAttribute(0x8E);
+  console.SetBackground(9);
+  EXPECT_EQ(console.CurrentAttribute(), 0x9E);
+  console.HighIntensity();
+  console.SetAttribute(0x07);
+  console.HighIntensity();
+  EXPECT_EQ(console.CurrentAttribute(), 0x0F);
+  console.LowIntensity();
+  EXPECT_EQ(console.CurrentAttribute(), 0x07);
+}
+
+TEST_F(ConsoleTest, ClearToLineEndLeavesTheCursor) {
+  console.MoveCursor(1, 2);
+  console.PutText(std::string(80, 'x'));
+  console.MoveCursor(75, 2);
+  console.SetAttribute(0x40);
+  console.ClearToLineEnd();
+  EXPECT_EQ(Row(2, 70, 80), "xxxxx      ");
+  EXPECT_EQ(console.AttributeAt(80, 2), 0x40);
+  EXPECT_EQ(console.AttributeAt(74, 2), 0x07);
+  EXPECT_EQ(console.CursorColumn(), 75);
+}
+
+TEST_F(ConsoleTest, RightEdgeExtensionLeavesTheCursorPastColumn80) {
+  console.MoveCursor(80, 25);
+  console.PutCharAtRightEdge('e');
+  EXPECT_EQ(console.CharAt(80, 25), 'e');
+  EXPECT_EQ(console.CursorColumn(), 81);
+  EXPECT_EQ(console.CursorRow(), 25);
+  console.PutChar('h');  // not shown; the wrap scrolls
+  EXPECT_EQ(console.CharAt(80, 24), 'e');
+  EXPECT_EQ(Row(25), std::string(80, ' '));
+  EXPECT_EQ(console.CursorColumn(), 1);
+  EXPECT_EQ(console.CursorRow(), 25);
+}
+
+TEST_F(ConsoleTest, WaitKeyShowsTheScreenFirst) {
+  host.Scan(72);
+  console.MoveCursor(3, 4);
+  EXPECT_EQ(console.WaitKey(), 0);
+  EXPECT_EQ(console.WaitKey(), 72);
+  EXPECT_EQ(host.lastColumn, 3);
+  EXPECT_EQ(host.lastRow, 4);
+  EXPECT_GE(host.shows, 1);
+}
+
+TEST_F(ConsoleTest, BreakShowsCaretCAndEndsWith255OnKeyRead) {
+  host.Break().Type("abc");
+  bool hookRan = false;
+  console.SetBreakAction([&] { hookRan = true; });
+  try {
+    console.WaitKey();
+    FAIL() << "no exit";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 255);
+  }
+  EXPECT_TRUE(hookRan);
+  EXPECT_EQ(host.KeysLeft(), 0u);
+  EXPECT_EQ(Row(1, 1, 2), "^C");
+  EXPECT_EQ(console.CursorRow(), 2);
+}
+
+TEST(ScreenSnapshotTest, RestoresTwiceWithCursorAndAttribute) {
+  ScriptedHost host;
+  Console console(host);
+  ScreenSnapshot snapshot;
+  console.PutText("saved");
+  console.SetAttribute(0x1F);
+  snapshot.SaveScreen(console);
+  for (int pass = 0; pass < 2; ++pass) {
+    console.SetAttribute(0x40);
+    console.ClearScreen();
+    console.PutText("changed");
+    snapshot.RestoreScreen(console);
+    EXPECT_EQ(console.CharAt(1, 1), 's');
+    EXPECT_EQ(console.CharAt(6, 1), ' ');
+    EXPECT_EQ(console.AttributeAt(1, 1), 0x07);
+    EXPECT_EQ(console.CursorColumn(), 6);
+    EXPECT_EQ(console.CursorRow(), 1);
+    EXPECT_EQ(console.CurrentAttribute(), 0x1F);
+  }
+}
+
+TEST(ScreenSnapshotTest, ColumnPast80IsNotRestored) {
+  ScriptedHost host;
+  Console console(host);
+  ScreenSnapshot snapshot;
+  console.MoveCursor(80, 25);
+  console.PutCharAtRightEdge('x');
+  snapshot.SaveScreen(console);
+  console.MoveCursor(5, 5);
+  snapshot.RestoreScreen(console);
+  EXPECT_EQ(console.CursorColumn(), 5);
+  EXPECT_EQ(console.CursorRow(), 5);
+  EXPECT_EQ(console.CharAt(80, 25), 'x');
+}
+
+}  // namespace
+}  // namespace kb

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace kb {
+
+// The visible 80x25 screen as the host shows it: 2000 cells of character and attribute bytes.
+struct ScreenView {
+  std::span<const uint8_t, 4000> cells;  // character, attribute, row by row from the top left
+  int column;                            // cursor column 1-81
+  int row;                               // cursor row 1-25
+};
+
+// What the console needs of the machine it runs on: a screen, a keyboard and a bell.
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Brings the shown screen up to date with the console's cells and cursor.
+  virtual void Show(const ScreenView& screen) = 0;
+  // Waits for the next DOS key byte: a character, or 0 followed by a scan code on the next call.
+  // Returns at once when a Ctrl-Break is pending (the console then acts on it).
+  virtual uint8_t ReadKey() = 0;
+  // True once for every Ctrl-Break the operator pressed since the last call.
+  virtual bool TakeBreak() = 0;
+  // Drops every key typed but not yet read.
+  virtual void DiscardKeys() = 0;
+  virtual void Bell() = 0;
+};
+
+}  // namespace kb

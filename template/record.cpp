@@ -1,0 +1,50 @@
+#include "template/record.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kb {
+
+void ClearTemplate(TemplateRecord& record) { std::memset(&record, 0, sizeof record); }
+
+void ApplyLayoutDefaults(TemplateRecord& record, LastUsedChoices& last) {
+  for (auto& situation : record.Windows) situation.fill(kDefaultWindow);
+  last = LastUsedChoices{};
+}
+
+WindowLayout& WindowEntry(TemplateRecord& record, int s, int w) {
+  return record.Windows[static_cast<size_t>(s - 1)][static_cast<size_t>(w - 1)];
+}
+
+const WindowLayout& WindowEntry(const TemplateRecord& record, int s, int w) {
+  return record.Windows[static_cast<size_t>(s - 1)][static_cast<size_t>(w - 1)];
+}
+
+std::string FieldText(const TextField& field) {
+  const size_t length = std::min<size_t>(field[0], field.size() - 1);
+  return std::string(reinterpret_cast<const char*>(field.data() + 1), length);
+}
+
+void StoreText(TextField& field, std::string_view text) {
+  const size_t length = std::min(text.size(), field.size() - 1);
+  field[0] = static_cast<uint8_t>(length);
+  std::memcpy(field.data() + 1, text.data(), length);
+}
+
+int NameStartColumn(const WindowLayout& entry, int length) {
+  const int start = entry.NameStart;
+  const int end = entry.NameEnd;
+  switch (entry.NameAlignment) {
+    case 1:
+      return start;
+    case 2: {
+      const int difference = end - start - length;
+      const int half = difference >= 0 ? difference / 2 : -((-difference + 1) / 2);
+      return start + 1 + half;
+    }
+    default:
+      return end - length + 1;
+  }
+}
+
+}  // namespace kb

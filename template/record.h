@@ -1,0 +1,75 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kb {
+
+// A length-prefixed text field of the record: byte 0 the length, then up to 79 characters.
+using TextField = std::array<uint8_t, 80>;
+
+// One user's text window and name field in one chat situation.
+struct WindowLayout {
+  uint8_t Left;
+  uint8_t Top;
+  uint8_t Right;
+  uint8_t Bottom;
+  uint8_t TextForeground;
+  uint8_t TextBackground;
+  uint8_t NameStart;
+  uint8_t NameEnd;
+  uint8_t NameRow;
+  uint8_t NameForeground;
+  uint8_t NameBackground;
+  uint8_t NameAlignment;  // 1 left, 2 centred, 3 right
+};
+
+// The template as the chat module reads it from NAME.VLX; its bytes are the file.
+struct TemplateRecord {
+  TextField Description;
+  uint8_t OpenBracket;
+  uint8_t CloseBracket;
+  uint8_t MaxUsers;
+  uint8_t StatusForeground;
+  uint8_t StatusBackground;
+  TextField StatusText;
+  std::array<uint8_t, 1024> Reserved;
+  std::array<std::array<WindowLayout, 10>, 10> Windows;  // [situation - 1][window - 1]
+};
+
+static_assert(sizeof(WindowLayout) == 12);
+static_assert(sizeof(TemplateRecord) == 2389);
+
+// The colours and alignment confirmed last in the layout editor.
+struct LastUsedChoices {
+  uint8_t NameForeground = 15;
+  uint8_t NameBackground = 0;
+  uint8_t TextForeground = 15;
+  uint8_t TextBackground = 0;
+  uint8_t NameAlignment = 2;
+};
+
+inline constexpr WindowLayout kDefaultWindow = {1, 1, 1, 1, 15, 0, 1, 1, 1, 15, 0, 2};
+
+// Sets every byte of the record to zero.
+void ClearTemplate(TemplateRecord& record);
+
+// Puts the default entry into all 100 window entries and resets the last choices.
+void ApplyLayoutDefaults(TemplateRecord& record, LastUsedChoices& last);
+
+// The entry of situation s (1-10), window w (1-10), for editing in place.
+WindowLayout& WindowEntry(TemplateRecord& record, int s, int w);
+const WindowLayout& WindowEntry(const TemplateRecord& record, int s, int w);
+
+// The text a field holds.
+std::string FieldText(const TextField& field);
+
+// Stores a text (cut to 79 bytes) without clearing the bytes behind it.
+void StoreText(TextField& field, std::string_view text);
+
+// The column where a name of the given length starts in the entry's name field and alignment.
+int NameStartColumn(const WindowLayout& entry, int length);
+
+}  // namespace kb

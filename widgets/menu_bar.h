@@ -1,0 +1,23 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "console/console.h"
+
+namespace kb {
+
+// The bottom menu: instruction in row 24, choices in row 25; set by the caller before each use.
+struct MenuState {
+  std::string MenuPrompt;
+  std::array<std::string, 20> MenuItems;
+  uint8_t MenuCount = 0;
+  uint8_t MenuSelection = 1;
+};
+
+// Shows the menu and lets the operator choose with Left, Right and Enter; the choice is left in
+// MenuSelection. Cursor and attribute are as before on return.
+void RunMenuBar(Console& console, MenuState& menu);
+
+}  // namespace kb

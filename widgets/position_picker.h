@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace kb {
+
+// Writes the instruction into row 24 (white on blue) and the info into row 25 (black on grey).
+void StatusPrompt(Console& console, std::string_view instruction, std::string_view info);
+
+// Moves the cursor over rows 1-23 with the cursor keys, changing the values in place.
+// Returns true for Enter, false for Esc.
+bool PositionPicker(Console& console, uint8_t& column, uint8_t& row);
+
+}  // namespace kb
