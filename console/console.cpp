@@ -77,9 +77,7 @@ uint8_t Console::WaitKey() {
   return key;
 }
 
-void Console::Present() {
-  host_.Show({std::span<const uint8_t, 4000>(memory_.data(), 4000), column_, row_});
-}
+void Console::Present() { host_.Show(View()); }
 
 // Acts on a pending Ctrl-Break: drop typed keys, show "^C" and end the run.
 void Console::CheckBreak() {

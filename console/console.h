@@ -43,6 +43,10 @@ class Console {
   uint8_t WaitKey();
   // Brings the host's screen up to date without waiting.
   void Present();
+  // The visible screen and cursor, as the host shows them.
+  ScreenView View() const {
+    return {std::span<const uint8_t, 4000>(memory_.data(), 4000), column_, row_};
+  }
 
   void CopyCellsTo(CellMemory& memory) const { memory = memory_; }
   void CopyCellsFrom(const CellMemory& memory) { memory_ = memory; }
