@@ -1,1 +1,78 @@
-// work in progress
+#include "widgets/menu_bar.h"
+
+namespace kb {
+namespace {
+
+constexpr uint8_t kPromptAttribute = 0x1F;
+constexpr uint8_t kBarAttribute = 0x70;
+constexpr uint8_t kSelectedAttribute = 0x4F;
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kLeft = 75;
+constexpr uint8_t kRight = 77;
+
+// Writes the instruction row 24 in white on blue.
+void DrawPrompt(Console& console, const MenuState& menu) {
+  console.MoveCursor(1, 24);
+  console.SetAttribute(kPromptAttribute);
+  console.PutChar(' ');
+  console.PutText(menu.MenuPrompt);
+  console.ClearToLineEnd();
+}
+
+// Writes the choices into row 25 and returns the column where the selected one starts.
+int DrawChoices(Console& console, const MenuState& menu) {
+  console.SetAttribute(kBarAttribute);
+  console.MoveCursor(1, 25);
+  console.PutChar(' ');
+  int selectedColumn = console.CursorColumn();
+  for (int item = 1; item <= menu.MenuCount && item <= static_cast<int>(menu.MenuItems.size());
+       ++item) {
+    if (item == menu.MenuSelection) {
+      console.SetAttribute(kSelectedAttribute);
+      selectedColumn = console.CursorColumn();
+    } else {
+      console.SetAttribute(kBarAttribute);
+    }
+    console.PutText(" [");
+    console.PutText(menu.MenuItems[item - 1]);
+    console.PutText("] ");
+  }
+  console.SetAttribute(kBarAttribute);
+  console.ClearToLineEnd();
+  return selectedColumn;
+}
+
+// Moves the selection one step for Left or Right and keeps it within the choices.
+void ApplyScanCode(MenuState& menu, uint8_t scanCode) {
+  int selection = menu.MenuSelection;
+  if (scanCode == kLeft) --selection;
+  if (scanCode == kRight) ++selection;
+  if (selection < 1) selection = 1;
+  if (selection > menu.MenuCount) selection = menu.MenuCount;
+  menu.MenuSelection = static_cast<uint8_t>(selection);
+}
+
+}  // namespace
+
+// Shows the menu and lets the operator choose with Left, Right and Enter; the choice is left in
+// MenuSelection. Cursor and attribute are as before on return.
+void RunMenuBar(Console& console, MenuState& menu) {
+  const int savedColumn = console.CursorColumn();
+  const int savedRow = console.CursorRow();
+  const uint8_t savedAttribute = console.CurrentAttribute();
+  DrawPrompt(console, menu);
+  uint8_t lastRead = 0;
+  do {
+    const int selectedColumn = DrawChoices(console, menu);
+    if (selectedColumn + 1 <= 255) console.MoveCursor(static_cast<uint8_t>(selectedColumn + 1), 25);
+    lastRead = console.WaitKey();
+    if (lastRead == 0) {
+      lastRead = console.WaitKey();
+      ApplyScanCode(menu, lastRead);
+    }
+  } while (lastRead != kEnter);
+  console.MoveCursor(static_cast<uint8_t>(savedColumn), static_cast<uint8_t>(savedRow));
+  console.SetAttribute(savedAttribute);
+}
+
+}  // namespace kb

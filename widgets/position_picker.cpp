@@ -1,1 +1,94 @@
-// work in progress
+#include "widgets/position_picker.h"
+
+#include <algorithm>
+#include <string>
+
+namespace kb {
+namespace {
+
+constexpr uint8_t kInstructionAttribute = 0x1F;
+constexpr uint8_t kInfoAttribute = 0x70;
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kEsc = 27;
+constexpr int kLastColumn = 80;
+constexpr int kLastPickableRow = 23;
+
+// Writes one status row from column 1: a blank, the text, then the attribute to the row's end.
+void PutStatusRow(Console& console, uint8_t row, uint8_t attribute, std::string_view text) {
+  console.MoveCursor(1, row);
+  console.SetAttribute(attribute);
+  console.PutChar(' ');
+  console.PutText(text);
+  console.ClearToLineEnd();
+}
+
+// The number as at least two digits, with a leading "0" below 10.
+std::string TwoDigits(int number) {
+  std::string digits = std::to_string(number);
+  if (digits.size() < 2) digits.insert(0, 1, '0');
+  return digits;
+}
+
+// Shows the position as "(cc,rr)" at column 73 of row 25 in the current attribute.
+void ShowReadOut(Console& console, uint8_t column, uint8_t row) {
+  console.MoveCursor(73, 25);
+  console.PutText("(" + TwoDigits(column) + "," + TwoDigits(row) + ")");
+}
+
+// Applies the cursor key with this scan code to the position.
+void ApplyScanCode(uint8_t scanCode, uint8_t& column, uint8_t& row) {
+  switch (scanCode) {
+    case 71:  // Home
+      column = 1;
+      break;
+    case 72:  // Up
+      row = static_cast<uint8_t>(std::max(row - 1, 1));
+      break;
+    case 73:  // PgUp
+      row = 1;
+      break;
+    case 75:  // Left
+      column = static_cast<uint8_t>(std::max(column - 1, 1));
+      break;
+    case 77:  // Right
+      column = static_cast<uint8_t>(std::min(column + 1, kLastColumn));
+      break;
+    case 79:  // End
+      column = kLastColumn;
+      break;
+    case 80:  // Down
+      row = static_cast<uint8_t>(std::min(row + 1, kLastPickableRow));
+      break;
+    case 81:  // PgDn
+      row = kLastPickableRow;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+// Writes the instruction into row 24 (white on blue) and the info into row 25 (black on grey).
+void StatusPrompt(Console& console, std::string_view instruction, std::string_view info) {
+  PutStatusRow(console, 24, kInstructionAttribute, instruction);
+  PutStatusRow(console, 25, kInfoAttribute, info);
+}
+
+// Moves the cursor over rows 1-23 with the cursor keys, changing the values in place.
+// Returns true for Enter, false for Esc.
+bool PositionPicker(Console& console, uint8_t& column, uint8_t& row) {
+  uint8_t lastRead = 0;
+  do {
+    ShowReadOut(console, column, row);
+    console.MoveCursor(column, row);
+    lastRead = console.WaitKey();
+    if (lastRead == 0) {
+      lastRead = console.WaitKey();
+      ApplyScanCode(lastRead, column, row);
+    }
+  } while (lastRead != kEnter && lastRead != kEsc);
+  return lastRead == kEnter;
+}
+
+}  // namespace kb

@@ -1,0 +1,109 @@
+#include "widgets/menu_bar.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+#include "console/scripted_host.h"
+#include "widgets/screen_test_util.h"
+
+namespace kb {
+namespace {
+
+using test::AttributeRuns;
+using test::FillRow;
+using test::PaddedRow;
+using test::RowAttributes;
+using test::RowChars;
+
+constexpr uint8_t kLeft = 75;
+constexpr uint8_t kRight = 77;
+
+class MenuBarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    menu.MenuPrompt = "Bitte w\x84hlen Sie:";
+    menu.MenuItems[0] = "Weiter";
+    menu.MenuItems[1] = "Programmabbruch";
+    menu.MenuCount = 2;
+    menu.MenuSelection = 1;
+  }
+
+  ScriptedHost host;
+  Console console{host};
+  MenuState menu;
+};
+
+TEST_F(MenuBarTest, DrawsPromptAndChoicesWithFirstSelected) {
+  FillRow(console, 24, 0x5A);
+  FillRow(console, 25, 0x5A);
+  EXPECT_THROW(RunMenuBar(console, menu), std::logic_error);
+  EXPECT_EQ(RowChars(console, 24), PaddedRow(" Bitte w\x84hlen Sie:"));
+  EXPECT_EQ(RowAttributes(console, 24), AttributeRuns({{80, 0x1F}}));
+  EXPECT_EQ(RowChars(console, 25), PaddedRow("  [Weiter]  [Programmabbruch] "));
+  EXPECT_EQ(RowAttributes(console, 25), AttributeRuns({{1, 0x70}, {10, 0x4F}, {69, 0x70}}));
+  EXPECT_EQ(host.lastColumn, 3);
+  EXPECT_EQ(host.lastRow, 25);
+}
+
+TEST_F(MenuBarTest, RightHighlightsSecondChoiceAndPutsCursorOnItsBracket) {
+  host.Scan(kRight);
+  EXPECT_THROW(RunMenuBar(console, menu), std::logic_error);
+  EXPECT_EQ(RowChars(console, 25), PaddedRow("  [Weiter]  [Programmabbruch] "));
+  EXPECT_EQ(RowAttributes(console, 25), AttributeRuns({{11, 0x70}, {19, 0x4F}, {50, 0x70}}));
+  EXPECT_EQ(host.lastColumn, 13);
+  EXPECT_EQ(host.lastRow, 25);
+  EXPECT_EQ(console.CharAt(13, 25), '[');
+}
+
+TEST_F(MenuBarTest, RestoresCursorAndAttribute) {
+  console.MoveCursor(17, 9);
+  console.SetAttribute(0x2E);
+  host.Scan(kRight).Enter();
+  RunMenuBar(console, menu);
+  EXPECT_EQ(menu.MenuSelection, 2);
+  EXPECT_EQ(console.CursorColumn(), 17);
+  EXPECT_EQ(console.CursorRow(), 9);
+  EXPECT_EQ(console.CurrentAttribute(), 0x2E);
+}
+
+struct ChoiceCase {
+  const char* name;
+  uint8_t count;
+  std::function<void(ScriptedHost&)> keys;
+  uint8_t selection;
+};
+
+class MenuBarChoiceTest : public MenuBarTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(MenuBarChoiceTest, LeavesTheChoiceInSelection) {
+  const ChoiceCase& c = GetParam();
+  menu.MenuItems[2] = "Nochmal";
+  menu.MenuCount = c.count;
+  c.keys(host);
+  RunMenuBar(console, menu);
+  EXPECT_EQ(menu.MenuSelection, c.selection);
+  EXPECT_EQ(host.KeysLeft(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MenuBarChoiceTest,
+    ::testing::Values(
+        ChoiceCase{"EnterAtOnce", 2, [](ScriptedHost& h) { h.Enter(); }, 1},
+        ChoiceCase{"LeftOnFirstStays", 2, [](ScriptedHost& h) { h.Scan(kLeft).Enter(); }, 1},
+        ChoiceCase{"RightOnLastStays", 2, [](ScriptedHost& h) { h.Scan(kRight, 3).Enter(); }, 2},
+        ChoiceCase{"RightThenLeft", 2, [](ScriptedHost& h) { h.Scan(kRight).Scan(kLeft).Enter(); },
+                   1},
+        ChoiceCase{"ThreeChoicesToTheEnd", 3, [](ScriptedHost& h) { h.Scan(kRight, 4).Enter(); },
+                   3},
+        ChoiceCase{"BackFromTheEndAfterClamping", 3,
+                   [](ScriptedHost& h) { h.Scan(kRight, 5).Scan(kLeft).Enter(); }, 2},
+        ChoiceCase{"EscAndLettersDoNothing", 2,
+                   [](ScriptedHost& h) { h.Esc().Type("x ").Scan(27).Scan(72).Enter(); }, 1},
+        ChoiceCase{"ExtendedCode13EndsLikeEnter", 2,
+                   [](ScriptedHost& h) { h.Scan(kRight).Scan(13); }, 2}),
+    [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kb
