@@ -1,0 +1,186 @@
+#include "app/layout_editor.h"
+
+#include <string>
+#include <string_view>
+
+#include "console/cp437.h"
+#include "console/text.h"
+#include "widgets/position_picker.h"
+
+namespace kb {
+namespace {
+
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kEsc = 27;
+constexpr std::string_view kSampleName = "Knut, der Unbesiegbare";
+
+// A colour pair being chosen, with the ranges of foreground and background.
+struct ColourChoice {
+  uint8_t& foreground;
+  uint8_t& background;
+};
+
+std::string ColourReadOut(const ColourChoice& colour) {
+  return "(v:" + IntToText(colour.foreground) + ",h:" + IntToText(colour.background) + ")";
+}
+
+// Reads one key and changes the colours with the cursor keys. Returns the last byte read, or
+// kEsc when the first byte was Esc.
+uint8_t ReadColourKey(Console& console, ColourChoice& colour) {
+  const uint8_t key = console.WaitKey();
+  if (key != 0) return key;
+  const uint8_t scan = console.WaitKey();
+  if (scan == 75 && colour.foreground > 0) --colour.foreground;
+  if (scan == 77 && colour.foreground < 15) ++colour.foreground;
+  if (scan == 80 && colour.background > 0) --colour.background;
+  if (scan == 72 && colour.background < 7) ++colour.background;
+  return scan == kEsc ? 0 : scan;
+}
+
+// Draws the window's area in "#" characters in the current attribute.
+void DrawWindowPreview(Console& console, const WindowLayout& e) {
+  for (int row = e.Top; row <= e.Bottom; ++row) {
+    console.MoveCursor(e.Left, static_cast<uint8_t>(row));
+    for (int column = e.Left; column <= e.Right; ++column) console.PutChar('#');
+  }
+}
+
+// Fills the name field with the window's digit in the current attribute.
+void DrawNamePreview(Console& console, const WindowLayout& e, int w) {
+  console.MoveCursor(e.NameStart, e.NameRow);
+  for (int column = e.NameStart; column <= e.NameEnd; ++column)
+    console.PutChar(static_cast<uint8_t>("1234567890"[w - 1]));
+}
+
+// Lets the operator choose a colour pair on a preview; false when Esc was pressed.
+template <typename Draw>
+bool ChooseColours(Console& console, std::string_view instruction, ColourChoice colour, Draw draw) {
+  const std::string prompt = Cp437FromUtf8(instruction);
+  uint8_t key = 0;
+  do {
+    StatusPrompt(console, prompt, ColourReadOut(colour));
+    console.SetForeground(colour.foreground);
+    console.SetBackground(colour.background);
+    draw();
+    key = ReadColourKey(console, colour);
+    if (key == kEsc) return false;
+  } while (key != kEnter);
+  return true;
+}
+
+// The sample name between the template's brackets.
+std::string SampleName(const TemplateRecord& record) {
+  std::string sample;
+  if (record.OpenBracket != 0) sample.push_back(static_cast<char>(record.OpenBracket));
+  sample += kSampleName;
+  if (record.CloseBracket != 0) sample.push_back(static_cast<char>(record.CloseBracket));
+  return sample;
+}
+
+std::string AlignmentName(uint8_t alignment) {
+  switch (alignment) {
+    case 1:
+      return Cp437FromUtf8("[Linksbündig]");
+    case 2:
+      return "[Zentriert]";
+    default:
+      return Cp437FromUtf8("[Rechtsbündig]");
+  }
+}
+
+// Lets the operator choose the name's alignment on a sample; false when Esc was pressed.
+bool ChooseAlignment(Program& program, WindowLayout& e) {
+  Console& console = program.console;
+  const std::string instruction = Cp437FromUtf8("Wähle die Ausrichtung des Namensfeldes.");
+  StatusPrompt(console, instruction, "");
+  program.snapshot.SaveScreen(console);
+  e.NameAlignment = program.last.NameAlignment;
+  const std::string sample = SampleName(program.record);
+  uint8_t key = 0;
+  do {
+    program.snapshot.RestoreScreen(console);
+    StatusPrompt(console, instruction, "Aktuelle Ausrichtung: " + AlignmentName(e.NameAlignment));
+    console.SetForeground(e.NameForeground);
+    console.SetBackground(e.NameBackground);
+    const int column = NameStartColumn(e, static_cast<int>(sample.size()));
+    if (column >= 1 && column <= Console::kColumns)
+      console.MoveCursor(static_cast<uint8_t>(column), e.NameRow);
+    console.PutText(sample);
+    key = console.WaitKey();
+    if (key == kEsc) return false;
+    if (key != 0) continue;
+    key = console.WaitKey();
+    if (key == 75 && e.NameAlignment > 1) --e.NameAlignment;
+    if (key == 77 && e.NameAlignment < 3) ++e.NameAlignment;
+  } while (key != kEnter);
+  program.last.NameAlignment = e.NameAlignment;
+  return true;
+}
+
+// Asks for a position under an instruction; false when Esc was pressed.
+bool PickPosition(Console& console, std::string_view instruction, const std::string& info,
+                  uint8_t& column, uint8_t& row) {
+  StatusPrompt(console, Cp437FromUtf8(instruction), info);
+  return PositionPicker(console, column, row);
+}
+
+// Steps 1-7 for one window; false when Esc was pressed at any of them.
+bool EditWindow(Program& program, int s, int w) {
+  Console& console = program.console;
+  LastUsedChoices& last = program.last;
+  WindowLayout& e = WindowEntry(program.record, s, w);
+  const std::string info = "Chatsituation " + IntToText(s) + ", Fenster " + IntToText(w);
+
+  if (!PickPosition(console, "Wähle die Position der linken oberen Ecke des Fensters.", info,
+                    e.Left, e.Top))
+    return false;
+  e.Right = e.Left;
+  e.Bottom = e.Top;
+  if (!PickPosition(console, "Wähle die Position der rechten unteren Ecke des Fensters.", info,
+                    e.Right, e.Bottom))
+    return false;
+
+  e.TextForeground = last.TextForeground;
+  e.TextBackground = last.TextBackground;
+  if (!ChooseColours(console, "Wähle die Farbe der Schrift mit den Cursortasten.",
+                     {e.TextForeground, e.TextBackground}, [&] { DrawWindowPreview(console, e); }))
+    return false;
+  last.TextForeground = e.TextForeground;
+  last.TextBackground = e.TextBackground;
+
+  if (!PickPosition(console, "Wähle den Anfang des Namensfeldes.", info, e.NameStart, e.NameRow))
+    return false;
+  e.NameEnd = e.NameStart;
+  uint8_t discardedRow = e.NameRow;
+  if (!PickPosition(console, "Wähle das Ende des Namensfeldes.", info, e.NameEnd, discardedRow))
+    return false;
+
+  program.snapshot.SaveScreen(console);
+  e.NameForeground = last.NameForeground;
+  e.NameBackground = last.NameBackground;
+  if (!ChooseColours(console, "Wähle die Farbe des Namensfeldes mit den Cursortasten.",
+                     {e.NameForeground, e.NameBackground}, [&] { DrawNamePreview(console, e, w); }))
+    return false;
+  last.NameForeground = e.NameForeground;
+  last.NameBackground = e.NameBackground;
+  program.snapshot.RestoreScreen(console);
+
+  return ChooseAlignment(program, e);
+}
+
+// Draws the situation's ANSI screen and lays out its windows; false after an Esc.
+bool EditSituation(Program& program, int s) {
+  if (!program.player->ShowAnsiScreen(program.name, s)) FatalStop(program, 1);
+  for (int w = 1; w <= s; ++w)
+    if (!EditWindow(program, s, w)) return false;
+  return true;
+}
+
+}  // namespace
+
+void LayoutEditor(Program& program, int s) {
+  while (!EditSituation(program, s)) {
+  }
+}
+
+}  // namespace kb
