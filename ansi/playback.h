@@ -22,8 +22,7 @@ std::string ScreenFileName(std::string_view name, int k);
 // Plays ANSI files from disk through the renderer, for showing and for the length check.
 class AnsiPlayer {
  public:
-  AnsiPlayer(Console& console, AnsiRenderer& renderer, ScreenSnapshot& snapshot,
-             ReadBuffer& buffer)
+  AnsiPlayer(Console& console, AnsiRenderer& renderer, ScreenSnapshot& snapshot, ReadBuffer& buffer)
       : console_(console), renderer_(renderer), snapshot_(snapshot), buffer_(buffer) {}
 
   // Reads an open file in blocks and renders every byte, then closes it. A read error throws
@@ -37,11 +36,15 @@ class AnsiPlayer {
   // Plays the file behind a saved screen and says whether it ends in row 24 or above.
   ScreenCheck CheckAnsiScreen(const std::string& fileName);
 
+  // How many read() calls the last PlayFile made, the final one returning 0 included.
+  int ReadsOfLastPlay() const { return readsOfLastPlay_; }
+
  private:
   Console& console_;
   AnsiRenderer& renderer_;
   ScreenSnapshot& snapshot_;
   ReadBuffer& buffer_;
+  int readsOfLastPlay_ = 0;
 };
 
 }  // namespace kb

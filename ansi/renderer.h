@@ -13,6 +13,7 @@ class AnsiRenderer {
  public:
   explicit AnsiRenderer(Console& console) : console_(console) {}
 
+  // Draws one byte of an ANSI file or takes it as part of an escape sequence.
   void RenderByte(uint8_t byte);
 
   // 0 plain text, 1 after ESC, 2 inside a control sequence.
@@ -22,7 +23,15 @@ class AnsiRenderer {
   }
 
  private:
+  void RenderText(uint8_t byte);
+  void RenderAfterEscape(uint8_t byte);
+  void RenderInSequence(uint8_t byte);
+  void RunCommand(uint8_t final);
+  void SetAttributes();
+  void ApplyAttribute(int n);
+  void MoveTo(int column, int row);
   int16_t NextParameter();
+  void RemoveParameterBytes(size_t count);
   void EndSequence();
 
   Console& console_;

@@ -1,0 +1,400 @@
+#include "ansi/playback.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/cp437.h"
+#include "console/program_exit.h"
+#include "console/scripted_host.h"
+
+namespace kb {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kCorpus = "../shared/ansi-corpus";
+
+// Reads a whole file into memory.
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class PlaybackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "kb_ansi_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(dir, ignored);
+  }
+
+  // Writes a file into the test's directory and returns its path.
+  std::string WriteFile(const std::string& name, const std::string& bytes) {
+    const fs::path path = dir / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+  std::string Row(int row, int from = 1, int to = 80) const {
+    std::string text;
+    for (int column = from; column <= to; ++column)
+      text.push_back(static_cast<char>(console.CharAt(column, row)));
+    return text;
+  }
+  // Fills the screen with a recognisable picture so that changes to it show.
+  void DrawWizardScreen() {
+    console.SetAttribute(0x1F);
+    console.ClearScreen();
+    for (int row = 1; row <= 25; ++row) {
+      console.MoveCursor(1, static_cast<uint8_t>(row));
+      console.PutText("wizard row " + std::to_string(row));
+    }
+    console.MoveCursor(5, 7);
+    console.SetAttribute(0x4F);
+  }
+  Console::CellMemory Cells() const {
+    Console::CellMemory cells;
+    console.CopyCellsTo(cells);
+    return cells;
+  }
+  // Plays a file on a cleared screen and leaves the screen as drawn.
+  void PlayOnClearedScreen(const std::string& path) {
+    console.SetAttribute(0x07);
+    console.ClearScreen();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << path;
+    player.PlayFile(fd);
+  }
+
+  fs::path dir;
+  ScriptedHost host;
+  Console console{host};
+  AnsiRenderer renderer{console};
+  ScreenSnapshot snapshot;
+  std::unique_ptr<ReadBuffer> buffer = std::make_unique<ReadBuffer>();
+  AnsiPlayer player{console, renderer, snapshot, *buffer};
+};
+
+TEST(ScreenFileNameTest, NameDotNumberWithoutLeadingZeros) {
+  EXPECT_EQ(ScreenFileName("TEST", 1), "TEST.1");
+  EXPECT_EQ(ScreenFileName("TEST", 10), "TEST.10");
+  EXPECT_EQ(ScreenFileName("ABCDEFGH", 3), "ABCDEFGH.3");
+}
+
+TEST_F(PlaybackTest, LengthRuleIsWhereTheCursorEnds) {
+  const std::string line = "line\r\n";
+  const std::string full = std::string(80, '#');
+  auto lines = [](int count, const std::string& text) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += text;
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    ScreenCheck expected;
+  };
+  const Case cases[] = {
+      {"empty file", "", ScreenCheck::Fits},
+      {"23 line breaks end in row 24", lines(23, line), ScreenCheck::Fits},
+      {"24th line without line break", lines(23, line) + "last", ScreenCheck::Fits},
+      {"24th line of 79 characters", lines(23, line) + std::string(79, '#'), ScreenCheck::Fits},
+      {"24th line of exactly 80 characters wraps", lines(23, line) + full, ScreenCheck::TooLong},
+      {"24 line breaks", lines(24, line), ScreenCheck::TooLong},
+      {"23 lines, one of 80 characters", full + "\r\n" + lines(22, line), ScreenCheck::TooLong},
+      {"22 lines, one of 80 characters", full + "\r\n" + lines(21, line), ScreenCheck::Fits},
+      {"cursor placed in row 25", "\x1b[25;1H", ScreenCheck::TooLong},
+      {"cursor placed in row 25 then up", "\x1b[25;1Hx\x1b[A", ScreenCheck::Fits},
+      {"scrolled far, then home", lines(60, line) + "\x1b[H", ScreenCheck::Fits},
+      {"bare line feeds count as rows", lines(24, "x\n"), ScreenCheck::TooLong},
+      {"form feed at the end", lines(30, line) + "\x0c", ScreenCheck::Fits},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(player.CheckAnsiScreen(WriteFile("SCREEN.1", c.bytes)), c.expected);
+  }
+}
+
+TEST_F(PlaybackTest, CheckPutsTheWizardScreenBack) {
+  DrawWizardScreen();
+  const Console::CellMemory before = Cells();
+  const std::string path =
+      WriteFile("TEST.1", "\x1b[1;33;44m" + std::string(3000, 'X') + "\x1b[10;10H\x1b[5m");
+  EXPECT_EQ(player.CheckAnsiScreen(path), ScreenCheck::Fits);
+  EXPECT_EQ(Cells(), before);
+  EXPECT_EQ(console.CursorColumn(), 5);
+  EXPECT_EQ(console.CursorRow(), 7);
+  EXPECT_EQ(console.CurrentAttribute(), 0x4F);
+  EXPECT_EQ(host.shows, 0);
+}
+
+TEST_F(PlaybackTest, CheckPlaysOnAClearedScreenFromTheTopLeft) {
+  // "u" goes back to where the file's play began: the top left of a cleared screen.
+  DrawWizardScreen();
+  console.MoveCursor(1, 25);
+  const std::string path = WriteFile("TEST.1", "\x1b[s" + std::string(24, '\n') + "\x1b[u");
+  EXPECT_EQ(player.CheckAnsiScreen(path), ScreenCheck::Fits);
+}
+
+TEST_F(PlaybackTest, FilesThatCannotBeOpenedAreNotFound) {
+  DrawWizardScreen();
+  const Console::CellMemory before = Cells();
+  fs::create_directory(dir / "DIR.1");
+  for (const std::string& path : {(dir / "MISSING.1").string(), (dir / "DIR.1").string()}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(player.CheckAnsiScreen(path), ScreenCheck::NotFound);
+    EXPECT_EQ(Cells(), before);
+    EXPECT_EQ(console.CursorColumn(), 5);
+    EXPECT_EQ(console.CursorRow(), 7);
+    EXPECT_EQ(console.CurrentAttribute(), 0x4F);
+  }
+}
+
+TEST_F(PlaybackTest, UnreadableFileIsNotFound) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
+  const std::string path = WriteFile("SECRET.1", "abc");
+  fs::permissions(path, fs::perms::none);
+  EXPECT_EQ(player.CheckAnsiScreen(path), ScreenCheck::NotFound);
+  EXPECT_FALSE(player.ShowAnsiScreen((dir / "SECRET").string(), 1));
+}
+
+TEST_F(PlaybackTest, ReadOnlyFileIsCheckedAndShownLikeAnyOther) {
+  const std::string path = WriteFile("RO.2", "\x1b[1;32mread only\r\n");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(player.CheckAnsiScreen(path), ScreenCheck::Fits);
+  EXPECT_TRUE(player.ShowAnsiScreen((dir / "RO").string(), 2));
+  EXPECT_EQ(Row(1, 1, 9), "read only");
+  EXPECT_EQ(console.AttributeAt(1, 1), 0x0A);
+}
+
+TEST_F(PlaybackTest, ShowClearsInNormalTextAndLeavesTheScreenAsDrawn) {
+  DrawWizardScreen();
+  WriteFile("TEST.4", "\x1b[3;5H\x1b[1;33;41mhello");
+  EXPECT_TRUE(player.ShowAnsiScreen((dir / "TEST").string(), 4));
+  EXPECT_EQ(Row(3, 5, 9), "hello");
+  EXPECT_EQ(console.AttributeAt(5, 3), 0x4E);
+  EXPECT_EQ(console.CharAt(1, 1), ' ');
+  EXPECT_EQ(console.AttributeAt(1, 1), 0x07);
+  EXPECT_EQ(console.AttributeAt(80, 25), 0x07);
+  EXPECT_EQ(console.CursorColumn(), 10);
+  EXPECT_EQ(console.CursorRow(), 3);
+  EXPECT_EQ(console.CurrentAttribute(), 0x4E);
+}
+
+TEST_F(PlaybackTest, ShowOfAMissingScreenExplainsAndFails) {
+  fs::create_directory(dir / "GONE.2");
+  for (int k : {1, 2}) {
+    SCOPED_TRACE(k);
+    DrawWizardScreen();
+    const std::string name = (dir / "GONE").string();
+    EXPECT_FALSE(player.ShowAnsiScreen(name, k));
+    const std::string first =
+        Cp437FromUtf8("■ Konnte Ansi-Datei ") + name + "." + std::to_string(k) + " nicht finden!";
+    const std::string second = Cp437FromUtf8("■ Programm abgebrochen.");
+    ASSERT_EQ(first[0], '\xFE');
+    EXPECT_EQ(Row(1, 1, static_cast<int>(first.size())), first);
+    EXPECT_EQ(Row(2, 1, static_cast<int>(second.size())), second);
+    EXPECT_EQ(Row(3), std::string(80, ' '));
+    EXPECT_EQ(console.AttributeAt(1, 1), 0x07);
+    EXPECT_EQ(console.AttributeAt(80, 25), 0x07);
+    EXPECT_EQ(console.CursorColumn(), 1);
+    EXPECT_EQ(console.CursorRow(), 3);
+  }
+}
+
+TEST_F(PlaybackTest, AFileEndingInsideASequenceIsContinuedByTheNext) {
+  WriteFile("TEST.1", "ab\x1b[1");
+  WriteFile("TEST.2", "0;5Hx");
+  EXPECT_EQ(player.CheckAnsiScreen((dir / "TEST.1").string()), ScreenCheck::Fits);
+  EXPECT_EQ(renderer.Mode(), 2);
+  EXPECT_EQ(renderer.ParameterText(), "1");
+  EXPECT_TRUE(player.ShowAnsiScreen((dir / "TEST").string(), 2));
+  EXPECT_EQ(renderer.Mode(), 0);
+  EXPECT_EQ(console.CharAt(5, 10), 'x');
+  EXPECT_EQ(console.CharAt(1, 1), ' ');  // nothing of the sequence was drawn
+  EXPECT_EQ(console.CursorColumn(), 6);
+  EXPECT_EQ(console.CursorRow(), 10);
+
+  WriteFile("TEST.3", "\x1b");
+  WriteFile("TEST.4", "Ayz");
+  EXPECT_TRUE(player.ShowAnsiScreen((dir / "TEST").string(), 3));
+  EXPECT_EQ(renderer.Mode(), 1);
+  EXPECT_TRUE(player.ShowAnsiScreen((dir / "TEST").string(), 4));
+  EXPECT_EQ(Row(1, 1, 3), "yz ");
+}
+
+TEST_F(PlaybackTest, TwoFullBuffersAndARemainderAreReadInThreeBlocks) {
+  // Carriage returns draw nothing; three sequences, two of them across the block borders, draw.
+  std::string bytes(64123, '\r');
+  bytes.replace(31997, 7, "\x1b[7;9Hq");
+  bytes.replace(63996, 9, "\x1b[12;20Hr");
+  bytes.replace(bytes.size() - 7, 7, "\x1b[3;4Hs");
+  ASSERT_EQ(bytes.size(), 64123u);
+  PlayOnClearedScreen(WriteFile("BIG.1", bytes));
+  EXPECT_EQ(player.ReadsOfLastPlay(), 4);  // 32000, 32000, 123, then 0
+  EXPECT_EQ(console.CharAt(9, 7), 'q');
+  EXPECT_EQ(console.CharAt(20, 12), 'r');
+  EXPECT_EQ(console.CharAt(4, 3), 's');
+  EXPECT_EQ(console.CursorColumn(), 5);
+  EXPECT_EQ(console.CursorRow(), 3);
+
+  PlayOnClearedScreen(WriteFile("EXACT.1", std::string(32000, '\r')));
+  EXPECT_EQ(player.ReadsOfLastPlay(), 2);
+  PlayOnClearedScreen(WriteFile("EMPTY.1", ""));
+  EXPECT_EQ(player.ReadsOfLastPlay(), 1);
+}
+
+TEST_F(PlaybackTest, ReadErrorThrowsAndClosesTheFile) {
+  const int fd = open(dir.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  try {
+    player.PlayFile(fd);
+    FAIL() << "no RuntimeFailure";
+  } catch (const RuntimeFailure& failure) {
+    EXPECT_NE(std::string(failure.what()).find("read error on ANSI file: "), std::string::npos);
+  }
+  errno = 0;
+  EXPECT_EQ(fcntl(fd, F_GETFD), -1);
+  EXPECT_EQ(errno, EBADF);
+}
+
+TEST_F(PlaybackTest, PlayFileClosesTheFile) {
+  const int fd = open(WriteFile("A.1", "abc").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  player.PlayFile(fd);
+  EXPECT_EQ(fcntl(fd, F_GETFD), -1);
+}
+
+// A signal handler that does nothing: its only purpose is to interrupt a blocking read.
+void IgnoreSignal(int) {}
+
+TEST_F(PlaybackTest, AReadInterruptedByASignalIsRetried) {
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  struct sigaction action {};
+  struct sigaction previous {};
+  action.sa_handler = IgnoreSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: the blocked read returns EINTR
+  ASSERT_EQ(sigaction(SIGALRM, &action, &previous), 0);
+
+  // The writer starts with SIGALRM blocked, so the signal reaches the reading thread.
+  sigset_t alarmOnly;
+  sigemptyset(&alarmOnly);
+  sigaddset(&alarmOnly, SIGALRM);
+  pthread_sigmask(SIG_BLOCK, &alarmOnly, nullptr);
+  std::thread writer([writeEnd = pipeEnds[1]] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const char bytes[] = "\x1b[2;3Hok";
+    EXPECT_EQ(write(writeEnd, bytes, sizeof bytes - 1), static_cast<ssize_t>(sizeof bytes - 1));
+    close(writeEnd);
+  });
+  pthread_sigmask(SIG_UNBLOCK, &alarmOnly, nullptr);
+  itimerval timer{};
+  timer.it_value.tv_usec = 50000;
+  setitimer(ITIMER_REAL, &timer, nullptr);
+
+  EXPECT_NO_THROW(player.PlayFile(pipeEnds[0]));
+  writer.join();
+  sigaction(SIGALRM, &previous, nullptr);
+  EXPECT_EQ(Row(2, 3, 4), "ok");
+}
+
+// The corpus of real ANSI screens, read where it lies and never copied.
+class CorpusTest : public PlaybackTest {
+ protected:
+  void SetUp() override {
+    PlaybackTest::SetUp();
+    if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no ANSI corpus at " << kCorpus;
+  }
+  // Writes the bytes of a corpus file up to a marker (exclusive) into the test directory.
+  std::string PrefixUpTo(const std::string& file, const std::string& marker) {
+    const std::string bytes = FileBytes(kCorpus / file);
+    const size_t end = bytes.find(marker);
+    EXPECT_NE(end, std::string::npos);
+    return WriteFile("PREFIX.1", bytes.substr(0, end));
+  }
+};
+
+TEST_F(CorpusTest, EveryFilePlaysWithoutFault) {
+  int played = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(kCorpus)) {
+    if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
+    SCOPED_TRACE(entry.path().string());
+    DrawWizardScreen();
+    const Console::CellMemory before = Cells();
+    const ScreenCheck verdict = player.CheckAnsiScreen(entry.path().string());
+    EXPECT_NE(verdict, ScreenCheck::NotFound);
+    EXPECT_EQ(Cells(), before);
+    PlayOnClearedScreen(entry.path().string());
+    EXPECT_GE(console.CursorRow(), 1);
+    EXPECT_LE(console.CursorRow(), 25);
+    EXPECT_LE(console.CursorColumn(), 81);
+    EXPECT_EQ(console.CursorRow() > 24, verdict == ScreenCheck::TooLong);
+    ++played;
+  }
+  EXPECT_GE(played, 40);
+  EXPECT_EQ(host.KeysLeft(), 0u);
+}
+
+// MMENU.ANS: 22 line breaks after rows of 79 columns end the picture at the start of row 23;
+// the end-of-file mark and the SAUCE record behind it run into row 24, and a CR inside the
+// record's file size field (0x0DFC) sends the cursor back to column 1 before its last 36 bytes.
+TEST_F(CorpusTest, MainMenuFitsWithItsSauceRecord) {
+  EXPECT_EQ(player.CheckAnsiScreen((kCorpus / "MMENU.ANS").string()), ScreenCheck::Fits);
+  PlayOnClearedScreen((kCorpus / "MMENU.ANS").string());
+  EXPECT_EQ(console.CursorColumn(), 37);
+  EXPECT_EQ(console.CursorRow(), 24);
+  EXPECT_EQ(console.CharAt(1, 23), 26);
+  EXPECT_EQ(Row(23, 2, 8), "SAUCE00");
+  EXPECT_EQ(player.CheckAnsiScreen(PrefixUpTo("MMENU.ANS", "\x1a")), ScreenCheck::Fits);
+}
+
+// jah-menu.ans: row 1 is exactly 80 columns wide and wraps, then 22 line breaks end the
+// picture at the start of row 24; the 90 text bytes of the SAUCE record that follows (this
+// file has no end-of-file mark) wrap into row 25.
+TEST_F(CorpusTest, MenuIsTooLongOnlyThroughItsSauceText) {
+  EXPECT_EQ(player.CheckAnsiScreen((kCorpus / "jah-menu.ans").string()), ScreenCheck::TooLong);
+  EXPECT_EQ(player.CheckAnsiScreen(PrefixUpTo("jah-menu.ans", "SAUCE00")), ScreenCheck::Fits);
+  PlayOnClearedScreen(PrefixUpTo("jah-menu.ans", "SAUCE00"));
+  EXPECT_EQ(console.CursorColumn(), 1);
+  EXPECT_EQ(console.CursorRow(), 24);
+  // Row 1: 53 block characters, 10 columns skipped, a bar, 10 skipped, 6 blanks in black.
+  EXPECT_EQ(console.CharAt(53, 1), 0xDF);
+  EXPECT_EQ(console.CharAt(54, 1), ' ');
+  EXPECT_EQ(console.CharAt(64, 1), 0xB3);
+  EXPECT_EQ(console.CharAt(80, 1), ' ');
+  EXPECT_EQ(console.AttributeAt(80, 1), 0x08);
+  EXPECT_EQ(console.CharAt(1, 2), 0xDB);  // the rest of line 1, wrapped at once
+}
+
+// g1-iniq.ans: 20 line breaks, and four lines whose first 80 columns fill a row and wrap at
+// once (lines 9, 11, 12 and 13), leave the cursor in row 25 even before the SAUCE record.
+TEST_F(CorpusTest, LogoWithFullRowsIsTooLong) {
+  EXPECT_EQ(player.CheckAnsiScreen((kCorpus / "g1-iniq.ans").string()), ScreenCheck::TooLong);
+  PlayOnClearedScreen(PrefixUpTo("g1-iniq.ans", "\x1a"));
+  EXPECT_EQ(console.CursorColumn(), 1);
+  EXPECT_EQ(console.CursorRow(), 25);
+  EXPECT_EQ(console.CharAt(80, 9), 0xDC);  // the 80th character of line 9 ...
+  EXPECT_EQ(console.CharAt(1, 10), 0xB1);  // ... and its 81st, at the start of the next row
+}
+
+}  // namespace
+}  // namespace kb
