@@ -52,7 +52,9 @@ void Console::PutLine(std::string_view text) {
   PutText("\r\n");
 }
 
-void Console::PutNumber(int32_t number) { PutText(std::to_string(number)); }
+void Console::PutNumber(int32_t number) {
+  PutText(std::to_string(number));
+}
 
 void Console::PutCharAtRightEdge(uint8_t byte) {
   rightEdge_ = kColumns + 1;
@@ -77,7 +79,9 @@ uint8_t Console::WaitKey() {
   return key;
 }
 
-void Console::Present() { host_.Show(View()); }
+void Console::Present() {
+  host_.Show(View());
+}
 
 // Acts on a pending Ctrl-Break: drop typed keys, show "^C" and end the run.
 void Console::CheckBreak() {

@@ -13,7 +13,8 @@ class ConsoleTest : public ::testing::Test {
  protected:
   std::string Row(int row, int from = 1, int to = 80) {
     std::string text;
-    for (int column = from; column <= to; ++column) text.push_back(static_cast<char>(console.CharAt(column, row)));
+    for (int column = from; column <= to; ++column)
+      text.push_back(static_cast<char>(console.CharAt(column, row)));
     return text;
   }
   ScriptedHost host;
@@ -80,8 +81,8 @@ TEST_F(ConsoleTest, SetForegroundAndBackground) {
   struct Case {
     uint8_t before, colour, after;
   };
-  for (const Case& c : {Case{0x07, 14, 0x0E}, Case{0x9F, 3, 0x13}, Case{0x17, 20, 0x94},
-                        Case{0x07, 31, 0x8F}}) {
+  for (const Case& c :
+       {Case{0x07, 14, 0x0E}, Case{0x9F, 3, 0x13}, Case{0x17, 20, 0x94}, Case{0x07, 31, 0x8F}}) {
     console.SetAttribute(c.before);
     console.SetForeground(c.colour);
     EXPECT_EQ(console.CurrentAttribute(), c.after) << int(c.colour);

@@ -48,7 +48,9 @@ void CentredLine(Console& console, std::string_view text) {
   console.PutLine(text);
 }
 
-std::string IntToText(int32_t number) { return std::to_string(number); }
+std::string IntToText(int32_t number) {
+  return std::to_string(number);
+}
 
 int32_t TextToInt(std::string_view text) {
   int position = 0;
@@ -61,8 +63,8 @@ int32_t TextToInt(std::string_view text, int& position) {
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   uint32_t value = 0;
-  const bool valid = i < text.size() && text[i] == '$' ? ReadHex(text, i, value)
-                                                       : ReadDecimal(text, i, value);
+  const bool valid =
+      i < text.size() && text[i] == '$' ? ReadHex(text, i, value) : ReadDecimal(text, i, value);
   if (!valid) {
     position = static_cast<int>(i) + 1;
     return 0;

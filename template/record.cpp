@@ -5,7 +5,9 @@
 
 namespace kb {
 
-void ClearTemplate(TemplateRecord& record) { std::memset(&record, 0, sizeof record); }
+void ClearTemplate(TemplateRecord& record) {
+  std::memset(&record, 0, sizeof record);
+}
 
 void ApplyLayoutDefaults(TemplateRecord& record, LastUsedChoices& last) {
   for (auto& situation : record.Windows) situation.fill(kDefaultWindow);

@@ -62,8 +62,13 @@ TEST(TemplateRecordTest, NameStartColumnOfTheThreeAlignments) {
     uint8_t start, end, alignment;
     int column;
   };
-  for (const Case& c : {Case{10, 40, 1, 10}, {10, 40, 2, 14}, {10, 40, 3, 17}, {10, 20, 2, 4},
-                        {10, 20, 3, -3}, {10, 33, 2, 10}, {1, 1, 2, -10}}) {
+  for (const Case& c : {Case{10, 40, 1, 10},
+                        {10, 40, 2, 14},
+                        {10, 40, 3, 17},
+                        {10, 20, 2, 4},
+                        {10, 20, 3, -3},
+                        {10, 33, 2, 10},
+                        {1, 1, 2, -10}}) {
     WindowLayout entry = kDefaultWindow;
     entry.NameStart = c.start;
     entry.NameEnd = c.end;

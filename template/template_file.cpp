@@ -47,13 +47,16 @@ void SyncFolder(const std::string& path) {
 
 }  // namespace
 
-std::string TemplateFileName(std::string_view name) { return std::string(name) + ".VLX"; }
+std::string TemplateFileName(std::string_view name) {
+  return std::string(name) + ".VLX";
+}
 
 bool WriteTemplateFile(const TemplateRecord& record, std::string_view name) {
   return WriteTemplateFile(record, name, kSystemCalls);
 }
 
-bool WriteTemplateFile(const TemplateRecord& record, std::string_view name, const FileCalls& calls) {
+bool WriteTemplateFile(const TemplateRecord& record, std::string_view name,
+                       const FileCalls& calls) {
   const std::string target = TemplateFileName(name);
   std::string temporary = target + ".tmpXXXXXX";
   const int fd = ::mkstemp(temporary.data());

@@ -68,9 +68,9 @@ TEST_F(TemplateFileTest, AFailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
     std::ofstream old(folder / "TEST.VLX", std::ios::binary);
     old << "old template";
   }
-  for (const FileCalls& calls : {FileCalls{WriteHalfThenFail, ::fsync, ::rename},
-                                 FileCalls{::write, FailingFsync, ::rename},
-                                 FileCalls{::write, ::fsync, FailingRename}}) {
+  for (const FileCalls& calls :
+       {FileCalls{WriteHalfThenFail, ::fsync, ::rename}, FileCalls{::write, FailingFsync, ::rename},
+        FileCalls{::write, ::fsync, FailingRename}}) {
     EXPECT_FALSE(WriteTemplateFile(record, Name(), calls));
     const auto bytes = Read(folder / "TEST.VLX");
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old template");
