@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "console/host.h"
+
+namespace kb {
+
+// Builds the bytes that bring a VT terminal from what it shows to the console's screen. It keeps
+// a copy of the cells the terminal shows (the front buffer) and sends only changed cells, colour
+// changes only where the attribute changes and the shortest cursor moves. Every result is a view
+// of one preallocated buffer, valid until the next call; nothing is allocated on the way.
+class TerminalOutput {
+ public:
+  static constexpr int kColumns = 80;
+  static constexpr int kRows = 25;
+
+  explicit TerminalOutput(bool trueColour) : trueColour_(trueColour) {}
+
+  // True when the COLORTERM value asks for 24-bit colour.
+  static bool WantsTrueColour(const char* colorterm);
+
+  // The bytes for the cells and cursor that differ from what the terminal shows.
+  std::string_view Update(const ScreenView& view);
+  // The bytes that clear the terminal and draw every cell anew.
+  std::string_view Repaint(const ScreenView& view);
+  // Forgets what the terminal shows, so that the next update draws everything.
+  void Forget();
+
+  // Switches to the alternate screen and shows the cursor.
+  std::string_view Enter();
+  // Restores the terminal's colours, cursor and normal screen, then prints rows 1 to the last
+  // non-blank one of the screen there in its colours, so that they stay readable after the end.
+  std::string_view Leave(const ScreenView& last);
+  // A cleared window with the request to enlarge it to 80x25.
+  std::string_view SizeNotice(int columns, int rows);
+
+ private:
+  static constexpr size_t kCapacity = 160 * 1024;
+  static constexpr int kUnknown = 0;
+
+  void Append(std::string_view bytes);
+  void AppendNumber(int number);
+  void AppendMove(int column, int row, const ScreenView& view);
+  void AppendAttribute(uint8_t attribute);
+  void AppendColour(bool foreground, int colour);
+  void AppendCell(const ScreenView& view, int column, int row);
+  void AppendChangedCells(const ScreenView& view);
+  void AppendCursor(const ScreenView& view);
+  void AppendFinalScreen(const ScreenView& view);
+
+  bool trueColour_;
+  std::array<char, kCapacity> buffer_;
+  size_t length_ = 0;
+  std::array<uint8_t, 4000> front_{};
+  bool frontKnown_ = false;
+  int attribute_ = -1;  // the attribute the terminal draws with, -1 when unknown
+  // The terminal's cursor: column 81 after a cell in column 80; kUnknown when not known.
+  int cursorColumn_ = kUnknown;
+  int cursorRow_ = kUnknown;
+};
+
+}  // namespace kb

@@ -1,0 +1,350 @@
+#include "console/terminal_output.h"
+
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <array>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "console/cp437.h"
+
+namespace kb {
+namespace {
+
+using Cells = std::array<uint8_t, 4000>;
+
+ScreenView ViewOf(const Cells& cells, int column = 1, int row = 1) {
+  return {std::span<const uint8_t, 4000>(cells), column, row};
+}
+
+Cells Blank(uint8_t attribute = 0x07) {
+  Cells cells;
+  for (size_t i = 0; i < cells.size(); i += 2) {
+    cells[i] = ' ';
+    cells[i + 1] = attribute;
+  }
+  return cells;
+}
+
+void Put(Cells& cells, int column, int row, uint8_t character, uint8_t attribute) {
+  const size_t i = ((row - 1) * 80 + column - 1) * 2;
+  cells[i] = character;
+  cells[i + 1] = attribute;
+}
+
+// The first code point of a UTF-8 text.
+uint32_t FirstCodePoint(std::string_view utf8) {
+  const auto lead = static_cast<uint8_t>(utf8[0]);
+  if (lead < 0x80) return lead;
+  const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+  uint32_t cp = lead & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<uint8_t>(utf8[k]) & 0x3F);
+  return cp;
+}
+
+// A terminal emulator in memory that takes the bytes and shows what a real terminal would.
+class Terminal {
+ public:
+  Terminal(int columns = 80, int rows = 25) : vt_(vterm_new(rows, columns)) {
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~Terminal() { vterm_free(vt_); }
+
+  void Write(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+
+  VTermScreenCell Cell(int column, int row) const {
+    VTermScreenCell cell;
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    return cell;
+  }
+  VTermPos Cursor() const {
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos;
+  }
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+};
+
+constexpr uint8_t kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr uint8_t kVga[16][3] = {
+    {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
+    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
+    {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
+};
+
+// Expects the terminal colour to be the DOS colour, as an ANSI index or in 24 bits.
+void ExpectColour(const VTermColor& colour, int dos, bool foreground, bool trueColour,
+                  const std::string& where) {
+  if (trueColour) {
+    ASSERT_TRUE(VTERM_COLOR_IS_RGB(&colour)) << where;
+    EXPECT_EQ(colour.rgb.red, kVga[dos][0]) << where;
+    EXPECT_EQ(colour.rgb.green, kVga[dos][1]) << where;
+    EXPECT_EQ(colour.rgb.blue, kVga[dos][2]) << where;
+  } else {
+    ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&colour)) << where;
+    const int expected = kAnsi[dos & 7] + (foreground && (dos & 8) ? 8 : 0);
+    EXPECT_EQ(colour.indexed.idx, expected) << where;
+  }
+}
+
+// Expects every cell of the terminal's top left 80x25 to show the console's cell.
+void ExpectShows(const Terminal& terminal, const Cells& cells, bool trueColour) {
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const size_t i = ((row - 1) * 80 + column - 1) * 2;
+      const VTermScreenCell cell = terminal.Cell(column, row);
+      const std::string where = "cell " + std::to_string(column) + "," + std::to_string(row);
+      const uint32_t glyph = FirstCodePoint(Cp437Glyph(cells[i]));
+      EXPECT_EQ(cell.chars[0] == 0 ? uint32_t{' '} : cell.chars[0], glyph) << where;
+      ExpectColour(cell.fg, cells[i + 1] & 15, true, trueColour, where);
+      ExpectColour(cell.bg, (cells[i + 1] >> 4) & 7, false, trueColour, where);
+      EXPECT_EQ(cell.attrs.blink != 0, (cells[i + 1] & 0x80) != 0) << where;
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+void ExpectCursorAt(const Terminal& terminal, int column, int row) {
+  const VTermPos pos = terminal.Cursor();
+  EXPECT_EQ(pos.col + 1, column);
+  EXPECT_EQ(pos.row + 1, row);
+}
+
+Cells RandomCells(std::mt19937& random) {
+  Cells cells;
+  for (uint8_t& b : cells) b = static_cast<uint8_t>(random());
+  return cells;
+}
+
+TEST(TerminalOutputTest, SuccessiveUpdatesShowEveryCellExactly) {
+  for (const bool trueColour : {false, true}) {
+    for (const int width : {80, 100}) {
+      SCOPED_TRACE(std::string(trueColour ? "24-bit" : "16 colours") + ", width " +
+                   std::to_string(width));
+      std::mt19937 random(width + trueColour);
+      TerminalOutput output(trueColour);
+      Terminal terminal(width, 30);
+      terminal.Write(output.Enter());
+      Cells cells = Blank();
+      terminal.Write(output.Repaint(ViewOf(cells)));
+      ExpectShows(terminal, cells, trueColour);
+      for (int round = 0; round < 40 && !HasFailure(); ++round) {
+        if (round % 10 == 0) {
+          cells = RandomCells(random);
+        } else {
+          // A few scattered cells, a run in one row, or a whole row in one attribute.
+          const int changes = 1 + random() % 30;
+          for (int k = 0; k < changes; ++k) {
+            Put(cells, 1 + random() % 80, 1 + random() % 25, static_cast<uint8_t>(random()),
+                static_cast<uint8_t>(random()));
+          }
+          const int row = 1 + random() % 25;
+          const uint8_t attribute = static_cast<uint8_t>(random());
+          for (int column = 1 + random() % 80; column <= 80; ++column)
+            Put(cells, column, row, static_cast<uint8_t>(random() % 3 ? ' ' : random()), attribute);
+        }
+        const int column = 1 + random() % 81;
+        const int row = 1 + random() % 25;
+        terminal.Write(output.Update(ViewOf(cells, column, row)));
+        ExpectShows(terminal, cells, trueColour);
+        ExpectCursorAt(terminal, std::min(column, 80), row);
+      }
+    }
+  }
+}
+
+TEST(TerminalOutputTest, NothingChangedSendsNothing) {
+  TerminalOutput output(false);
+  Cells cells = Blank();
+  output.Repaint(ViewOf(cells, 5, 5));
+  EXPECT_EQ(output.Update(ViewOf(cells, 5, 5)), "");
+}
+
+TEST(TerminalOutputTest, OneChangedCellAndAMovedCursorIsCheap) {
+  // The picker's step: one cell of the read-out changes and the cursor moves one column.
+  TerminalOutput output(false);
+  Cells cells = Blank();
+  for (int column = 1; column <= 80; ++column) Put(cells, column, 25, ' ', 0x70);
+  Put(cells, 75, 25, '2', 0x70);
+  output.Repaint(ViewOf(cells, 12, 5));
+  Put(cells, 75, 25, '3', 0x70);
+  const std::string_view bytes = output.Update(ViewOf(cells, 13, 5));
+  EXPECT_EQ(bytes, "\x1b[25;75H3\x1b[5;13H");
+  EXPECT_LE(bytes.size(), 20u);
+}
+
+TEST(TerminalOutputTest, AdjacentCellsNeedNoMoveAndOneColourChange) {
+  TerminalOutput output(false);
+  Cells cells = Blank();
+  output.Repaint(ViewOf(cells, 1, 1));
+  for (int column = 10; column <= 14; ++column) Put(cells, column, 3, 'A' + column - 10, 0x1E);
+  EXPECT_EQ(output.Update(ViewOf(cells, 15, 3)), "\n\n\x1b[9C\x1b[93;44mABCDE");
+}
+
+TEST(TerminalOutputTest, ColourChangesSendOnlyWhatChanged) {
+  struct Case {
+    uint8_t from;
+    uint8_t to;
+    const char* sgr;
+  };
+  const Case cases[] = {
+      {0x07, 0x0F, "\x1b[97m"},    {0x07, 0x17, "\x1b[44m"}, {0x07, 0x87, "\x1b[5m"},
+      {0x87, 0x07, "\x1b[25m"},    {0x07, 0x06, "\x1b[33m"}, {0x07, 0xCE, "\x1b[93;41;5m"},
+      {0x70, 0x4F, "\x1b[97;41m"},
+  };
+  for (const Case& c : cases) {
+    TerminalOutput output(false);
+    Cells cells = Blank(c.from);
+    output.Repaint(ViewOf(cells, 2, 1));
+    Put(cells, 2, 1, 'y', c.to);
+    EXPECT_EQ(output.Update(ViewOf(cells, 3, 1)), std::string(c.sgr) + "y") << int{c.to};
+  }
+}
+
+TEST(TerminalOutputTest, TrueColourSendsTheVgaPalette) {
+  TerminalOutput output(true);
+  Cells cells = Blank();
+  output.Repaint(ViewOf(cells, 2, 1));
+  Put(cells, 2, 1, 'b', 0x16);  // brown on blue
+  Put(cells, 3, 1, 'g', 0x18);  // dark grey on blue
+  EXPECT_EQ(output.Update(ViewOf(cells, 4, 1)),
+            "\x1b[38;2;170;85;0;48;2;0;0;170mb\x1b[38;2;85;85;85mg");
+}
+
+TEST(TerminalOutputTest, WantsTrueColour) {
+  EXPECT_TRUE(TerminalOutput::WantsTrueColour("truecolor"));
+  EXPECT_TRUE(TerminalOutput::WantsTrueColour("24bit"));
+  EXPECT_FALSE(TerminalOutput::WantsTrueColour(nullptr));
+  EXPECT_FALSE(TerminalOutput::WantsTrueColour(""));
+  EXPECT_FALSE(TerminalOutput::WantsTrueColour("yes"));
+}
+
+TEST(TerminalOutputTest, CursorInColumn81IsShownInColumn80) {
+  TerminalOutput output(false);
+  Terminal terminal;
+  Cells cells = Blank();
+  Put(cells, 80, 25, 'Z', 0x07);
+  terminal.Write(output.Repaint(ViewOf(cells, 81, 25)));
+  ExpectCursorAt(terminal, 80, 25);
+  ExpectShows(terminal, cells, false);
+}
+
+// Expects the bytes to hold no control byte but ESC starting a CSI with plain parameters, CR
+// and LF, and no C1 code point.
+void ExpectOnlyOwnControls(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<uint8_t>(bytes[i]);
+    if (b == 0x1B) {
+      ASSERT_LT(i + 1, bytes.size());
+      ASSERT_EQ(bytes[i + 1], '[') << "at " << i;
+      size_t k = i + 2;
+      while (k < bytes.size() &&
+             ((bytes[k] >= '0' && bytes[k] <= '9') || bytes[k] == ';' || bytes[k] == '?'))
+        ++k;
+      ASSERT_LT(k, bytes.size());
+      EXPECT_NE(std::string_view("HGABCDJmhl").find(bytes[k]), std::string_view::npos)
+          << "final " << bytes[k] << " at " << i;
+      i = k;
+    } else {
+      EXPECT_TRUE(b >= 0x20 || b == '\r' || b == '\n') << "byte " << int{b} << " at " << i;
+      EXPECT_NE(b, 0x7F) << "at " << i;
+      if (b == 0xC2 && i + 1 < bytes.size()) {
+        const auto next = static_cast<uint8_t>(bytes[i + 1]);
+        EXPECT_FALSE(next >= 0x80 && next <= 0x9F) << "C1 code point at " << i;
+      }
+    }
+  }
+}
+
+TEST(TerminalOutputTest, EveryByteShowsItsGlyphAndNoneReachesTheTerminalRaw) {
+  TerminalOutput output(false);
+  Terminal terminal;
+  terminal.Write(output.Enter());
+  Cells cells = Blank();
+  for (int b = 0; b < 256; ++b) Put(cells, 1 + b % 80, 1 + b / 80, static_cast<uint8_t>(b), 0x07);
+  const std::string_view bytes = output.Repaint(ViewOf(cells, 1, 10));
+  ExpectOnlyOwnControls(bytes);
+  terminal.Write(bytes);
+  ExpectShows(terminal, cells, false);
+  EXPECT_EQ(terminal.Cell(2, 1).chars[0], 0x263Au);   // 1 is a smiling face
+  EXPECT_EQ(terminal.Cell(28, 1).chars[0], 0x2190u);  // 27 is an arrow
+  EXPECT_EQ(terminal.Cell(48, 2).chars[0], 0x2302u);  // 127 is a house
+}
+
+TEST(TerminalOutputTest, LeavePrintsTheLastScreenOnTheNormalScreen) {
+  TerminalOutput output(false);
+  Terminal terminal;
+  terminal.Write("$ prog\r\n");
+  terminal.Write(output.Enter());
+  Cells cells = Blank();
+  const std::string line = Cp437FromUtf8("Kulissenbau mit Ctrl-Break abgebrochen.");
+  for (size_t k = 0; k < line.size(); ++k)
+    Put(cells, 1 + static_cast<int>(k), 1, static_cast<uint8_t>(line[k]), 0x07);
+  Put(cells, 5, 3, 'X', 0x1F);
+  terminal.Write(output.Repaint(ViewOf(cells, 1, 2)));
+  const std::string_view bytes = output.Leave(ViewOf(cells, 1, 2));
+  ExpectOnlyOwnControls(bytes);
+  terminal.Write(bytes);
+  // Row 1 keeps the shell's line; the screen follows from row 2, up to row 3 (its last text).
+  EXPECT_EQ(terminal.Cell(1, 1).chars[0], uint32_t{'$'});
+  for (size_t k = 0; k < line.size(); ++k)
+    EXPECT_EQ(terminal.Cell(1 + static_cast<int>(k), 2).chars[0], uint32_t(line[k]));
+  const VTermScreenCell x = terminal.Cell(5, 4);
+  EXPECT_EQ(x.chars[0], uint32_t{'X'});
+  ExpectColour(x.fg, 15, true, false, "X");
+  ExpectColour(x.bg, 1, false, false, "X");
+  ExpectCursorAt(terminal, 1, 5);
+  // The colours are reset behind the screen.
+  terminal.Write("z");
+  const VTermScreenCell z = terminal.Cell(1, 5);
+  EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&z.bg));
+}
+
+TEST(TerminalOutputTest, LeaveOfABlankScreenPrintsNothing) {
+  TerminalOutput output(false);
+  Cells cells = Blank();
+  EXPECT_EQ(output.Leave(ViewOf(cells)), "\x1b[0m\x1b[?25h\x1b[?1049l");
+}
+
+TEST(TerminalOutputTest, ForgetMakesTheNextUpdateDrawEverything) {
+  TerminalOutput output(false);
+  Terminal terminal;
+  Cells cells = Blank(0x1E);
+  Put(cells, 40, 12, 'Q', 0x4F);
+  terminal.Write(output.Repaint(ViewOf(cells)));
+  terminal.Write(output.SizeNotice(70, 20));
+  output.Forget();
+  terminal.Write(output.Update(ViewOf(cells, 3, 4)));
+  ExpectShows(terminal, cells, false);
+  ExpectCursorAt(terminal, 3, 4);
+}
+
+TEST(TerminalOutputTest, SizeNoticeSaysHowLargeTheWindowMustBe) {
+  TerminalOutput output(false);
+  const std::string_view notice = output.SizeNotice(70, 20);
+  EXPECT_NE(notice.find("Bitte das Fenster auf mindestens 80\xc3\x97"
+                        "25 Zeichen "
+                        "vergr\xc3\xb6\xc3\x9f"
+                        "ern (jetzt 70\xc3\x97"
+                        "20)."),
+            std::string_view::npos);
+}
+
+TEST(TerminalOutputTest, FullRepaintCostsLittleMoreThanTheGlyphs) {
+  TerminalOutput output(false);
+  Cells cells = Blank();
+  const size_t bytes = output.Repaint(ViewOf(cells)).size();
+  // 2000 blanks, one colour, a line break per row and the cursor home.
+  EXPECT_LE(bytes, 2000u + 64u + 24u * 2u);
+}
+
+}  // namespace
+}  // namespace kb
