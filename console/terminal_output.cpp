@@ -122,6 +122,13 @@ std::string_view TerminalOutput::Enter() {
   return {buffer_.data(), length_};
 }
 
+std::string_view TerminalOutput::Pause() {
+  length_ = 0;
+  Append("\x1b[0m\x1b[?25h\x1b[?1049l");
+  Forget();
+  return {buffer_.data(), length_};
+}
+
 std::string_view TerminalOutput::Leave(const ScreenView& last) {
   length_ = 0;
   Append("\x1b[0m\x1b[?25h\x1b[?1049l");

@@ -32,6 +32,8 @@ class TerminalOutput {
 
   // Switches to the alternate screen and shows the cursor.
   std::string_view Enter();
+  // Restores the terminal's colours, cursor and normal screen, printing nothing there.
+  std::string_view Pause();
   // Restores the terminal's colours, cursor and normal screen, then prints rows 1 to the last
   // non-blank one of the screen there in its colours, so that they stay readable after the end.
   std::string_view Leave(const ScreenView& last);

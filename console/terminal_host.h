@@ -1,0 +1,72 @@
+#pragma once
+
+#include <termios.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "console/host.h"
+#include "console/key_decoder.h"
+#include "console/terminal_output.h"
+
+namespace kb {
+
+// The real terminal as the console's screen and keyboard: raw mode, the alternate screen, a
+// diff update per shown screen, decoded keys, Ctrl-C as Ctrl-Break, and the signals that
+// suspend, resize or end the run. Only one may be open at a time.
+class TerminalHost : public Host {
+ public:
+  // Takes over the terminal: raw mode, alternate screen, signal handlers. Returns null and a
+  // German message in `problem` when stdin or stdout is not a terminal.
+  static std::unique_ptr<TerminalHost> Open(std::string& problem);
+  // As Open, on the given terminal descriptors and COLORTERM value (for tests on a pty).
+  static std::unique_ptr<TerminalHost> OpenOn(int input, int output, const char* colorterm,
+                                              std::string& problem);
+  ~TerminalHost() override;  // restores the terminal if Finish was not called
+
+  // Shows the final screen, restores the terminal (modes, cursor, colours, normal screen) and
+  // prints the screen's rows 1..last non-blank on the normal screen.
+  void Finish(const ScreenView& last);
+
+  void Show(const ScreenView& screen) override;
+  // Throws ProgramExit{128 + signal} after SIGTERM or SIGHUP, or when the terminal went away.
+  uint8_t ReadKey() override;
+  bool TakeBreak() override;
+  void DiscardKeys() override;
+  void Bell() override;
+
+ private:
+  TerminalHost(int input, int output, const termios& saved, bool trueColour);
+  ScreenView Shown() const;
+  void Start();
+  void Restore(bool printScreen);
+  void Draw(bool everything);
+  void WriteAll(std::string_view bytes);
+  void KeepFarewell();
+  void ReadWaitingInput(int timeoutMs);
+  void TakeDecoderEvents();
+  void ServiceSignals();
+  void CheckWindowSize();
+  void Suspend();
+
+  int input_;
+  int output_;
+  termios saved_;
+  TerminalOutput screen_;
+  TerminalOutput farewell_;  // builds the bytes a crash writes, apart from the screen's state
+  KeyDecoder decoder_;
+  std::array<uint8_t, 4000> shown_{};  // the console's screen as last given to Show
+  int shownColumn_ = 1;
+  int shownRow_ = 1;
+  bool tooSmall_ = false;
+  int columns_ = 80;
+  int rows_ = 25;
+  bool breakPending_ = false;
+  bool suspendPending_ = false;
+  bool hungUp_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace kb
