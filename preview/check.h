@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "template/record.h"
+
+namespace kb {
+
+// The name whose bracketed form must fit into columns 1-80 (the layout editor's sample).
+inline constexpr std::string_view kCheckSampleName = "Knut, der Unbesiegbare";
+
+// How many chat situations the check looks at: MaxUsers, at most 10.
+int CheckedSituations(const TemplateRecord& record);
+
+// The German findings about a record's fields, one line each; none for a sound record.
+std::vector<std::string> CheckRecordFields(const TemplateRecord& record);
+
+// The findings about a template file's bytes: its size, then (when that is right) its fields.
+std::vector<std::string> CheckTemplateBytes(const std::string& fileName, uint64_t size,
+                                            std::span<const uint8_t> bytes);
+
+// The findings about the screens NAME.1 ... NAME.count: missing, or longer than 23 rows.
+std::vector<std::string> CheckScreens(Console& console, const std::string& name, int count);
+
+}  // namespace kb

@@ -1,0 +1,159 @@
+#include "preview/composer.h"
+
+#include <algorithm>
+#include <array>
+
+#include "ansi/renderer.h"
+#include "console/cp437.h"
+
+namespace kb {
+namespace {
+
+constexpr int kLastLayoutRow = 23;  // rows 24 and 25 are the status lines
+constexpr int kStatusRow = 24;
+
+constexpr std::array<std::string_view, 10> kSampleNames = {
+    "Knut", "Heike",        "SysOp Ralf", "Brigitte", "Jürgen",
+    "Moni", "Der Wanderer", "Petra",      "Uwe K.",   "Zappelphilipp"};
+
+constexpr std::array<std::string_view, 8> kSampleLines = {
+    "Hallo zusammen!",
+    "Na, wie läuft's bei euch?",
+    "Hat jemand das neue Update schon gezogen?",
+    "Bei mir rauscht die Leitung heute ganz schön.",
+    "Wer kommt Samstag zum Stammtisch?",
+    "Ich bring Kuchen mit :-)",
+    "Muss gleich offline, Mama braucht das Telefon.",
+    "Bis später, tschüss!"};
+
+// A copy of the screen cells to draw bytes into as glyphs, without the console's control bytes.
+class CellPainter {
+ public:
+  explicit CellPainter(const Console& console) { console.CopyCellsTo(cells_); }
+  void Finish(Console& console) const { console.CopyCellsFrom(cells_); }
+
+  // Puts one cell; positions outside the 80x25 screen are left alone.
+  void Put(int column, int row, uint8_t byte, uint8_t attribute) {
+    if (column < 1 || column > Console::kColumns || row < 1 || row > Console::kRows) return;
+    const size_t offset = static_cast<size_t>(((row - 1) * Console::kColumns + column - 1) * 2);
+    cells_[offset] = byte;
+    cells_[offset + 1] = attribute;
+  }
+
+  // Puts text from a column onwards, cut at lastColumn.
+  void PutText(int column, int row, std::string_view text, uint8_t attribute, int lastColumn) {
+    for (char c : text) {
+      if (column > lastColumn) return;
+      Put(column++, row, static_cast<uint8_t>(c), attribute);
+    }
+  }
+
+ private:
+  Console::CellMemory cells_{};
+};
+
+// A row or column value of the record held inside the screen range from 1 to last.
+int Clamp(int value, int last) {
+  return std::clamp(value, 1, last);
+}
+
+// Fills the window area with its background and its first lines of sample text.
+void DrawWindow(CellPainter& painter, const WindowLayout& entry, int w) {
+  // As in the layout editor's preview, a window with corners the wrong way round shows nothing.
+  if (entry.Right < entry.Left || entry.Bottom < entry.Top) return;
+  const uint8_t attribute = ColourAttribute(entry.TextForeground, entry.TextBackground);
+  const int left = Clamp(entry.Left, Console::kColumns);
+  const int right = Clamp(entry.Right, Console::kColumns);
+  const int top = Clamp(entry.Top, kLastLayoutRow);
+  const int bottom = Clamp(entry.Bottom, kLastLayoutRow);
+  for (int row = top; row <= bottom; ++row)
+    for (int column = left; column <= right; ++column) painter.Put(column, row, ' ', attribute);
+  for (int line = 0; line < kSampleTextLines && top + line <= bottom; ++line)
+    painter.PutText(left, top + line, SampleChatLine(w, line), attribute, right);
+}
+
+// Puts the window's sample user name, bracketed, into its name field.
+void DrawName(CellPainter& painter, const TemplateRecord& record, const WindowLayout& entry,
+              int w) {
+  const std::string name = BracketedName(record, SampleUserName(w));
+  const int length = static_cast<int>(name.size());
+  const int column = ClampedNameColumn(entry, length);
+  const int row = Clamp(entry.NameRow, kLastLayoutRow);
+  painter.PutText(column, row, name, ColourAttribute(entry.NameForeground, entry.NameBackground),
+                  Console::kColumns);
+}
+
+// Fills row 24 with the status colours and the status text from column 1.
+void DrawStatusLine(CellPainter& painter, const TemplateRecord& record) {
+  const uint8_t attribute = ColourAttribute(record.StatusForeground, record.StatusBackground);
+  for (int column = 1; column <= Console::kColumns; ++column)
+    painter.Put(column, kStatusRow, ' ', attribute);
+  painter.PutText(1, kStatusRow, FieldText(record.StatusText), attribute, Console::kColumns);
+}
+
+}  // namespace
+
+std::string SampleUserName(int w) {
+  return Cp437FromUtf8(kSampleNames[static_cast<size_t>(w - 1) % kSampleNames.size()]);
+}
+
+std::string SampleChatLine(int w, int line) {
+  const size_t index = static_cast<size_t>(w - 1 + line) % kSampleLines.size();
+  return Cp437FromUtf8(kSampleLines[index]);
+}
+
+std::string BracketedName(const TemplateRecord& record, std::string_view name) {
+  std::string text;
+  if (record.OpenBracket != 0) text += static_cast<char>(record.OpenBracket);
+  text += name;
+  if (record.CloseBracket != 0) text += static_cast<char>(record.CloseBracket);
+  return text;
+}
+
+uint8_t ColourAttribute(uint8_t foreground, uint8_t background) {
+  return static_cast<uint8_t>(((background & 7) << 4) | (foreground & 15));
+}
+
+int ClampedNameColumn(const WindowLayout& entry, int length) {
+  // The chat keeps a name in its row: a start column that would put part of the name outside
+  // columns 1-80 (before column 1, or past column 80) is moved so that the whole name fits.
+  const int column = NameStartColumn(entry, length);
+  return std::clamp(column, 1, std::max(1, Console::kColumns - length + 1));
+}
+
+void DrawSituationLayout(Console& console, const TemplateRecord& record, int s) {
+  CellPainter painter(console);
+  for (int w = 1; w <= s; ++w) DrawWindow(painter, WindowEntry(record, s, w), w);
+  for (int w = 1; w <= s; ++w) DrawName(painter, record, WindowEntry(record, s, w), w);
+  DrawStatusLine(painter, record);
+  painter.Finish(console);
+}
+
+SituationComposer::SituationComposer(Console& console, const TemplateRecord& record,
+                                     std::string name)
+    : console_(console),
+      record_(record),
+      name_(std::move(name)),
+      buffer_(std::make_unique<ReadBuffer>()) {}
+
+bool SituationComposer::Compose(int s) {
+  const bool found = DrawScreen(s);
+  DrawSituationLayout(console_, record_, s);
+  return found;
+}
+
+// Clears the screen and plays NAME.s; a missing screen leaves a note in row 1 instead.
+bool SituationComposer::DrawScreen(int s) {
+  // A fresh renderer per screen: what a situation looks like must not depend on which
+  // situation was looked at before it.
+  AnsiRenderer renderer(console_);
+  AnsiPlayer player(console_, renderer, snapshot_, *buffer_);
+  if (player.ShowAnsiScreen(name_, s)) return true;
+  console_.SetAttribute(0x07);
+  console_.ClearScreen();
+  console_.PutText(Cp437FromUtf8("■ Ansi-Datei ") + ScreenFileName(name_, s) +
+                   Cp437FromUtf8(" fehlt."));
+  return false;
+}
+
+}  // namespace kb

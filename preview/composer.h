@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ansi/playback.h"
+#include "console/console.h"
+#include "console/snapshot.h"
+#include "template/record.h"
+
+namespace kb {
+
+// How many lines of sample chat text a window shows at most.
+inline constexpr int kSampleTextLines = 4;
+
+// The sample user name of window w (1-10), in CP437: a different name per window.
+std::string SampleUserName(int w);
+
+// Line `line` (0-based) of the sample chat text of window w, in CP437.
+std::string SampleChatLine(int w, int line);
+
+// The name as the chat shows it: between the template's brackets, each only when it is not 0.
+std::string BracketedName(const TemplateRecord& record, std::string_view name);
+
+// The attribute of a colour pair; values out of range are cut to 0-15 and 0-7.
+uint8_t ColourAttribute(uint8_t foreground, uint8_t background);
+
+// The column where a bracketed name of the given length starts, kept inside columns 1-80.
+int ClampedNameColumn(const WindowLayout& entry, int length);
+
+// Draws the windows, name fields and status line of situation s over the screen's cells.
+void DrawSituationLayout(Console& console, const TemplateRecord& record, int s);
+
+// Draws chat situations of one template: its ANSI screen with the layout over it.
+class SituationComposer {
+ public:
+  SituationComposer(Console& console, const TemplateRecord& record, std::string name);
+
+  // Draws situation s (1-10) anew; false when its screen NAME.s is missing (a note shows that).
+  bool Compose(int s);
+
+ private:
+  bool DrawScreen(int s);
+
+  Console& console_;
+  const TemplateRecord& record_;
+  std::string name_;
+  ScreenSnapshot snapshot_;
+  std::unique_ptr<ReadBuffer> buffer_;
+};
+
+}  // namespace kb

@@ -1,0 +1,90 @@
+#include "preview/navigator.h"
+
+#include "console/cp437.h"
+#include "console/program_exit.h"
+#include "preview/composer.h"
+
+namespace kb {
+namespace {
+
+constexpr uint8_t kNavigationAttribute = 0x70;
+constexpr uint8_t kEsc = 27;
+
+// Fills row 25 with the navigation text on light grey and leaves the cursor behind the text.
+void DrawNavigationLine(Console& console, int s, int maxUsers) {
+  Console::CellMemory cells;
+  console.CopyCellsTo(cells);
+  const std::string text = NavigationText(s, maxUsers);
+  for (int column = 1; column <= Console::kColumns; ++column) {
+    const size_t offset =
+        static_cast<size_t>(((Console::kRows - 1) * Console::kColumns + column - 1) * 2);
+    const size_t index = static_cast<size_t>(column - 1);
+    cells[offset] = index < text.size() ? static_cast<uint8_t>(text[index]) : ' ';
+    cells[offset + 1] = kNavigationAttribute;
+  }
+  console.CopyCellsFrom(cells);
+  const int end = static_cast<int>(text.size()) + 1;
+  console.MoveCursor(static_cast<uint8_t>(end > Console::kColumns ? Console::kColumns : end),
+                     Console::kRows);
+}
+
+// The situation a digit key selects (1-9, 0 for 10), or 0 for any other key.
+int DigitSituation(uint8_t key) {
+  if (key == '0') return 10;
+  if (key >= '1' && key <= '9') return key - '0';
+  return 0;
+}
+
+}  // namespace
+
+std::string NavigationText(int s, int maxUsers) {
+  // The arrows are the CP437 glyphs of bytes 26 and 27, which the UTF-8 conversion leaves out.
+  return " Situation " + std::to_string(s) + " von " + std::to_string(maxUsers) + "  \x1a/\x1b" +
+         Cp437FromUtf8(" blättern, 1-9/0 wählen, Esc/q beenden");
+}
+
+int NextSituation(int s, int maxUsers, uint8_t key, uint8_t scanCode) {
+  if (key == kEsc || key == 'q' || key == 'Q') return 0;
+  if (key == 0) {
+    if ((scanCode == kScanRight || scanCode == kScanPageDown) && s < maxUsers) return s + 1;
+    if ((scanCode == kScanLeft || scanCode == kScanPageUp) && s > 1) return s - 1;
+    return s;
+  }
+  const int chosen = DigitSituation(key);
+  return chosen >= 1 && chosen <= maxUsers ? chosen : s;
+}
+
+int BrowseSituations(Console& console, int maxUsers, const std::function<void(int)>& show) {
+  int s = 1;
+  int shown = 0;
+  for (;;) {
+    if (s != shown) {
+      show(s);
+      shown = s;
+    }
+    DrawNavigationLine(console, s, maxUsers);
+    const uint8_t key = console.WaitKey();
+    const uint8_t scanCode = key == 0 ? console.WaitKey() : 0;
+    const int next = NextSituation(s, maxUsers, key, scanCode);
+    if (next == 0) return s;
+    s = next;
+  }
+}
+
+BrowseOutcome BrowseTemplate(Console& console, const TemplateRecord& record,
+                             const std::string& name) {
+  SituationComposer composer(console, record, name);
+  try {
+    BrowseSituations(console, record.MaxUsers, [&](int s) { composer.Compose(s); });
+  } catch (const ProgramExit& exit) {
+    return {exit.code, {}};
+  } catch (const RuntimeFailure& failure) {
+    return {1, failure.what()};
+  }
+  // Leave nothing behind: the terminal keeps the last screen, and a chat picture there is noise.
+  console.SetAttribute(0x07);
+  console.ClearScreen();
+  return {0, {}};
+}
+
+}  // namespace kb

@@ -1,0 +1,111 @@
+#include "preview/png_export.h"
+
+#include <ansilove.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace kb {
+namespace {
+
+constexpr size_t kScreenBytes = Console::kColumns * Console::kRows * 2;
+
+// The screen's cells in the layout of a raw character/attribute dump, blink bit cleared.
+//
+// A still picture cannot blink: blinking text is drawn in its visible phase, on its normal
+// background (bits 4-6). Bright "iCE" backgrounds are not used, since the DOS screen shows the
+// blink bit as blinking, never as a bright background.
+void CopyCellsWithoutBlink(const Console& console, uint8_t* target) {
+  for (int row = 1; row <= Console::kRows; ++row)
+    for (int column = 1; column <= Console::kColumns; ++column) {
+      *target++ = console.CharAt(column, row);
+      *target++ = console.AttributeAt(column, row) & 0x7F;
+    }
+}
+
+// Holds the renderer's context and frees it, with the cell buffer it maps, at the end.
+class RenderContext {
+ public:
+  RenderContext() { ansilove_init(&context_, &options_); }
+  ~RenderContext() { ansilove_clean(&context_); }
+  RenderContext(const RenderContext&) = delete;
+  RenderContext& operator=(const RenderContext&) = delete;
+
+  // Hands the cells over in a mapping of their own, which the context unmaps when it is cleaned.
+  bool TakeCells(const Console& console) {
+    void* memory =
+        mmap(nullptr, kScreenBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return false;
+    CopyCellsWithoutBlink(console, static_cast<uint8_t*>(memory));
+    context_.buffer = static_cast<uint8_t*>(memory);
+    context_.maplen = kScreenBytes;
+    context_.length = kScreenBytes;
+    return true;
+  }
+
+  // Draws the cells as a raw dump: every byte is a glyph, nothing is taken as a control code.
+  bool Render() {
+    options_.columns = Console::kColumns;
+    options_.bits = 8;
+    options_.font = ANSILOVE_FONT_CP437;
+    options_.icecolors = false;
+    return ansilove_binary(&context_, &options_) == 0;
+  }
+
+  std::string Error() { return ansilove_error(&context_); }
+  std::vector<uint8_t> Png() const {
+    return {context_.png.buffer, context_.png.buffer + context_.png.length};
+  }
+
+ private:
+  ansilove_ctx context_{};
+  ansilove_options options_{};
+};
+
+// Writes all bytes to a new file; false with errno set when anything fails.
+bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t count = write(fd, bytes.data() + written, bytes.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      const int error = errno;
+      close(fd);
+      errno = error;
+      return false;
+    }
+    written += static_cast<size_t>(count);
+  }
+  return close(fd) == 0;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeScreenPng(const Console& console, std::string& problem) {
+  RenderContext context;
+  if (!context.TakeCells(console)) {
+    problem = "Kein Speicher für das Bild.";
+    return {};
+  }
+  if (!context.Render()) {
+    problem = "Bild konnte nicht erzeugt werden: " + context.Error() + ".";
+    return {};
+  }
+  return context.Png();
+}
+
+bool WriteScreenPng(const Console& console, const std::string& path, std::string& problem) {
+  const std::vector<uint8_t> png = EncodeScreenPng(console, problem);
+  if (png.empty()) return false;
+  if (WriteWholeFile(path, png)) return true;
+  problem = "Kann " + path + " nicht schreiben: " + std::strerror(errno) + ".";
+  unlink(path.c_str());  // no half-written picture is left behind
+  return false;
+}
+
+}  // namespace kb

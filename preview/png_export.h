@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+
+namespace kb {
+
+// The picture size of one screen: 80x25 cells of 8x16 pixels.
+inline constexpr int kPngWidth = 640;
+inline constexpr int kPngHeight = 400;
+
+// The visible screen as a PNG in the VGA palette and font; empty with a German problem on failure.
+std::vector<uint8_t> EncodeScreenPng(const Console& console, std::string& problem);
+
+// Writes the visible screen as a PNG file; false with a German problem when that fails.
+bool WriteScreenPng(const Console& console, const std::string& path, std::string& problem);
+
+}  // namespace kb

@@ -1,0 +1,156 @@
+#include "preview/png_export.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <array>
+#include <cstring>
+
+#include "console/scripted_host.h"
+#include "preview/composer.h"
+#include "preview/preview_test_util.h"
+
+namespace kb {
+namespace {
+
+// The 16 colours of the VGA text palette, as 0xRRGGBB.
+constexpr std::array<uint32_t, 16> kVga = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// A decoded picture: size and RGB pixels.
+struct Picture {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> rgb;
+
+  uint32_t Pixel(uint32_t x, uint32_t y) const {
+    const size_t at = (static_cast<size_t>(y) * width + x) * 3;
+    return (uint32_t{rgb[at]} << 16) | (uint32_t{rgb[at + 1]} << 8) | rgb[at + 2];
+  }
+  // Whether all 8x16 pixels of a cell have one colour.
+  bool CellIs(int column, int row, uint32_t colour) const {
+    for (uint32_t y = 0; y < 16; ++y)
+      for (uint32_t x = 0; x < 8; ++x)
+        if (Pixel((column - 1) * 8 + x, (row - 1) * 16 + y) != colour) return false;
+    return true;
+  }
+  // How many pixels of a cell have the colour.
+  int CountInCell(int column, int row, uint32_t colour) const {
+    int count = 0;
+    for (uint32_t y = 0; y < 16; ++y)
+      for (uint32_t x = 0; x < 8; ++x)
+        count += Pixel((column - 1) * 8 + x, (row - 1) * 16 + y) == colour;
+    return count;
+  }
+};
+
+// Decodes PNG bytes to RGB with libpng; the size stays 0 when they are no PNG.
+Picture Decode(const std::vector<uint8_t>& png) {
+  Picture picture;
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return picture;
+  image.format = PNG_FORMAT_RGB;
+  picture.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return picture;
+  picture.width = image.width;
+  picture.height = image.height;
+  return picture;
+}
+
+class PngTest : public ::testing::Test {
+ protected:
+  Picture Encode() {
+    std::string problem;
+    const Picture picture = Decode(EncodeScreenPng(console, problem));
+    EXPECT_EQ(problem, "");
+    return picture;
+  }
+  ScriptedHost host;
+  Console console{host};
+};
+
+TEST_F(PngTest, ScreenIs640By400InTheVgaPalette) {
+  // Row 1: a full block (219) in each foreground colour; row 2: blanks on each background.
+  for (int colour = 0; colour < 16; ++colour) {
+    console.MoveCursor(static_cast<uint8_t>(colour + 1), 1);
+    console.SetAttribute(static_cast<uint8_t>(colour));
+    console.PutChar(219);
+  }
+  for (int colour = 0; colour < 8; ++colour) {
+    console.MoveCursor(static_cast<uint8_t>(colour + 1), 2);
+    console.SetAttribute(static_cast<uint8_t>(colour << 4));
+    console.PutChar(' ');
+  }
+  const Picture picture = Encode();
+  ASSERT_EQ(picture.width, 640u);
+  ASSERT_EQ(picture.height, 400u);
+  for (int colour = 0; colour < 16; ++colour)
+    EXPECT_TRUE(picture.CellIs(colour + 1, 1, kVga[colour])) << colour;
+  for (int colour = 0; colour < 8; ++colour)
+    EXPECT_TRUE(picture.CellIs(colour + 1, 2, kVga[colour])) << colour;
+  EXPECT_TRUE(picture.CellIs(80, 25, kVga[0]));
+}
+
+TEST_F(PngTest, BlinkingCellsShowTheirNormalBackground) {
+  // Blink on black and on blue: the still picture shows black and blue, not grey or light blue.
+  console.SetAttribute(0x8E);
+  console.PutText("  ");
+  console.SetAttribute(0x9E);
+  console.PutText("  ");
+  console.SetAttribute(0x8E);
+  console.PutChar(219);
+  const Picture picture = Encode();
+  EXPECT_TRUE(picture.CellIs(1, 1, kVga[0]));
+  EXPECT_TRUE(picture.CellIs(3, 1, kVga[1]));
+  EXPECT_TRUE(picture.CellIs(5, 1, kVga[14]));
+}
+
+TEST_F(PngTest, ControlBytesAreDrawnAsGlyphs) {
+  // Byte 26 ends a text file for some readers; here it is the arrow glyph, and the rest follows.
+  Console::CellMemory cells;
+  console.CopyCellsTo(cells);
+  const uint8_t bytes[] = {26, 13, 10, 27, 0, 219};
+  for (size_t i = 0; i < sizeof bytes; ++i) {
+    cells[i * 2] = bytes[i];
+    cells[i * 2 + 1] = 0x0F;
+  }
+  console.CopyCellsFrom(cells);
+  const Picture picture = Encode();
+  ASSERT_EQ(picture.height, 400u);
+  for (int column : {1, 2, 3, 4}) EXPECT_GT(picture.CountInCell(column, 1, kVga[15]), 0) << column;
+  EXPECT_TRUE(picture.CellIs(5, 1, kVga[0]));   // byte 0 is blank
+  EXPECT_TRUE(picture.CellIs(6, 1, kVga[15]));  // the block after them is still in its place
+}
+
+TEST_F(PngTest, WindowAreaCarriesItsBackgroundAndTextItsForeground) {
+  TemplateRecord record = SoundRecord(2);
+  WindowEntry(record, 2, 1) = {5, 3, 20, 9, 14, 1, 10, 40, 12, 15, 4, 1};
+  DrawSituationLayout(console, record, 2);
+  const Picture picture = Encode();
+  // Rows 3-6 hold text; row 7 on are blank window rows, wholly blue.
+  for (int row = 7; row <= 9; ++row)
+    for (int column = 5; column <= 20; ++column)
+      ASSERT_TRUE(picture.CellIs(column, row, kVga[1])) << column << "," << row;
+  // A letter of the first line ("Hallo zusammen!") has yellow and blue pixels only.
+  EXPECT_GT(picture.CountInCell(5, 3, kVga[14]), 0);
+  EXPECT_EQ(picture.CountInCell(5, 3, kVga[14]) + picture.CountInCell(5, 3, kVga[1]), 128);
+  // The name "[Knut]" in white on red from column 10 of row 12.
+  EXPECT_EQ(picture.CountInCell(11, 12, kVga[15]) + picture.CountInCell(11, 12, kVga[4]), 128);
+  EXPECT_GT(picture.CountInCell(11, 12, kVga[15]), 0);
+  EXPECT_TRUE(picture.CellIs(4, 3, kVga[0]));
+}
+
+TEST_F(PngTest, WrittenFileIsThePicture) {
+  PreviewScratch scratch;
+  std::string problem;
+  ASSERT_TRUE(WriteScreenPng(console, "bild.png", problem)) << problem;
+  EXPECT_EQ(Decode(PreviewScratch::Read("bild.png")).width, 640u);
+  EXPECT_FALSE(WriteScreenPng(console, "fehlt/bild.png", problem));
+  EXPECT_EQ(problem.rfind("Kann fehlt/bild.png nicht schreiben: ", 0), 0u) << problem;
+}
+
+}  // namespace
+}  // namespace kb

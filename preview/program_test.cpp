@@ -1,0 +1,207 @@
+#include "preview/program.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <sstream>
+
+#include "preview/preview_test_util.h"
+
+namespace kb {
+namespace {
+
+struct ArgumentCase {
+  std::vector<std::string> arguments;
+  bool valid;
+  PreviewMode mode;
+  const char* name;
+  const char* directory;
+};
+
+TEST(ParseArguments, TableOfCalls) {
+  const ArgumentCase cases[] = {
+      {{}, false, {}, "", ""},
+      {{"test"}, true, PreviewMode::Interactive, "TEST", ""},
+      {{"Demo1"}, true, PreviewMode::Interactive, "DEMO1", ""},
+      {{"--check", "test"}, true, PreviewMode::Check, "TEST", ""},
+      {{"test", "--check"}, true, PreviewMode::Check, "TEST", ""},
+      {{"--png", "bilder", "test"}, true, PreviewMode::Png, "TEST", "bilder"},
+      {{"test", "--png", "/tmp/x"}, true, PreviewMode::Png, "TEST", "/tmp/x"},
+      {{"--png"}, false, {}, "", ""},
+      {{"test", "--png"}, false, {}, "", ""},
+      {{"--png", "", "test"}, false, {}, "", ""},
+      {{"--check"}, false, {}, "", ""},
+      {{"--check", "--png", "d", "test"}, false, {}, "", ""},
+      {{"--check", "--check", "test"}, false, {}, "", ""},
+      {{"--bunt", "test"}, false, {}, "", ""},
+      {{"-x", "test"}, false, {}, "", ""},
+      {{"eins", "zwei"}, false, {}, "", ""},
+      {{"../test"}, false, {}, "", ""},
+      {{""}, false, {}, "", ""},
+      {{"-h"}, true, PreviewMode::Help, "", ""},
+      {{"test", "--help"}, true, PreviewMode::Help, "", ""},
+  };
+  for (const ArgumentCase& c : cases) {
+    std::string call;
+    for (const std::string& a : c.arguments) call += "[" + a + "]";
+    const auto parsed = ParseArguments(c.arguments);
+    ASSERT_EQ(parsed.has_value(), c.valid) << call;
+    if (!parsed) continue;
+    EXPECT_EQ(parsed->mode, c.mode) << call;
+    EXPECT_EQ(parsed->name, c.name) << call;
+    EXPECT_EQ(parsed->pngDirectory, c.directory) << call;
+  }
+}
+
+// Runs the program with the given arguments; records output and whether the terminal was asked.
+struct ProgramRun {
+  explicit ProgramRun(const std::vector<std::string>& arguments) {
+    code = PreviewMain(arguments, out, err,
+                       [this](const TemplateRecord& record, const std::string& name) {
+                         interactiveName = name;
+                         interactiveUsers = record.MaxUsers;
+                         return 42;
+                       });
+  }
+  std::ostringstream out;
+  std::ostringstream err;
+  int code = -1;
+  std::string interactiveName;
+  int interactiveUsers = 0;
+};
+
+TEST(PreviewMain, WrongCallsPrintTheUsageWithExitCode2) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, {"--bunt", "TEST"}, {"--png"}}) {
+    ProgramRun run(arguments);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.err.str(), UsageText());
+    EXPECT_EQ(run.out.str(), "");
+  }
+  ProgramRun help({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_EQ(help.out.str(), UsageText());
+  EXPECT_NE(UsageText().find("2 falscher Aufruf, oder NAME.VLX fehlt oder ist unbrauchbar"),
+            std::string::npos);
+}
+
+struct BadFile {
+  const char* what;
+  std::function<void()> write;  // writes TEST.VLX (or not)
+  const char* message;          // the start of what the program says
+};
+
+TEST(PreviewMain, UnusableTemplatesEndWithExitCode2) {
+  std::mt19937 random(2389);
+  std::string noise(2389, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  noise[82] = static_cast<char>(0xC7);  // MaxUsers 199
+  const TemplateRecord record = SoundRecord();
+  const std::string sound(reinterpret_cast<const char*>(&record), sizeof record);
+  const BadFile cases[] = {
+      {"missing", [] {}, "Kann TEST.VLX nicht öffnen: "},
+      {"empty", [] { PreviewScratch::Write("TEST.VLX", ""); },
+       "TEST.VLX ist unbrauchbar: 0 statt 2389 Bytes."},
+      {"short", [&] { PreviewScratch::Write("TEST.VLX", sound.substr(0, 2388)); },
+       "TEST.VLX ist unbrauchbar: 2388 statt 2389 Bytes."},
+      {"long", [&] { PreviewScratch::Write("TEST.VLX", sound + sound); },
+       "TEST.VLX ist unbrauchbar: 4778 statt 2389 Bytes."},
+      {"random", [&] { PreviewScratch::Write("TEST.VLX", noise); },
+       "TEST.VLX ist unbrauchbar: MaxUsers ist 199, erlaubt sind 2 bis 10. Einzelheiten zeigt "
+       "kulissenbau-vorschau --check TEST."},
+      {"folder", [] { std::filesystem::create_directory("TEST.VLX"); },
+       "TEST.VLX ist keine gewöhnliche Datei."},
+  };
+  for (const BadFile& c : cases) {
+    for (const char* option : {"", "--png"}) {
+      PreviewScratch scratch;
+      c.write();
+      std::vector<std::string> arguments{"test"};
+      if (*option) arguments = {option, "bilder", "test"};
+      ProgramRun run(arguments);
+      EXPECT_EQ(run.code, 2) << c.what << option;
+      EXPECT_EQ(run.err.str().rfind(c.message, 0), 0u) << c.what << option << ": " << run.err.str();
+      EXPECT_EQ(run.interactiveName, "") << c.what;
+      EXPECT_FALSE(std::filesystem::exists("bilder")) << c.what;
+    }
+  }
+}
+
+TEST(PreviewMain, SoundTemplateGoesToTheTerminal) {
+  PreviewScratch scratch;
+  PreviewScratch::Write("TEST.VLX", SoundRecord(4));
+  ProgramRun run({"test"});
+  EXPECT_EQ(run.code, 42);
+  EXPECT_EQ(run.interactiveName, "TEST");
+  EXPECT_EQ(run.interactiveUsers, 4);
+}
+
+TEST(PreviewMain, CheckReportsFindingsOrOk) {
+  PreviewScratch scratch;
+  TemplateRecord record = SoundRecord(2);
+  PreviewScratch::Write("TEST.VLX", record);
+  PreviewScratch::Write("TEST.1", "");
+  PreviewScratch::Write("TEST.2", "Hallo");
+  {
+    ProgramRun run({"--check", "TEST"});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out.str(),
+              "OK: TEST.VLX und die Ansi-Dateien TEST.1 bis TEST.2 sind in Ordnung.\n");
+  }
+  WindowEntry(record, 2, 2).TextBackground = 9;
+  PreviewScratch::Write("TEST.VLX", record);
+  std::filesystem::remove("TEST.1");
+  {
+    ProgramRun run({"--check", "TEST"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out.str(),
+              "Situation 2, Fenster 2: Textfarbe hinten (TextBackground) 9 außerhalb 0 bis 7.\n"
+              "Ansi-Datei TEST.1 fehlt.\n");
+  }
+  PreviewScratch::Write("TEST.VLX", "kurz");
+  {
+    ProgramRun run({"--check", "TEST"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out.str(), "TEST.VLX: falsche Dateigröße, 4 statt 2389 Bytes.\n");
+  }
+  std::filesystem::remove("TEST.VLX");
+  {
+    ProgramRun run({"--check", "TEST"});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.err.str().rfind("Kann TEST.VLX nicht öffnen: ", 0), 0u);
+  }
+}
+
+TEST(PreviewMain, PngWritesOnePicturePerSituation) {
+  PreviewScratch scratch;
+  PreviewScratch::Write("TEST.VLX", SoundRecord(3));
+  PreviewScratch::Write("TEST.1", "Eins");
+  PreviewScratch::Write("TEST.2", "Zwei");
+  ProgramRun run({"--png", "bilder", "TEST"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.out.str(), "bilder/TEST-1.png\nbilder/TEST-2.png\nbilder/TEST-3.png\n");
+  EXPECT_EQ(run.err.str(), "Ansi-Datei TEST.3 fehlt; das Bild zeigt nur die Fenster.\n");
+  for (int s = 1; s <= 3; ++s) {
+    const std::vector<uint8_t> png =
+        PreviewScratch::Read("bilder/TEST-" + std::to_string(s) + ".png");
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size())) << s;
+    EXPECT_EQ(image.width, 640u);
+    EXPECT_EQ(image.height, 400u);
+    png_image_free(&image);
+  }
+  EXPECT_FALSE(std::filesystem::exists("bilder/TEST-4.png"));
+
+  PreviewScratch::Write("datei", "");
+  ProgramRun blocked({"--png", "datei", "TEST"});
+  EXPECT_EQ(blocked.code, 1);
+  EXPECT_EQ(blocked.err.str(), "datei ist kein Verzeichnis.\n");
+}
+
+}  // namespace
+}  // namespace kb

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <stdexcept>
+
+#include "console/host.h"
+
+namespace kb {
+
+// A host without screen or keyboard, for drawing screens that are only written to files.
+class SilentHost : public Host {
+ public:
+  void Show(const ScreenView&) override {}
+  uint8_t ReadKey() override { throw std::logic_error("silent host: there is no keyboard"); }
+  bool TakeBreak() override { return false; }
+  void DiscardKeys() override {}
+  void Bell() override {}
+};
+
+}  // namespace kb

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "template/record.h"
+
+namespace kb {
+
+// The size every template file has: one record, nothing else.
+inline constexpr size_t kTemplateFileSize = sizeof(TemplateRecord);
+
+// The record that the bytes of a template file hold, or nothing when their size is not 2389.
+std::optional<TemplateRecord> ReadTemplate(std::span<const uint8_t> bytes);
+
+// The file name of a template: NAME.VLX.
+std::string TemplateFileName(const std::string& name);
+
+// What reading a template file brought: its bytes (at most one more than a record), its real size.
+struct TemplateFileBytes {
+  std::vector<uint8_t> bytes;
+  uint64_t size = 0;
+};
+
+// Reads a template file; false with a German problem text when it cannot be read.
+bool ReadTemplateFile(const std::string& path, TemplateFileBytes& file, std::string& problem);
+
+// Why a record cannot be shown (MaxUsers outside 2-10), or empty when it can.
+std::string PreviewProblem(const TemplateRecord& record);
+
+}  // namespace kb
