@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, or says how to install them.
 set -euo pipefail
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  tmux python3 libvterm-dev locales "$@")
+  tmux python3 libvterm-dev locales libansilove-dev libpng-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
