@@ -304,10 +304,7 @@ uint8_t TerminalHost::ReadKey() {
     if (signalState.terminatedBy != 0) throw ProgramExit{128 + signalState.terminatedBy};
     if (hungUp_) throw ProgramExit{128 + SIGHUP};
     if (breakPending_) return 0;
-    if (tooSmall_)
-      decoder_.DiscardKeys();  // nothing typed counts while the screen cannot be seen
-    else if (decoder_.HasKey())
-      return decoder_.TakeKey();
+    if (!tooSmall_ && decoder_.HasKey()) return decoder_.TakeKey();
     ReadWaitingInput(decoder_.MillisecondsUntilTimeout());
   }
 }
@@ -348,6 +345,7 @@ void TerminalHost::ReadWaitingInput(int timeoutMs) {
     }
   }
   if (!gotInput) decoder_.Elapse(static_cast<int>(NowMs() - start));
+  if (tooSmall_) decoder_.DiscardKeys();  // nothing typed counts while the screen is not seen
   while (decoder_.TakeBreak()) breakPending_ = true;
   while (decoder_.TakeSuspend()) suspendPending_ = true;
 }
@@ -382,7 +380,9 @@ void TerminalHost::CheckWindowSize() {
     rows_ = size.ws_row;
   }
   tooSmall_ = columns_ < TerminalOutput::kColumns || rows_ < TerminalOutput::kRows;
-  if (tooSmall_) WriteAll(screen_.SizeNotice(columns_, rows_));
+  if (!tooSmall_) return;
+  decoder_.DiscardKeys();
+  WriteAll(screen_.SizeNotice(columns_, rows_));
 }
 
 // Hands the terminal back to the shell and stops; once continued, takes it over again.

@@ -1,0 +1,122 @@
+// Bytes and time of the terminal update: one picker step (the cursor moves one column and one
+// cell of the read-out changes), a screen whose every cell changes, and a full repaint.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "console/terminal_output.h"
+
+namespace {
+
+using Cells = std::array<uint8_t, 4000>;
+
+void Put(Cells& cells, int column, int row, uint8_t character, uint8_t attribute) {
+  const size_t i = ((row - 1) * 80 + column - 1) * 2;
+  cells[i] = character;
+  cells[i + 1] = attribute;
+}
+
+kb::ScreenView ViewOf(const Cells& cells, int column, int row) {
+  return {std::span<const uint8_t, 4000>(cells), column, row};
+}
+
+// A layout-editor-like screen: a coloured picture in rows 1-23 and the two status rows.
+Cells EditorScreen() {
+  Cells cells;
+  for (int row = 1; row <= 25; ++row)
+    for (int column = 1; column <= 80; ++column) {
+      uint8_t attribute =
+          static_cast<uint8_t>(((row + column / 10) % 7 + 1) << 4 | (column % 15 + 1));
+      if (row == 24) attribute = 0x1F;
+      if (row == 25) attribute = 0x70;
+      const uint8_t character = row >= 24 ? ' ' : static_cast<uint8_t>(0xB0 + (row + column) % 4);
+      Put(cells, column, row, character, attribute);
+    }
+  return cells;
+}
+
+// One step of the position picker: the read-out "(12,05)" becomes "(13,05)" and the cursor
+// moves from (12, 5) to (13, 5), and back again.
+void BM_PickerStep(benchmark::State& state) {
+  kb::TerminalOutput output(false);
+  Cells before = EditorScreen();
+  Cells after = before;
+  const char* readOut[2] = {"(12,05)", "(13,05)"};
+  for (int k = 0; k < 7; ++k) {
+    Put(before, 73 + k, 25, readOut[0][k], 0x70);
+    Put(after, 73 + k, 25, readOut[1][k], 0x70);
+  }
+  output.Repaint(ViewOf(before, 12, 5));
+  size_t bytes = 0;
+  int64_t updates = 0;
+  bool forth = true;
+  for (auto _ : state) {
+    const auto result =
+        forth ? output.Update(ViewOf(after, 13, 5)) : output.Update(ViewOf(before, 12, 5));
+    benchmark::DoNotOptimize(result.data());
+    bytes += result.size();
+    ++updates;
+    forth = !forth;
+  }
+  state.counters["bytes_per_update"] = static_cast<double>(bytes) / static_cast<double>(updates);
+}
+BENCHMARK(BM_PickerStep);
+
+// Every cell changes: from the editor screen to a differently coloured one and back.
+void BM_WholeScreenChanges(benchmark::State& state) {
+  kb::TerminalOutput output(false);
+  const Cells first = EditorScreen();
+  Cells second = first;
+  for (size_t i = 1; i < second.size(); i += 2) second[i] = static_cast<uint8_t>(second[i] ^ 0x11);
+  output.Repaint(ViewOf(first, 1, 1));
+  size_t bytes = 0;
+  int64_t updates = 0;
+  bool forth = true;
+  for (auto _ : state) {
+    const auto result = output.Update(ViewOf(forth ? second : first, 1, 1));
+    benchmark::DoNotOptimize(result.data());
+    bytes += result.size();
+    ++updates;
+    forth = !forth;
+  }
+  state.counters["bytes_per_update"] = static_cast<double>(bytes) / static_cast<double>(updates);
+}
+BENCHMARK(BM_WholeScreenChanges);
+
+// The full 80x25 repaint after start, resize or continue, for 16 colours and for 24 bits.
+void BM_FullRepaint(benchmark::State& state) {
+  kb::TerminalOutput output(state.range(0) != 0);
+  const Cells cells = EditorScreen();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const auto result = output.Repaint(ViewOf(cells, 1, 1));
+    benchmark::DoNotOptimize(result.data());
+    bytes = result.size();
+  }
+  state.counters["bytes_per_repaint"] = static_cast<double>(bytes);
+  state.SetLabel(state.range(0) != 0 ? "24-bit colour" : "16 colours");
+}
+BENCHMARK(BM_FullRepaint)->Arg(0)->Arg(1);
+
+// The full repaint of a plain screen: light grey on black, text in a few rows.
+void BM_FullRepaintPlain(benchmark::State& state) {
+  kb::TerminalOutput output(false);
+  Cells cells;
+  for (int row = 1; row <= 25; ++row)
+    for (int column = 1; column <= 80; ++column) Put(cells, column, row, ' ', 0x07);
+  for (int column = 10; column <= 70; ++column) Put(cells, column, 3, 'a' + column % 26, 0x07);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const auto result = output.Repaint(ViewOf(cells, 1, 1));
+    benchmark::DoNotOptimize(result.data());
+    bytes = result.size();
+  }
+  state.counters["bytes_per_repaint"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_FullRepaintPlain);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,262 @@
+#include "console/terminal_host.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "console/program_exit.h"
+
+namespace kb {
+namespace {
+
+// A pseudo terminal: the host runs on its terminal side, the test plays the terminal emulator.
+class Pty {
+ public:
+  Pty(int columns = 80, int rows = 25) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    EXPECT_EQ(openpty(&master_, &terminal_, nullptr, nullptr, &size), 0);
+    fcntl(master_, F_SETFL, O_NONBLOCK);
+  }
+  ~Pty() {
+    close(master_);
+    close(terminal_);
+  }
+  int terminal() const { return terminal_; }
+
+  // Sends bytes as if typed.
+  void Type(std::string_view bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // Everything the host wrote since the last call.
+  std::string Output() {
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+      pollfd fd{master_, POLLIN, 0};
+      if (poll(&fd, 1, 20) <= 0) break;
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      text.append(buffer, static_cast<size_t>(n));
+    }
+    return text;
+  }
+  void Resize(int columns, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &size);
+    raise(SIGWINCH);  // the test is not the terminal's foreground process, so send it here
+  }
+
+ private:
+  int master_ = -1;
+  int terminal_ = -1;
+};
+
+std::unique_ptr<TerminalHost> OpenHost(Pty& pty, const char* colorterm = nullptr) {
+  std::string problem;
+  auto host = TerminalHost::OpenOn(pty.terminal(), pty.terminal(), colorterm, problem);
+  EXPECT_TRUE(host) << problem;
+  return host;
+}
+
+std::array<uint8_t, 4000> BlankCells() {
+  std::array<uint8_t, 4000> cells;
+  for (size_t i = 0; i < cells.size(); i += 2) {
+    cells[i] = ' ';
+    cells[i + 1] = 0x07;
+  }
+  return cells;
+}
+
+ScreenView ViewOf(const std::array<uint8_t, 4000>& cells, int column = 1, int row = 1) {
+  return {std::span<const uint8_t, 4000>(cells), column, row};
+}
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+TEST(TerminalHostTest, RefusesWhatIsNotATerminal) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  std::string problem;
+  EXPECT_FALSE(TerminalHost::OpenOn(ends[0], ends[1], nullptr, problem));
+  EXPECT_NE(problem.find("Terminal"), std::string::npos);
+  close(ends[0]);
+  close(ends[1]);
+}
+
+TEST(TerminalHostTest, TakesOverTheTerminalAndGivesItBack) {
+  Pty pty;
+  termios before{};
+  tcgetattr(pty.terminal(), &before);
+  auto host = OpenHost(pty);
+  termios during{};
+  tcgetattr(pty.terminal(), &during);
+  EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG), 0u);
+  EXPECT_EQ(during.c_oflag & OPOST, 0u);
+  EXPECT_NE(pty.Output().find("\x1b[?1049h"), std::string::npos);
+  auto cells = BlankCells();
+  cells[0] = 'O';
+  cells[2] = 'K';
+  host->Finish(ViewOf(cells, 3, 1));
+  const std::string farewell = pty.Output();
+  EXPECT_NE(farewell.find("\x1b[?1049l\x1b[0;37;40mOK\x1b[0m\r\n"), std::string::npos);
+  termios after{};
+  tcgetattr(pty.terminal(), &after);
+  EXPECT_TRUE(SameModes(before, after));
+}
+
+TEST(TerminalHostTest, DestructorRestoresTheModesWithoutFinish) {
+  Pty pty;
+  termios before{};
+  tcgetattr(pty.terminal(), &before);
+  OpenHost(pty).reset();
+  termios after{};
+  tcgetattr(pty.terminal(), &after);
+  EXPECT_TRUE(SameModes(before, after));
+  EXPECT_NE(pty.Output().find("\x1b[?1049l"), std::string::npos);
+}
+
+TEST(TerminalHostTest, ReadsDecodedKeys) {
+  Pty pty;
+  auto host = OpenHost(pty);
+  pty.Type("a\x1b[B\xc3\xa4\r\n\x7f");
+  const int expected[] = {'a', 0, 80, 132, 13, 8};
+  for (const int key : expected) EXPECT_EQ(host->ReadKey(), key);
+  host->Finish(ViewOf(BlankCells()));
+}
+
+TEST(TerminalHostTest, LoneEscArrivesAfterItsTime) {
+  Pty pty;
+  auto host = OpenHost(pty);
+  pty.Type("\x1b");
+  EXPECT_EQ(host->ReadKey(), 27);
+  pty.Type("\x1bOA");
+  EXPECT_EQ(host->ReadKey(), 0);
+  EXPECT_EQ(host->ReadKey(), 72);
+  host->Finish(ViewOf(BlankCells()));
+}
+
+TEST(TerminalHostTest, CtrlCIsABreakOnceAndEndsTheWaitAtOnce) {
+  Pty pty;
+  auto host = OpenHost(pty);
+  pty.Type("x");
+  EXPECT_EQ(host->ReadKey(), 'x');
+  pty.Type("y\x03");
+  EXPECT_EQ(host->ReadKey(), 0);  // the break goes before keys typed earlier but not yet read
+  EXPECT_TRUE(host->TakeBreak());
+  EXPECT_FALSE(host->TakeBreak());
+  host->DiscardKeys();
+  pty.Type("z");
+  EXPECT_EQ(host->ReadKey(), 'z');
+  host->Finish(ViewOf(BlankCells()));
+}
+
+TEST(TerminalHostTest, BreakTypedDuringOutputIsSeenWithoutAKeyWait) {
+  Pty pty;
+  auto host = OpenHost(pty);
+  pty.Type("\x03");
+  EXPECT_TRUE(host->TakeBreak());
+  host->Finish(ViewOf(BlankCells()));
+}
+
+TEST(TerminalHostTest, SigintIsABreak) {
+  Pty pty;
+  auto host = OpenHost(pty);
+  raise(SIGINT);
+  EXPECT_EQ(host->ReadKey(), 0);
+  EXPECT_TRUE(host->TakeBreak());
+  host->Finish(ViewOf(BlankCells()));
+}
+
+TEST(TerminalHostTest, SigtermAndSighupEndTheKeyWait) {
+  for (const int signo : {SIGTERM, SIGHUP}) {
+    Pty pty;
+    auto host = OpenHost(pty);
+    raise(signo);
+    try {
+      host->ReadKey();
+      ADD_FAILURE() << "no end for signal " << signo;
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.code, 128 + signo);
+    }
+    host->Finish(ViewOf(BlankCells()));
+  }
+}
+
+TEST(TerminalHostTest, SmallWindowGetsTheNoticeAndTheScreenComesBack) {
+  Pty pty(70, 20);
+  auto host = OpenHost(pty);
+  EXPECT_NE(pty.Output().find("(jetzt 70\xc3\x97"
+                              "20)"),
+            std::string::npos);
+  auto cells = BlankCells();
+  cells[0] = 'Q';
+  host->Show(ViewOf(cells, 2, 1));
+  EXPECT_EQ(pty.Output().find('Q'), std::string::npos);  // nothing of the screen is drawn
+  pty.Type("a");  // typed while the screen cannot be seen: dropped
+  host->TakeBreak();
+  pty.Resize(75, 22);
+  host->Show(ViewOf(cells, 2, 1));
+  EXPECT_NE(pty.Output().find("(jetzt 75\xc3\x97"
+                              "22)"),
+            std::string::npos);
+  pty.Resize(80, 25);
+  host->Show(ViewOf(cells, 2, 1));
+  const std::string repaint = pty.Output();
+  EXPECT_NE(repaint.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(repaint.find('Q'), std::string::npos);
+  pty.Type("b");
+  EXPECT_EQ(host->ReadKey(), 'b');
+  host->Finish(ViewOf(cells));
+}
+
+TEST(TerminalHostTest, ResizeRepaintsEverything) {
+  Pty pty;
+  auto host = OpenHost(pty);
+  auto cells = BlankCells();
+  cells[0] = 'Q';
+  host->Show(ViewOf(cells, 2, 1));
+  pty.Output();
+  pty.Resize(100, 30);
+  host->Show(ViewOf(cells, 2, 1));
+  const std::string repaint = pty.Output();
+  EXPECT_NE(repaint.find("\x1b[0m\x1b[2J"), std::string::npos);
+  EXPECT_GE(repaint.size(), 2000u);
+  host->Finish(ViewOf(cells));
+}
+
+TEST(TerminalHostTest, TrueColourFromColorterm) {
+  Pty pty;
+  auto host = OpenHost(pty, "truecolor");
+  auto cells = BlankCells();
+  cells[1] = 0x16;
+  host->Show(ViewOf(cells, 2, 1));
+  EXPECT_NE(pty.Output().find("38;2;170;85;0"), std::string::npos);
+  host->Finish(ViewOf(cells));
+}
+
+TEST(TerminalHostTest, OnlyOneHostAtATime) {
+  Pty pty;
+  auto host = OpenHost(pty);
+  std::string problem;
+  EXPECT_FALSE(TerminalHost::OpenOn(pty.terminal(), pty.terminal(), nullptr, problem));
+  EXPECT_FALSE(problem.empty());
+  host->Finish(ViewOf(BlankCells()));
+}
+
+}  // namespace
+}  // namespace kb
