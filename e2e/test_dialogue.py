@@ -8,6 +8,7 @@ import harness
 from harness import Terminal, write_ansi_screens
 
 DEFAULT_WINDOW = bytes([1, 1, 1, 1, 15, 0, 1, 1, 1, 15, 0, 2])
+HARNESS_FILES = {"run.sh", "pid", "rc", "stty-before", "stty-after", "output"}
 SCREEN = b"\x1b[2J\x1b[1;33;44m Chat \x1b[0m\r\n" + b"\xc4" * 40 + b"\r\n"
 
 
@@ -35,6 +36,11 @@ class DialogueTest(unittest.TestCase):
         write_ansi_screens(t.dir, name, screens)
         t.start_program()
         return t
+
+    @staticmethod
+    def files(t):
+        """The files in the test's folder besides the harness's own."""
+        return sorted(n for n in os.listdir(t.dir) if n not in HARNESS_FILES)
 
     def answer_first_screen(self, t, name, users):
         t.wait_for_text(harness.TITLE, row=1)
@@ -117,9 +123,7 @@ class DialogueTest(unittest.TestCase):
         self.assertEqual(len(written), 2389)
         for offset in range(2389):
             self.assertEqual(written[offset], expected[offset], "byte %d" % offset)
-        self.assertEqual(sorted(os.listdir(t.dir)),
-                         sorted(["TEST.1", "TEST.2", "TEST.VLX", "run.sh", "pid", "rc",
-                                 "stty-before", "stty-after"]))
+        self.assertEqual(self.files(t), ["TEST.1", "TEST.2", "TEST.VLX"])
 
     def test_missing_screen_is_reported_and_aborts(self):
         t = self.start([SCREEN])
@@ -145,7 +149,7 @@ class DialogueTest(unittest.TestCase):
     def test_failed_save_says_so_and_ends_with_code_1(self):
         t = self.start([SCREEN, SCREEN])
         os.mkdir(t.path("TEST.VLX"))
-        before = sorted(os.listdir(t.dir))
+        before = self.files(t)
         self.answer_first_screen(t, "test", "2")
         t.wait_for_text("Gib nun eine kurze Copyright-Info")
         for _ in range(5):               # description, status text, colours, brackets
@@ -160,8 +164,7 @@ class DialogueTest(unittest.TestCase):
         t.wait_for_text("Konnte Templatedatei TEST.VLX nicht abspeichern!")
         self.assertNotIn(harness.BREAK_LINE, t.screen())
         self.assertTrue(os.path.isdir(t.path("TEST.VLX")))
-        after = [n for n in sorted(os.listdir(t.dir)) if n not in ("rc", "stty-after")]
-        self.assertEqual(after, before)
+        self.assertEqual(self.files(t), before)
 
 
 if __name__ == "__main__":
