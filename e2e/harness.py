@@ -10,6 +10,7 @@ A test script is run as:  python3 test_x.py PROGRAM REPLAY
 """
 
 import os
+import re
 import shlex
 import shutil
 import signal
@@ -149,6 +150,7 @@ class Terminal:
 
     def resize(self, width, height):
         self.tmux("resize-window", "-t", "kb", "-x", str(width), "-y", str(height))
+        self.width, self.height = width, height
 
     # --- screen -------------------------------------------------------------------------
     def rows(self):
@@ -227,6 +229,13 @@ class Terminal:
     def stty_after(self):
         with open(self.path("stty-after")) as f:
             return f.read()
+
+    def modes_before(self):
+        """The terminal modes before the start, without the window size."""
+        return re.sub(r"rows \d+; columns \d+;", "", self.stty_before())
+
+    def modes_after(self):
+        return re.sub(r"rows \d+; columns \d+;", "", self.stty_after())
 
     # --- replay -------------------------------------------------------------------------
     def replay(self, width=None, height=None):
