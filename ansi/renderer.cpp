@@ -7,9 +7,7 @@
 namespace kb {
 namespace {
 
-constexpr uint8_t kEscape = 27;
 constexpr uint8_t kTab = 9;
-constexpr uint8_t kFormFeed = 12;
 constexpr int kColumns = Console::kColumns;
 constexpr int kRows = Console::kRows;
 
@@ -26,58 +24,34 @@ int AtLeastOne(int value) {
   return value == 0 ? 1 : value;
 }
 
+// The attribute after one "m" parameter: 0 normal, 1 bright, 5 blink, 7 reverse (dropping
+// intensity), 30-37 foreground, 40-47 background; any other number changes nothing.
+uint8_t AttributeAfter(uint8_t attribute, int n) {
+  if (n == 0) return 0x07;
+  if (n == 1) return attribute | 0x08;
+  if (n == 5) return attribute | 0x80;
+  if (n == 7)
+    return static_cast<uint8_t>((attribute & 0x80) | ((attribute & 0x07) << 4) |
+                                ((attribute >> 4) & 0x07));
+  if (n >= 30 && n <= 37) return static_cast<uint8_t>((attribute & 0xF8) | kDosColour[n - 30]);
+  if (n >= 40 && n <= 47)
+    return static_cast<uint8_t>((attribute & 0x8F) | (kDosColour[n - 40] << 4));
+  return attribute;
+}
+
 }  // namespace
 
-void AnsiRenderer::RenderByte(uint8_t byte) {
-  switch (mode_) {
-    case 0:
-      RenderText(byte);
-      return;
-    case 1:
-      RenderAfterEscape(byte);
-      return;
-    default:
-      RenderInSequence(byte);
-  }
+// TAB moves to the next multiple of 8 (none from column 80); form feed clears the screen.
+void AnsiRenderer::RenderTabOrFormFeed(uint8_t byte) {
+  if (byte == kTab)
+    MoveTo((console_.CursorColumn() / 8 + 1) * 8, console_.CursorRow());
+  else
+    console_.ClearScreen();
 }
 
-// Plain text: ESC starts a sequence, TAB and form feed act, every other byte is put.
-void AnsiRenderer::RenderText(uint8_t byte) {
-  switch (byte) {
-    case kEscape:
-      mode_ = 1;
-      return;
-    case kTab:
-      MoveTo((console_.CursorColumn() / 8 + 1) * 8, console_.CursorRow());
-      return;
-    case kFormFeed:
-      console_.ClearScreen();
-      return;
-    default:
-      if (console_.CursorColumn() == kColumns && console_.CursorRow() == kRows)
-        console_.PutCharAtRightEdge(byte);
-      else
-        console_.PutChar(byte);
-  }
-}
-
-// The byte after ESC: "[" opens a control sequence, anything else is dropped with the ESC.
-void AnsiRenderer::RenderAfterEscape(uint8_t byte) {
-  if (byte == '[') {
-    mode_ = 2;
-    parameterLength_ = 0;
-  } else {
-    mode_ = 0;
-  }
-}
-
-// Inside a control sequence: collects digits and semicolons, or runs the final byte's command.
-void AnsiRenderer::RenderInSequence(uint8_t byte) {
-  if ((byte >= '0' && byte <= '9') || byte == ';') {
-    if (parameterLength_ < parameters_.size()) parameters_[parameterLength_++] = byte;
-    return;
-  }
-  RunCommand(byte);
+// Runs the command of the final byte of a sequence, then ends the sequence.
+void AnsiRenderer::FinishSequence(uint8_t final) {
+  RunCommand(final);
   EndSequence();
 }
 
@@ -130,30 +104,14 @@ void AnsiRenderer::RunCommand(uint8_t final) {
 
 // Applies every parameter of an "m" command to the current attribute; no parameter means 0.
 void AnsiRenderer::SetAttributes() {
-  if (parameterLength_ == 0) parameters_[parameterLength_++] = '0';
-  while (parameterLength_ > 0) ApplyAttribute(NextParameter());
-}
-
-// Applies one "m" parameter to the current attribute.
-void AnsiRenderer::ApplyAttribute(int n) {
-  const uint8_t attribute = console_.CurrentAttribute();
-  if (n == 0) {
-    console_.LowIntensity();
-    console_.SetForeground(7);
-    console_.SetBackground(0);
-  } else if (n == 1) {
-    console_.HighIntensity();
-  } else if (n == 5) {
-    console_.SetAttribute(attribute | 0x80);
-  } else if (n == 7) {
-    const uint8_t swapped = static_cast<uint8_t>((attribute & 0x80) | ((attribute & 0x07) << 4) |
-                                                 ((attribute >> 4) & 0x07));
-    console_.SetAttribute(swapped);
-  } else if (n >= 30 && n <= 37) {
-    console_.SetAttribute(static_cast<uint8_t>((attribute & 0xF8) | kDosColour[n - 30]));
-  } else if (n >= 40 && n <= 47) {
-    console_.SetAttribute(static_cast<uint8_t>((attribute & 0x8F) | (kDosColour[n - 40] << 4)));
+  if (parameterStart_ == parameterEnd_) {
+    parameterStart_ = 0;
+    parameterEnd_ = 1;
+    parameters_[0] = '0';
   }
+  uint8_t attribute = console_.CurrentAttribute();
+  while (parameterStart_ < parameterEnd_) attribute = AttributeAfter(attribute, NextParameter());
+  console_.SetAttribute(attribute);
 }
 
 // Moves the cursor; the values are already within 0-81 and 0-25, so nothing wraps in 8 bits.
@@ -161,38 +119,23 @@ void AnsiRenderer::MoveTo(int column, int row) {
   console_.MoveCursor(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
 }
 
-// Takes the first parameter off the parameter text and returns it (0 when there is none).
+// Takes the first parameter, up to and with its ";", off the parameter text and returns it;
+// an empty parameter is 0.
 int16_t AnsiRenderer::NextParameter() {
+  const std::string_view text = ParameterText();
+  size_t fieldEnd = 0;  // a plain loop: the texts are short, and memchr costs more here
+  while (fieldEnd < text.size() && text[fieldEnd] != ';') ++fieldEnd;
   int position = 0;
-  const int32_t whole = TextToInt(ParameterText(), position);
-  if (position == 0) {
-    parameterLength_ = 0;
-    return SaturatedParameter(whole);
-  }
-  if (parameterLength_ == 0) return 0;
-  size_t taken = static_cast<size_t>(position);
-  int16_t value = 0;
-  if (parameters_[taken - 1] == ';') {
-    value = SaturatedParameter(TextToInt(ParameterText().substr(0, taken - 1)));
-  } else {
-    // The digits ran past 32 bits: the parameter goes up to the next ";" and counts as 32767.
-    while (taken < parameterLength_ && parameters_[taken - 1] != ';') ++taken;
-    value = 32767;
-  }
-  RemoveParameterBytes(taken);
-  return value;
-}
-
-// Drops the first count bytes of the parameter text.
-void AnsiRenderer::RemoveParameterBytes(size_t count) {
-  std::copy(parameters_.begin() + count, parameters_.begin() + parameterLength_,
-            parameters_.begin());
-  parameterLength_ = static_cast<uint8_t>(parameterLength_ - count);
+  const int32_t value = TextToInt(text.substr(0, fieldEnd), position);
+  parameterStart_ = static_cast<uint8_t>(parameterStart_ + std::min(fieldEnd + 1, text.size()));
+  if (position == 0) return SaturatedParameter(value);
+  return fieldEnd == 0 ? 0 : 32767;  // only digits are collected: invalid means beyond 32 bits
 }
 
 void AnsiRenderer::EndSequence() {
   mode_ = 0;
-  parameterLength_ = 0;
+  parameterStart_ = 0;
+  parameterEnd_ = 0;
 }
 
 }  // namespace kb

@@ -14,29 +14,71 @@ class AnsiRenderer {
   explicit AnsiRenderer(Console& console) : console_(console) {}
 
   // Draws one byte of an ANSI file or takes it as part of an escape sequence.
-  void RenderByte(uint8_t byte);
+  void RenderByte(uint8_t byte) {
+    switch (mode_) {
+      case 0:
+        RenderText(byte);
+        return;
+      case 1:
+        RenderAfterEscape(byte);
+        return;
+      default:
+        if (IsParameterByte(byte))
+          CollectParameterByte(byte);
+        else
+          FinishSequence(byte);
+    }
+  }
 
   // 0 plain text, 1 after ESC, 2 inside a control sequence.
   uint8_t Mode() const { return mode_; }
   std::string_view ParameterText() const {
-    return {reinterpret_cast<const char*>(parameters_.data()), parameterLength_};
+    return {reinterpret_cast<const char*>(parameters_.data()) + parameterStart_,
+            static_cast<size_t>(parameterEnd_ - parameterStart_)};
   }
 
  private:
-  void RenderText(uint8_t byte);
-  void RenderAfterEscape(uint8_t byte);
-  void RenderInSequence(uint8_t byte);
+  static bool IsParameterByte(uint8_t byte) { return (byte >= '0' && byte <= '9') || byte == ';'; }
+  // Appends a digit or ";" to the parameter text; when it is full the byte is lost.
+  void CollectParameterByte(uint8_t byte) {
+    if (parameterEnd_ < parameters_.size()) parameters_[parameterEnd_++] = byte;
+  }
+  // Plain text: ESC starts a sequence, TAB and form feed act, every other byte is put.
+  void RenderText(uint8_t byte) {
+    if (byte == 27)
+      mode_ = 1;
+    else if (byte == 9 || byte == 12)
+      RenderTabOrFormFeed(byte);
+    else
+      PutTextByte(byte);
+  }
+  // The byte after ESC: "[" opens a control sequence, anything else is dropped with the ESC.
+  void RenderAfterEscape(uint8_t byte) {
+    mode_ = byte == '[' ? 2 : 0;
+    parameterStart_ = 0;
+    parameterEnd_ = 0;
+  }
+  // Puts a text byte; in the bottom right corner with the right edge moved past column 80.
+  void PutTextByte(uint8_t byte) {
+    if (console_.CursorColumn() == Console::kColumns && console_.CursorRow() == Console::kRows)
+      console_.PutCharAtRightEdge(byte);
+    else
+      console_.PutChar(byte);
+  }
+  void RenderTabOrFormFeed(uint8_t byte);
+  void FinishSequence(uint8_t final);
   void RunCommand(uint8_t final);
   void SetAttributes();
-  void ApplyAttribute(int n);
   void MoveTo(int column, int row);
   int16_t NextParameter();
-  void RemoveParameterBytes(size_t count);
   void EndSequence();
 
   Console& console_;
   uint8_t mode_ = 0;
-  uint8_t parameterLength_ = 0;
+  // The parameter text is parameters_[parameterStart_, parameterEnd_): collected at the end,
+  // taken parameter by parameter from the start.
+  uint8_t parameterStart_ = 0;
+  uint8_t parameterEnd_ = 0;
   std::array<uint8_t, 255> parameters_{};
   uint8_t savedColumn_ = 0;
   uint8_t savedRow_ = 0;

@@ -1,0 +1,41 @@
+// Feeds arbitrary bytes to the ANSI renderer and checks that the cursor and state stay sound.
+#include <cstddef>
+#include <cstdint>
+
+#include "ansi/renderer.h"
+#include "console/console.h"
+#include "console/host.h"
+
+namespace {
+
+// A host that shows nothing and has no keyboard; the renderer must never ask for a key.
+class NullHost : public kb::Host {
+ public:
+  void Show(const kb::ScreenView&) override {}
+  uint8_t ReadKey() override { __builtin_trap(); }
+  bool TakeBreak() override { return false; }
+  void DiscardKeys() override {}
+  void Bell() override {}
+};
+
+// Stops the run when the renderer left the cursor or its own state outside what is possible.
+void CheckInvariants(const kb::Console& console, const kb::AnsiRenderer& renderer) {
+  const int column = console.CursorColumn();
+  const int row = console.CursorRow();
+  if (row < 1 || row > 25 || column < 1 || column > 81) __builtin_trap();
+  if (column == 81 && row != 25) __builtin_trap();
+  if (renderer.Mode() > 2 || renderer.ParameterText().size() > 255) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  NullHost host;
+  kb::Console console(host);
+  kb::AnsiRenderer renderer(console);
+  for (size_t i = 0; i < size; ++i) {
+    renderer.RenderByte(data[i]);
+    CheckInvariants(console, renderer);
+  }
+  return 0;
+}
