@@ -114,7 +114,7 @@ void AnsiRenderer::SetAttributes() {
   console_.SetAttribute(attribute);
 }
 
-// Moves the cursor; the values are already within 0-81 and 0-25, so nothing wraps in 8 bits.
+// Moves the cursor; callers pass 0-88 and 0-25, so nothing wraps in 8 bits.
 void AnsiRenderer::MoveTo(int column, int row) {
   console_.MoveCursor(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
 }
@@ -132,6 +132,7 @@ int16_t AnsiRenderer::NextParameter() {
   return fieldEnd == 0 ? 0 : 32767;  // only digits are collected: invalid means beyond 32 bits
 }
 
+// Back to plain text with an empty parameter text; every command ends with it.
 void AnsiRenderer::EndSequence() {
   mode_ = 0;
   parameterStart_ = 0;

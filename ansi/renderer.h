@@ -38,6 +38,7 @@ class AnsiRenderer {
   }
 
  private:
+  // Digits and ";" are collected inside a sequence; any other byte is its final byte.
   static bool IsParameterByte(uint8_t byte) { return (byte >= '0' && byte <= '9') || byte == ';'; }
   // Appends a digit or ";" to the parameter text; when it is full the byte is lost.
   void CollectParameterByte(uint8_t byte) {
