@@ -113,6 +113,25 @@ class Terminal:
             self.tmux("pipe-pane", "-t", "kb", "-O", "cat > %s" % shlex.quote(self.path("output")))
         self.tmux("wait-for", "-S", "kb-go")
 
+    def start_shell(self):
+        """Starts an interactive bash with job control in the pane, with the prompt "kb$ "."""
+        exports = "export TERM=%s PS1='kb$ '\n" % shlex.quote(self.term)
+        script = (exports + "unset COLORTERM\n" + "cd %s\n" % shlex.quote(self.cwd) +
+                  "tmux -L %s wait-for kb-go\n" % self.socket +
+                  "exec bash --norc --noprofile -i\n")
+        with open(self.path("shell.sh"), "w") as f:
+            f.write(script)
+        self.tmux("new-session", "-d", "-s", "kb", "-x", str(self.width), "-y", str(self.height),
+                  "sh %s" % shlex.quote(self.path("shell.sh")))
+        self.started = True
+        self.tmux("wait-for", "-S", "kb-go")
+        self.wait_for_text("kb$")
+
+    def run_in_shell(self, command):
+        """Types a command line into the interactive shell."""
+        self.type(command)
+        self.keys("Enter")
+
     def start_program(self, record=False, args="", stdin=None, stdout=None):
         """Starts the program under test; its process id goes to the file "pid"."""
         redirect = ""

@@ -4,7 +4,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DKB_TESTS=OFF >/dev/null
-cmake --build "$root/build/release" -j"$(nproc)" --target kulissenbau >/dev/null
+cmake --build "$root/build/release" -j"$(nproc)" --target kulissenbau kulissenbau-vorschau >/dev/null
 if [ $# -ge 1 ]; then
   dir=$1
 else
