@@ -393,7 +393,7 @@ void TerminalHost::Suspend() {
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);
   sigaction(SIGTSTP, &byDefault, &ours);
-  raise(SIGTSTP);  // stops here until the shell continues the program
+  kill(0, SIGTSTP);  // stops the whole job, as the terminal does, until the shell continues it
   sigaction(SIGTSTP, &ours, nullptr);
   signalState.continued = 0;
   const termios raw = RawModes(saved_);

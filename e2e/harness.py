@@ -178,6 +178,10 @@ class Terminal:
         lines = text.split("\n")
         return [""] + lines[:self.height] + [""] * max(0, self.height - len(lines))
 
+    def history(self):
+        """The pane's screen together with the rows scrolled off above it."""
+        return self.tmux("capture-pane", "-p", "-S", "-200", "-t", "kb")
+
     def screen(self):
         return "\n".join(self.rows()[1:])
 
