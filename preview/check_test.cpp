@@ -176,12 +176,12 @@ TEST(CheckTemplateBytes, WrongSizeIsTheOnlyFinding) {
 }
 
 TEST(CheckScreens, MissingAndTooLongScreensAreFound) {
-  PreviewScratch scratch;
+  ScratchFolder scratch;
   std::string tall;
   for (int i = 0; i < 23; ++i) tall += "Zeile\r\n";
-  PreviewScratch::Write("TEST.1", tall);                       // ends in row 24: fits
-  PreviewScratch::Write("TEST.2", tall + "\r\n");              // row 25: too long
-  PreviewScratch::Write("TEST.4", std::string(80 * 23, 'x'));  // wraps into row 24: fits
+  ScratchFolder::Write("TEST.1", tall);                       // ends in row 24: fits
+  ScratchFolder::Write("TEST.2", tall + "\r\n");              // row 25: too long
+  ScratchFolder::Write("TEST.4", std::string(80 * 23, 'x'));  // wraps into row 24: fits
   ScriptedHost host;
   Console console(host);
   console.PutText("bleibt");

@@ -176,10 +176,10 @@ TEST_F(ComposerTest, StatusTextWithAnOverlongLengthByteShowsItsCapacity) {
 }
 
 TEST_F(ComposerTest, ComposePlaysTheScreenUnderTheLayout) {
-  PreviewScratch scratch;
+  ScratchFolder scratch;
   std::string screen = "\x1b[2J\x1b[1;44mOben";
   screen += "\x1b[22;70HUnten";
-  PreviewScratch::Write("TEST.2", screen);
+  ScratchFolder::Write("TEST.2", screen);
   const TemplateRecord record = TwoWindowRecord();
   SituationComposer composer(console, record, "TEST");
   EXPECT_TRUE(composer.Compose(2));
@@ -191,10 +191,10 @@ TEST_F(ComposerTest, ComposePlaysTheScreenUnderTheLayout) {
 }
 
 TEST_F(ComposerTest, EachScreenStartsWithAFreshRenderer) {
-  PreviewScratch scratch;
+  ScratchFolder scratch;
   // Screen 1 ends inside a sequence; screen 2 must not continue it.
-  PreviewScratch::Write("TEST.1", "\x1b[1;3");
-  PreviewScratch::Write("TEST.2", "1mRot");
+  ScratchFolder::Write("TEST.1", "\x1b[1;3");
+  ScratchFolder::Write("TEST.2", "1mRot");
   const TemplateRecord record = TwoWindowRecord();
   SituationComposer composer(console, record, "TEST");
   composer.Compose(1);
@@ -204,7 +204,7 @@ TEST_F(ComposerTest, EachScreenStartsWithAFreshRenderer) {
 }
 
 TEST_F(ComposerTest, MissingScreenLeavesANoteAndTheLayout) {
-  PreviewScratch scratch;
+  ScratchFolder scratch;
   const TemplateRecord record = TwoWindowRecord();
   SituationComposer composer(console, record, "TEST");
   EXPECT_FALSE(composer.Compose(2));

@@ -111,9 +111,9 @@ TEST(Browse, Row25IsRedrawnOverTheComposedScreen) {
 }
 
 TEST(Browse, TemplateShowsEachSituationAndClearsAtTheEnd) {
-  PreviewScratch scratch;
-  PreviewScratch::Write("TEST.1", "\x1b[10;10HEins");
-  PreviewScratch::Write("TEST.2", "\x1b[10;10HZwei");
+  ScratchFolder scratch;
+  ScratchFolder::Write("TEST.1", "\x1b[10;10HEins");
+  ScratchFolder::Write("TEST.2", "\x1b[10;10HZwei");
   const TemplateRecord record = SoundRecord(2);
   ScriptedHost host;
   host.Scan(kScanRight).Esc();
@@ -126,8 +126,8 @@ TEST(Browse, TemplateShowsEachSituationAndClearsAtTheEnd) {
 }
 
 TEST(Browse, TemplateOnScreenBeforeTheKeyIsRead) {
-  PreviewScratch scratch;
-  PreviewScratch::Write("TEST.2", "\x1b[10;10HZwei");
+  ScratchFolder scratch;
+  ScratchFolder::Write("TEST.2", "\x1b[10;10HZwei");
   const TemplateRecord record = SoundRecord(2);
 
   // A host that remembers the screen it was shown last before each key.

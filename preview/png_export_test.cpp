@@ -144,10 +144,10 @@ TEST_F(PngTest, WindowAreaCarriesItsBackgroundAndTextItsForeground) {
 }
 
 TEST_F(PngTest, WrittenFileIsThePicture) {
-  PreviewScratch scratch;
+  ScratchFolder scratch;
   std::string problem;
   ASSERT_TRUE(WriteScreenPng(console, "bild.png", problem)) << problem;
-  EXPECT_EQ(Decode(PreviewScratch::Read("bild.png")).width, 640u);
+  EXPECT_EQ(Decode(ScratchFolder::Read("bild.png")).width, 640u);
   EXPECT_FALSE(WriteScreenPng(console, "fehlt/bild.png", problem));
   EXPECT_EQ(problem.rfind("Kann fehlt/bild.png nicht schreiben: ", 0), 0u) << problem;
 }

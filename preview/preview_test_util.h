@@ -1,45 +1,16 @@
 #pragma once
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
+#include "console/scratch_folder.h"
 #include "template/record.h"
 
 namespace kb {
 
-// Runs a test in a fresh temporary folder as the current directory.
-class PreviewScratch {
- public:
-  PreviewScratch() : previous_(std::filesystem::current_path()) {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("kb-preview-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    std::filesystem::create_directories(folder_);
-    std::filesystem::current_path(folder_);
-  }
-  ~PreviewScratch() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
-  }
-  static void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  static void Write(const std::string& name, const TemplateRecord& record) {
-    Write(name, std::string(reinterpret_cast<const char*>(&record), sizeof record));
-  }
-  static std::vector<uint8_t> Read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-
- private:
-  static inline int counter_ = 0;
-  std::filesystem::path previous_;
-  std::filesystem::path folder_;
-};
+// Writes a record as a template file.
+inline void WriteRecordFile(const std::string& name, const TemplateRecord& record) {
+  ScratchFolder::Write(name, std::string(reinterpret_cast<const char*>(&record), sizeof record));
+}
 
 // A sound template: window w of every situation is one row of columns 8w-7 to 8w in row 2w-1,
 // yellow on blue, with a centred name field over the whole row 2w, white on red.

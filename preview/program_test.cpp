@@ -103,13 +103,13 @@ TEST(PreviewMain, UnusableTemplatesEndWithExitCode2) {
   const std::string sound(reinterpret_cast<const char*>(&record), sizeof record);
   const BadFile cases[] = {
       {"missing", [] {}, "Kann TEST.VLX nicht öffnen: "},
-      {"empty", [] { PreviewScratch::Write("TEST.VLX", ""); },
+      {"empty", [] { ScratchFolder::Write("TEST.VLX", ""); },
        "TEST.VLX ist unbrauchbar: 0 statt 2389 Bytes."},
-      {"short", [&] { PreviewScratch::Write("TEST.VLX", sound.substr(0, 2388)); },
+      {"short", [&] { ScratchFolder::Write("TEST.VLX", sound.substr(0, 2388)); },
        "TEST.VLX ist unbrauchbar: 2388 statt 2389 Bytes."},
-      {"long", [&] { PreviewScratch::Write("TEST.VLX", sound + sound); },
+      {"long", [&] { ScratchFolder::Write("TEST.VLX", sound + sound); },
        "TEST.VLX ist unbrauchbar: 4778 statt 2389 Bytes."},
-      {"random", [&] { PreviewScratch::Write("TEST.VLX", noise); },
+      {"random", [&] { ScratchFolder::Write("TEST.VLX", noise); },
        "TEST.VLX ist unbrauchbar: MaxUsers ist 199, erlaubt sind 2 bis 10. Einzelheiten zeigt "
        "kulissenbau-vorschau --check TEST."},
       {"folder", [] { std::filesystem::create_directory("TEST.VLX"); },
@@ -117,7 +117,7 @@ TEST(PreviewMain, UnusableTemplatesEndWithExitCode2) {
   };
   for (const BadFile& c : cases) {
     for (const char* option : {"", "--png"}) {
-      PreviewScratch scratch;
+      ScratchFolder scratch;
       c.write();
       std::vector<std::string> arguments{"test"};
       if (*option) arguments = {option, "bilder", "test"};
@@ -131,8 +131,8 @@ TEST(PreviewMain, UnusableTemplatesEndWithExitCode2) {
 }
 
 TEST(PreviewMain, SoundTemplateGoesToTheTerminal) {
-  PreviewScratch scratch;
-  PreviewScratch::Write("TEST.VLX", SoundRecord(4));
+  ScratchFolder scratch;
+  WriteRecordFile("TEST.VLX", SoundRecord(4));
   ProgramRun run({"test"});
   EXPECT_EQ(run.code, 42);
   EXPECT_EQ(run.interactiveName, "TEST");
@@ -140,11 +140,11 @@ TEST(PreviewMain, SoundTemplateGoesToTheTerminal) {
 }
 
 TEST(PreviewMain, CheckReportsFindingsOrOk) {
-  PreviewScratch scratch;
+  ScratchFolder scratch;
   TemplateRecord record = SoundRecord(2);
-  PreviewScratch::Write("TEST.VLX", record);
-  PreviewScratch::Write("TEST.1", "");
-  PreviewScratch::Write("TEST.2", "Hallo");
+  WriteRecordFile("TEST.VLX", record);
+  ScratchFolder::Write("TEST.1", "");
+  ScratchFolder::Write("TEST.2", "Hallo");
   {
     ProgramRun run({"--check", "TEST"});
     EXPECT_EQ(run.code, 0);
@@ -152,7 +152,7 @@ TEST(PreviewMain, CheckReportsFindingsOrOk) {
               "OK: TEST.VLX und die Ansi-Dateien TEST.1 bis TEST.2 sind in Ordnung.\n");
   }
   WindowEntry(record, 2, 2).TextBackground = 9;
-  PreviewScratch::Write("TEST.VLX", record);
+  WriteRecordFile("TEST.VLX", record);
   std::filesystem::remove("TEST.1");
   {
     ProgramRun run({"--check", "TEST"});
@@ -161,7 +161,7 @@ TEST(PreviewMain, CheckReportsFindingsOrOk) {
               "Situation 2, Fenster 2: Textfarbe hinten (TextBackground) 9 außerhalb 0 bis 7.\n"
               "Ansi-Datei TEST.1 fehlt.\n");
   }
-  PreviewScratch::Write("TEST.VLX", "kurz");
+  ScratchFolder::Write("TEST.VLX", "kurz");
   {
     ProgramRun run({"--check", "TEST"});
     EXPECT_EQ(run.code, 1);
@@ -176,17 +176,17 @@ TEST(PreviewMain, CheckReportsFindingsOrOk) {
 }
 
 TEST(PreviewMain, PngWritesOnePicturePerSituation) {
-  PreviewScratch scratch;
-  PreviewScratch::Write("TEST.VLX", SoundRecord(3));
-  PreviewScratch::Write("TEST.1", "Eins");
-  PreviewScratch::Write("TEST.2", "Zwei");
+  ScratchFolder scratch;
+  WriteRecordFile("TEST.VLX", SoundRecord(3));
+  ScratchFolder::Write("TEST.1", "Eins");
+  ScratchFolder::Write("TEST.2", "Zwei");
   ProgramRun run({"--png", "bilder", "TEST"});
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.out.str(), "bilder/TEST-1.png\nbilder/TEST-2.png\nbilder/TEST-3.png\n");
   EXPECT_EQ(run.err.str(), "Ansi-Datei TEST.3 fehlt; das Bild zeigt nur die Fenster.\n");
   for (int s = 1; s <= 3; ++s) {
     const std::vector<uint8_t> png =
-        PreviewScratch::Read("bilder/TEST-" + std::to_string(s) + ".png");
+        ScratchFolder::Read("bilder/TEST-" + std::to_string(s) + ".png");
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -197,7 +197,7 @@ TEST(PreviewMain, PngWritesOnePicturePerSituation) {
   }
   EXPECT_FALSE(std::filesystem::exists("bilder/TEST-4.png"));
 
-  PreviewScratch::Write("datei", "");
+  ScratchFolder::Write("datei", "");
   ProgramRun blocked({"--png", "datei", "TEST"});
   EXPECT_EQ(blocked.code, 1);
   EXPECT_EQ(blocked.err.str(), "datei ist kein Verzeichnis.\n");
