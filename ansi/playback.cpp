@@ -10,21 +10,10 @@
 #include "console/cp437.h"
 #include "console/program_exit.h"
 #include "console/text.h"
+#include "console/unique_fd.h"
 
 namespace kb {
 namespace {
-
-// Closes a file descriptor when it goes out of scope, also when rendering throws.
-class FileCloser {
- public:
-  explicit FileCloser(int fd) : fd_(fd) {}
-  ~FileCloser() { close(fd_); }
-  FileCloser(const FileCloser&) = delete;
-  FileCloser& operator=(const FileCloser&) = delete;
-
- private:
-  int fd_;
-};
 
 // Opens an ANSI file for reading; -1 when it is missing, unreadable or not a regular file.
 int OpenScreenFile(const std::string& fileName) {
@@ -46,7 +35,7 @@ std::string ScreenFileName(std::string_view name, int k) {
 }
 
 void AnsiPlayer::PlayFile(int fd) {
-  FileCloser closer(fd);
+  UniqueFd closer(fd);
   readsOfLastPlay_ = 0;
   for (;;) {
     const ssize_t count = read(fd, buffer_.data(), buffer_.size());

@@ -6,7 +6,7 @@
 #include "ansi/renderer.h"
 #include "console/snapshot.h"
 #include "preview/composer.h"
-#include "preview/template_reader.h"
+#include "template/template_reader.h"
 
 namespace kb {
 namespace {
@@ -141,6 +141,11 @@ std::vector<std::string> CheckScreens(Console& console, const std::string& name,
     }
   }
   return findings;
+}
+
+std::string PreviewProblem(const TemplateRecord& record) {
+  if (record.MaxUsers >= 2 && record.MaxUsers <= 10) return {};
+  return "MaxUsers ist " + std::to_string(record.MaxUsers) + ", erlaubt sind 2 bis 10.";
 }
 
 }  // namespace kb

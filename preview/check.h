@@ -26,4 +26,7 @@ std::vector<std::string> CheckTemplateBytes(const std::string& fileName, uint64_
 // The findings about the screens NAME.1 ... NAME.count: missing, or longer than 23 rows.
 std::vector<std::string> CheckScreens(Console& console, const std::string& name, int count);
 
+// Why a record cannot be shown (MaxUsers outside 2-10), or empty when it can.
+std::string PreviewProblem(const TemplateRecord& record);
+
 }  // namespace kb

@@ -9,7 +9,7 @@
 #include "preview/check.h"
 #include "preview/composer.h"
 #include "preview/silent_host.h"
-#include "preview/template_reader.h"
+#include "template/template_reader.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 #include "preview/composer.h"
 #include "preview/png_export.h"
 #include "preview/silent_host.h"
-#include "preview/template_reader.h"
+#include "template/template_file.h"
+#include "template/template_reader.h"
 
 namespace kb {
 namespace {

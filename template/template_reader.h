@@ -16,9 +16,6 @@ inline constexpr size_t kTemplateFileSize = sizeof(TemplateRecord);
 // The record that the bytes of a template file hold, or nothing when their size is not 2389.
 std::optional<TemplateRecord> ReadTemplate(std::span<const uint8_t> bytes);
 
-// The file name of a template: NAME.VLX.
-std::string TemplateFileName(const std::string& name);
-
 // What reading a template file brought: its bytes (at most one more than a record), its real size.
 struct TemplateFileBytes {
   std::vector<uint8_t> bytes;
@@ -27,8 +24,5 @@ struct TemplateFileBytes {
 
 // Reads a template file; false with a German problem text when it cannot be read.
 bool ReadTemplateFile(const std::string& path, TemplateFileBytes& file, std::string& problem);
-
-// Why a record cannot be shown (MaxUsers outside 2-10), or empty when it can.
-std::string PreviewProblem(const TemplateRecord& record);
 
 }  // namespace kb

@@ -1,4 +1,4 @@
-#include "preview/template_reader.h"
+#include "template/template_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,20 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/unique_fd.h"
+
 namespace kb {
 namespace {
-
-// Closes a file descriptor when it goes out of scope.
-class FileCloser {
- public:
-  explicit FileCloser(int fd) : fd_(fd) {}
-  ~FileCloser() { close(fd_); }
-  FileCloser(const FileCloser&) = delete;
-  FileCloser& operator=(const FileCloser&) = delete;
-
- private:
-  int fd_;
-};
 
 // Reads up to limit bytes from an open file; false on a read error.
 bool ReadUpTo(int fd, size_t limit, std::vector<uint8_t>& bytes) {
@@ -47,10 +37,6 @@ std::optional<TemplateRecord> ReadTemplate(std::span<const uint8_t> bytes) {
   return record;
 }
 
-std::string TemplateFileName(const std::string& name) {
-  return name + ".VLX";
-}
-
 bool ReadTemplateFile(const std::string& path, TemplateFileBytes& file, std::string& problem) {
   // O_NONBLOCK keeps a FIFO from blocking the open; the type check below turns it away.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -58,7 +44,7 @@ bool ReadTemplateFile(const std::string& path, TemplateFileBytes& file, std::str
     problem = "Kann " + path + " nicht öffnen: " + std::strerror(errno) + ".";
     return false;
   }
-  FileCloser closer(fd);
+  UniqueFd closer(fd);
   struct stat status {};
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     problem = path + " ist keine gewöhnliche Datei.";
@@ -71,11 +57,6 @@ bool ReadTemplateFile(const std::string& path, TemplateFileBytes& file, std::str
   }
   file.size = std::max<uint64_t>(static_cast<uint64_t>(status.st_size), file.bytes.size());
   return true;
-}
-
-std::string PreviewProblem(const TemplateRecord& record) {
-  if (record.MaxUsers >= 2 && record.MaxUsers <= 10) return {};
-  return "MaxUsers ist " + std::to_string(record.MaxUsers) + ", erlaubt sind 2 bis 10.";
 }
 
 }  // namespace kb
