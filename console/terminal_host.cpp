@@ -311,7 +311,11 @@ uint8_t TerminalHost::ReadKey() {
 
 bool TerminalHost::TakeBreak() {
   if (TakeFlag(signalState.interrupted)) breakPending_ = true;
-  if (!breakPending_) ReadWaitingInput(0);
+  // Looks at the typed input now and then: output calls this for every character.
+  if (const int64_t now = NowMs(); !breakPending_ && now - lastInputLookMs_ >= kInputLookMs) {
+    lastInputLookMs_ = now;
+    ReadWaitingInput(0);
+  }
   const bool pending = breakPending_;
   breakPending_ = false;
   return pending;

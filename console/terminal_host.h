@@ -66,6 +66,8 @@ class TerminalHost : public Host {
   bool breakPending_ = false;
   bool suspendPending_ = false;
   bool hungUp_ = false;
+  static constexpr int kInputLookMs = 5;  // how often output looks for a typed Ctrl-C
+  int64_t lastInputLookMs_ = 0;
   bool finished_ = false;
 };
 
