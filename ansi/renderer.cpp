@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "console/text.h"
-
 namespace kb {
 namespace {
 
@@ -13,11 +11,6 @@ constexpr int kRows = Console::kRows;
 
 // The DOS colour bits for the ANSI colour numbers 0-7 (red and blue swapped).
 constexpr uint8_t kDosColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// A parameter too large for a signed 16-bit number counts as 32767.
-int16_t SaturatedParameter(int32_t value) {
-  return static_cast<int16_t>(std::min(value, 32767));
-}
 
 // A parameter of 0 means 1 for the cursor commands.
 int AtLeastOne(int value) {
@@ -119,17 +112,17 @@ void AnsiRenderer::MoveTo(int column, int row) {
   console_.MoveCursor(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
 }
 
-// Takes the first parameter, up to and with its ";", off the parameter text and returns it;
-// an empty parameter is 0.
+// Takes the first parameter, up to and with its ";", off the parameter text and returns it.
+// Only digits and ";" are collected, so a parameter is its digits' value (0 when empty), and
+// one too large for a signed 16-bit number counts as 32767.
 int16_t AnsiRenderer::NextParameter() {
-  const std::string_view text = ParameterText();
-  size_t fieldEnd = 0;  // a plain loop: the texts are short, and memchr costs more here
-  while (fieldEnd < text.size() && text[fieldEnd] != ';') ++fieldEnd;
-  int position = 0;
-  const int32_t value = TextToInt(text.substr(0, fieldEnd), position);
-  parameterStart_ = static_cast<uint8_t>(parameterStart_ + std::min(fieldEnd + 1, text.size()));
-  if (position == 0) return SaturatedParameter(value);
-  return fieldEnd == 0 ? 0 : 32767;  // only digits are collected: invalid means beyond 32 bits
+  int32_t value = 0;
+  while (parameterStart_ < parameterEnd_) {
+    const uint8_t byte = parameters_[parameterStart_++];
+    if (byte == ';') break;
+    value = std::min(value * 10 + (byte - '0'), 32767);
+  }
+  return static_cast<int16_t>(value);
 }
 
 // Back to plain text with an empty parameter text; every command ends with it.

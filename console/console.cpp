@@ -8,38 +8,25 @@
 namespace kb {
 
 Console::Console(Host& host) : host_(host) {
-  for (size_t i = 0; i < memory_.size(); i += 2) {
-    memory_[i] = ' ';
-    memory_[i + 1] = 0x07;
-  }
+  screen_.fill(Cell(' ', 0x07));
+  hidden_.fill(Cell(' ', 0x07));
 }
 
 void Console::ClearScreen() {
-  for (int row = 1; row <= kRows; ++row)
-    for (int column = 1; column <= kColumns; ++column) {
-      memory_[CellOffset(column, row)] = ' ';
-      memory_[CellOffset(column, row) + 1] = attribute_;
-    }
+  screen_.fill(Cell(' ', attribute_));
   column_ = 1;
   row_ = 1;
 }
 
 void Console::ClearToLineEnd() {
-  for (int column = column_; column <= kColumns; ++column) {
-    memory_[CellOffset(column, row_)] = ' ';
-    memory_[CellOffset(column, row_) + 1] = attribute_;
-  }
+  for (int column = column_; column <= kColumns; ++column)
+    CellAt(column, row_) = Cell(' ', attribute_);
 }
 
 void Console::MoveCursor(uint8_t column, uint8_t row) {
   if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
   column_ = column;
   row_ = row;
-}
-
-void Console::PutChar(uint8_t byte) {
-  CheckBreak();
-  Emit(byte);
 }
 
 void Console::PutText(std::string_view text) {
@@ -83,17 +70,15 @@ void Console::Present() {
   host_.Show(View());
 }
 
-// Acts on a pending Ctrl-Break: drop typed keys, show "^C" and end the run.
-void Console::CheckBreak() {
-  if (!host_.TakeBreak()) return;
+// Drops typed keys, shows "^C" and ends the run through the break action.
+void Console::ActOnBreak() {
   host_.DiscardKeys();
   for (char c : std::string_view("^C\r\n")) Emit(static_cast<uint8_t>(c));
   if (breakAction_) breakAction_();
   throw ProgramExit{255};
 }
 
-// Handles one output byte: the control bytes BEL, BS, CR and LF, or a character at the cursor.
-void Console::Emit(uint8_t byte) {
+void Console::EmitControl(uint8_t byte) {
   switch (byte) {
     case 7:
       host_.Bell();
@@ -104,16 +89,8 @@ void Console::Emit(uint8_t byte) {
     case 13:
       column_ = 1;
       return;
-    case 10:
-      LineFeed();
-      return;
     default:
-      memory_[CellOffset(column_, row_)] = byte;
-      memory_[CellOffset(column_, row_) + 1] = attribute_;
-      if (++column_ > rightEdge_) {
-        column_ = 1;
-        LineFeed();
-      }
+      LineFeed();
   }
 }
 
@@ -126,12 +103,32 @@ void Console::LineFeed() {
 
 // Moves the 80x25 screen up one row; the new bottom row is blank in the current attribute.
 void Console::ScrollUp() {
-  constexpr size_t kRowBytes = kColumns * 2;
-  std::copy(memory_.begin() + kRowBytes, memory_.begin() + kRows * kRowBytes, memory_.begin());
-  for (int column = 1; column <= kColumns; ++column) {
-    memory_[CellOffset(column, kRows)] = ' ';
-    memory_[CellOffset(column, kRows) + 1] = attribute_;
-  }
+  const auto oldTop = screen_.begin() + topRow_ * kColumns;
+  std::fill(oldTop, oldTop + kColumns, Cell(' ', attribute_));
+  topRow_ = RingRow(2);
+}
+
+void Console::CopyScreenRows(uint16_t* out) const {
+  const size_t firstPart = static_cast<size_t>(kRows - topRow_) * kColumns;
+  std::memcpy(out, screen_.data() + topRow_ * kColumns, firstPart * sizeof(uint16_t));
+  std::memcpy(out + firstPart, screen_.data(), (kScreenCells - firstPart) * sizeof(uint16_t));
+}
+
+ScreenView Console::View() const {
+  CopyScreenRows(shown_.data());
+  return {std::span<const uint8_t, 4000>(reinterpret_cast<const uint8_t*>(shown_.data()), 4000),
+          column_, row_};
+}
+
+void Console::CopyCellsTo(CellMemory& memory) const {
+  CopyScreenRows(reinterpret_cast<uint16_t*>(memory.data()));
+  std::memcpy(memory.data() + kScreenCells * 2, hidden_.data(), hidden_.size() * sizeof(uint16_t));
+}
+
+void Console::CopyCellsFrom(const CellMemory& memory) {
+  topRow_ = 0;
+  std::memcpy(screen_.data(), memory.data(), kScreenCells * sizeof(uint16_t));
+  std::memcpy(hidden_.data(), memory.data() + kScreenCells * 2, hidden_.size() * sizeof(uint16_t));
 }
 
 }  // namespace kb

@@ -47,6 +47,37 @@ TEST_F(ConsoleTest, GoingDownFromRow25ScrollsInCurrentAttribute) {
   EXPECT_EQ(console.CharAt(80, 23), 'z');
 }
 
+TEST_F(ConsoleTest, CellMemoryStaysInScreenOrderAfterManyScrolls) {
+  for (int row = 1; row <= 25; ++row) {
+    console.MoveCursor(1, static_cast<uint8_t>(row));
+    console.PutChar(static_cast<uint8_t>('A' + row - 1));
+  }
+  console.MoveCursor(80, 25);
+  console.PutCharAtRightEdge('!');
+  console.PutChar('?');  // put in column 81: into the memory behind the screen
+  console.MoveCursor(1, 25);
+  for (int i = 0; i < 30; ++i) console.PutChar('\n');  // 30 scrolls: the letters are gone
+  console.MoveCursor(1, 25);
+  console.PutText("last");
+  Console::CellMemory memory;
+  console.CopyCellsTo(memory);
+  EXPECT_EQ(memory[0], ' ');
+  EXPECT_EQ(memory[24 * 160], 'l');
+  EXPECT_EQ(memory[24 * 160 + 6], 't');
+  EXPECT_EQ(memory[24 * 160 + 7], 0x07);
+  EXPECT_EQ(memory[4000], '?');
+  const ScreenView view = console.View();
+  EXPECT_EQ(view.cells[24 * 160], 'l');
+  EXPECT_EQ(view.cells[0], ' ');
+
+  memory[2] = 'x';  // row 1, column 2
+  console.CopyCellsFrom(memory);
+  EXPECT_EQ(console.CharAt(2, 1), 'x');
+  EXPECT_EQ(console.CharAt(1, 25), 'l');
+  console.PutChar('\n');
+  EXPECT_EQ(console.CharAt(1, 24), 'l');
+}
+
 TEST_F(ConsoleTest, ControlBytes) {
   console.MoveCursor(5, 5);
   console.PutText("ab\b");
