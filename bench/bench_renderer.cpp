@@ -11,21 +11,11 @@
 
 #include "ansi/renderer.h"
 #include "console/console.h"
-#include "console/host.h"
+#include "console/silent_host.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A host that shows nothing and never has a key or a break.
-class NullHost : public kb::Host {
- public:
-  void Show(const kb::ScreenView&) override {}
-  uint8_t ReadKey() override { return 13; }
-  bool TakeBreak() override { return false; }
-  void DiscardKeys() override {}
-  void Bell() override {}
-};
 
 // Every file of the corpus (run from the project root), each as one string of bytes.
 const std::vector<std::string>& CorpusFiles() {
@@ -56,7 +46,7 @@ void BM_RenderCorpus(benchmark::State& state) {
     state.SkipWithError("no ANSI corpus at ../shared/ansi-corpus");
     return;
   }
-  NullHost host;
+  kb::SilentHost host;
   kb::Console console(host);
   kb::AnsiRenderer renderer(console);
   for (auto _ : state) {
@@ -73,7 +63,7 @@ BENCHMARK(BM_RenderCorpus);
 void BM_RenderPlainText(benchmark::State& state) {
   std::string text;
   while (text.size() < 1000000) text += std::string(78, 'x') + "\r\n";
-  NullHost host;
+  kb::SilentHost host;
   kb::Console console(host);
   kb::AnsiRenderer renderer(console);
   for (auto _ : state) {
@@ -88,7 +78,7 @@ BENCHMARK(BM_RenderPlainText);
 void BM_RenderSequences(benchmark::State& state) {
   std::string text;
   while (text.size() < 1000000) text += "\x1b[0;1;33;44m\x1b[12;40H\x1b[s\x1b[5C\x1b[u\x1b[37m";
-  NullHost host;
+  kb::SilentHost host;
   kb::Console console(host);
   kb::AnsiRenderer renderer(console);
   for (auto _ : state) {

@@ -3,7 +3,8 @@ the least each update can cost, and how soon a lone Esc is acted on.
 
 Runs the binary in a pseudo terminal of 80x25 in a scratch copy of the demo screens, leads it
 through the dialogue to the layout editor and measures:
-  - showing a full demo ANSI screen (the layout editor's first screen),
+  - showing a full ANSI screen (the layout editor's first screen: the corpus screen MMENU.ANS
+    where ../shared/ansi-corpus is at hand, else DEMO.1),
   - one key in the position picker,
   - one colour step of a 20x10 "#" preview,
   - the time from a lone Esc to the program's answer.
@@ -231,6 +232,12 @@ def main():
     for name in os.listdir(os.path.join(ROOT, "examples")):
         if name.startswith("DEMO."):
             shutil.copy(os.path.join(ROOT, "examples", name), directory)
+    # A real screen of the corpus, where there is one, stands in for the first demo screen.
+    corpus_screen = os.path.join(ROOT, "..", "shared", "ansi-corpus", "MMENU.ANS")
+    first_screen = "demo ANSI screen (DEMO.1)"
+    if os.path.exists(corpus_screen):
+        shutil.copy(corpus_screen, os.path.join(directory, "DEMO.1"))
+        first_screen = "corpus ANSI screen (MMENU.ANS)"
     p = Pty(program, directory, truecolour)
     figures = []
     try:
@@ -245,7 +252,7 @@ def main():
         p.key(b"\r")                            # closing bracket
         before = bytes(p.output)
         update = p.key(b"\r")                   # "Weiter": the layout editor shows DEMO.1
-        figures.append(("full demo ANSI screen (DEMO.1)", before, update))
+        figures.append(("full " + first_screen, before, update))
         before = bytes(p.output)
         update = p.key(b"\x1b[C")               # picker: one column right
         figures.append(("one key in the position picker", before, update))

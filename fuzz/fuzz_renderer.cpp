@@ -4,19 +4,9 @@
 
 #include "ansi/renderer.h"
 #include "console/console.h"
-#include "console/host.h"
+#include "console/silent_host.h"
 
 namespace {
-
-// A host that shows nothing and has no keyboard; the renderer must never ask for a key.
-class NullHost : public kb::Host {
- public:
-  void Show(const kb::ScreenView&) override {}
-  uint8_t ReadKey() override { __builtin_trap(); }
-  bool TakeBreak() override { return false; }
-  void DiscardKeys() override {}
-  void Bell() override {}
-};
 
 // Stops the run when the renderer left the cursor or its own state outside what is possible.
 void CheckInvariants(const kb::Console& console, const kb::AnsiRenderer& renderer) {
@@ -30,7 +20,7 @@ void CheckInvariants(const kb::Console& console, const kb::AnsiRenderer& rendere
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  NullHost host;
+  kb::SilentHost host;
   kb::Console console(host);
   kb::AnsiRenderer renderer(console);
   for (size_t i = 0; i < size; ++i) {

@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "preview/check.h"
 #include "preview/composer.h"
-#include "preview/silent_host.h"
+#include "console/silent_host.h"
 #include "template/template_reader.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "preview/check.h"
 #include "preview/composer.h"
 #include "preview/png_export.h"
-#include "preview/silent_host.h"
+#include "console/silent_host.h"
 #include "template/template_file.h"
 #include "template/template_reader.h"
 

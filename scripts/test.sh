@@ -14,6 +14,11 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build/test && ctest --output-on-failure -j"$jobs" --timeout 600)
 
+echo "== optimised build of the programs and the benchmarks"
+cmake -S . -B build/release-check -DCMAKE_BUILD_TYPE=Release -DKB_TESTS=OFF -DKB_BENCHMARKS=ON \
+  >/dev/null
+cmake --build build/release-check -j"$jobs"
+
 echo "== fuzzers (short run)"
 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DKB_FUZZERS=ON -DKB_TESTS=OFF >/dev/null

@@ -24,9 +24,7 @@ void PutStatusRow(Console& console, uint8_t row, uint8_t attribute, std::string_
 
 // The number as at least two digits, with a leading "0" below 10.
 std::string TwoDigits(int number) {
-  std::string digits = std::to_string(number);
-  if (digits.size() < 2) digits.insert(0, 1, '0');
-  return digits;
+  return (number < 10 ? "0" : "") + std::to_string(number);
 }
 
 // Shows the position as "(cc,rr)" at column 73 of row 25 in the current attribute.
