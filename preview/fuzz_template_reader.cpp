@@ -6,9 +6,9 @@
 #include <stdexcept>
 
 #include "console/console.h"
+#include "console/silent_host.h"
 #include "preview/check.h"
 #include "preview/composer.h"
-#include "console/silent_host.h"
 #include "template/template_reader.h"
 
 namespace {

@@ -7,11 +7,11 @@
 
 #include "console/console.h"
 #include "console/program_exit.h"
+#include "console/silent_host.h"
 #include "console/text.h"
 #include "preview/check.h"
 #include "preview/composer.h"
 #include "preview/png_export.h"
-#include "console/silent_host.h"
 #include "template/template_file.h"
 #include "template/template_reader.h"
 
