@@ -7,6 +7,7 @@ cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DKB_TESTS=
 cmake --build "$root/build/release" -j"$(nproc)" --target kulissenbau kulissenbau-vorschau >/dev/null
 if [ $# -ge 1 ]; then
   dir=$1
+  [ -d "$dir" ] || { echo "Ordner $dir gibt es nicht." >&2; exit 1; }
 else
   dir=$(mktemp -d "${TMPDIR:-/tmp}/kulissenbau-demo.XXXXXX")
   cp "$root"/examples/DEMO.* "$dir"/ 2>/dev/null || true
