@@ -24,17 +24,28 @@ std::string ColourReadOut(const ColourChoice& colour) {
   return "(v:" + IntToText(colour.foreground) + ",h:" + IntToText(colour.background) + ")";
 }
 
-// Reads one key and changes the colours with the cursor keys. Returns the last byte read, or
-// kEsc when the first byte was Esc.
-uint8_t ReadColourKey(Console& console, ColourChoice& colour) {
-  const uint8_t key = console.WaitKey();
-  if (key != 0) return key;
-  const uint8_t scan = console.WaitKey();
+// What one key did to a choice.
+enum class KeyOutcome { kGoOn, kConfirmed, kCancelled };
+
+// Reads one key and hands a scan code to onScan. Esc cancels only as a first byte; Enter
+// confirms as the first byte or as the scan code.
+template <typename OnScan>
+KeyOutcome ReadChoiceKey(Console& console, OnScan onScan) {
+  uint8_t key = console.WaitKey();
+  if (key == kEsc) return KeyOutcome::kCancelled;
+  if (key == 0) {
+    key = console.WaitKey();
+    onScan(key);
+  }
+  return key == kEnter ? KeyOutcome::kConfirmed : KeyOutcome::kGoOn;
+}
+
+// Changes a colour pair with the cursor keys: Left/Right the foreground, Down/Up the background.
+void StepColour(ColourChoice& colour, uint8_t scan) {
   if (scan == 75 && colour.foreground > 0) --colour.foreground;
   if (scan == 77 && colour.foreground < 15) ++colour.foreground;
   if (scan == 80 && colour.background > 0) --colour.background;
   if (scan == 72 && colour.background < 7) ++colour.background;
-  return scan == kEsc ? 0 : scan;
 }
 
 // Draws the window's area in "#" characters in the current attribute.
@@ -56,16 +67,15 @@ void DrawNamePreview(Console& console, const WindowLayout& e, int w) {
 template <typename Draw>
 bool ChooseColours(Console& console, std::string_view instruction, ColourChoice colour, Draw draw) {
   const std::string prompt = Cp437FromUtf8(instruction);
-  uint8_t key = 0;
-  do {
+  for (;;) {
     StatusPrompt(console, prompt, ColourReadOut(colour));
     console.SetForeground(colour.foreground);
     console.SetBackground(colour.background);
     draw();
-    key = ReadColourKey(console, colour);
-    if (key == kEsc) return false;
-  } while (key != kEnter);
-  return true;
+    const KeyOutcome outcome =
+        ReadChoiceKey(console, [&colour](uint8_t scan) { StepColour(colour, scan); });
+    if (outcome != KeyOutcome::kGoOn) return outcome == KeyOutcome::kConfirmed;
+  }
 }
 
 // The sample name between the template's brackets.
@@ -96,23 +106,24 @@ bool ChooseAlignment(Program& program, WindowLayout& e) {
   program.snapshot.SaveScreen(console);
   e.NameAlignment = program.last.NameAlignment;
   const std::string sample = SampleName(program.record);
-  uint8_t key = 0;
-  do {
+  auto stepAlignment = [&e](uint8_t scan) {
+    if (scan == 75 && e.NameAlignment > 1) --e.NameAlignment;
+    if (scan == 77 && e.NameAlignment < 3) ++e.NameAlignment;
+  };
+  for (;;) {
     program.snapshot.RestoreScreen(console);
     StatusPrompt(console, instruction, "Aktuelle Ausrichtung: " + AlignmentName(e.NameAlignment));
     console.SetForeground(e.NameForeground);
     console.SetBackground(e.NameBackground);
+    // A start column off the screen is not moved to: the sample follows the info text.
     const int column = NameStartColumn(e, static_cast<int>(sample.size()));
     if (column >= 1 && column <= Console::kColumns)
       console.MoveCursor(static_cast<uint8_t>(column), e.NameRow);
     console.PutText(sample);
-    key = console.WaitKey();
-    if (key == kEsc) return false;
-    if (key != 0) continue;
-    key = console.WaitKey();
-    if (key == 75 && e.NameAlignment > 1) --e.NameAlignment;
-    if (key == 77 && e.NameAlignment < 3) ++e.NameAlignment;
-  } while (key != kEnter);
+    const KeyOutcome outcome = ReadChoiceKey(console, stepAlignment);
+    if (outcome == KeyOutcome::kCancelled) return false;
+    if (outcome == KeyOutcome::kConfirmed) break;
+  }
   program.last.NameAlignment = e.NameAlignment;
   return true;
 }

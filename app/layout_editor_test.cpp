@@ -132,6 +132,13 @@ TEST_F(LayoutEditorTest, AfterEscTheCornerStartsWhereItWasChosen) {
   EXPECT_EQ(host.lastRow, 5);
 }
 
+TEST_F(LayoutEditorTest, OnlyAFirstByteEscCancelsAColourChoice) {
+  host.Enter().Enter();
+  host.Scan(27).Scan(13);  // an extended code 27 does not cancel, an extended 13 confirms
+  EXPECT_THROW(LayoutEditor(program, 1), std::logic_error);
+  EXPECT_EQ(RowLine(console, 24), Cp437FromUtf8(" Wähle den Anfang des Namensfeldes."));
+}
+
 TEST_F(LayoutEditorTest, Window10ShowsTheDigit0) {
   for (int w = 1; w <= 9; ++w) AcceptWindow();
   for (int i = 0; i < 5; ++i) host.Enter();
