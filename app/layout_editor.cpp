@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/colour_keys.h"
 #include "console/cp437.h"
 #include "console/text.h"
 #include "widgets/position_picker.h"
@@ -40,14 +41,6 @@ KeyOutcome ReadChoiceKey(Console& console, OnScan onScan) {
   return key == kEnter ? KeyOutcome::kConfirmed : KeyOutcome::kGoOn;
 }
 
-// Changes a colour pair with the cursor keys: Left/Right the foreground, Down/Up the background.
-void StepColour(ColourChoice& colour, uint8_t scan) {
-  if (scan == 75 && colour.foreground > 0) --colour.foreground;
-  if (scan == 77 && colour.foreground < 15) ++colour.foreground;
-  if (scan == 80 && colour.background > 0) --colour.background;
-  if (scan == 72 && colour.background < 7) ++colour.background;
-}
-
 // Draws the window's area in "#" characters in the current attribute.
 void DrawWindowPreview(Console& console, const WindowLayout& e) {
   for (int row = e.Top; row <= e.Bottom; ++row) {
@@ -72,8 +65,9 @@ bool ChooseColours(Console& console, std::string_view instruction, ColourChoice 
     console.SetForeground(colour.foreground);
     console.SetBackground(colour.background);
     draw();
-    const KeyOutcome outcome =
-        ReadChoiceKey(console, [&colour](uint8_t scan) { StepColour(colour, scan); });
+    const KeyOutcome outcome = ReadChoiceKey(console, [&colour](uint8_t scan) {
+      StepColour(colour.foreground, colour.background, scan);
+    });
     if (outcome != KeyOutcome::kGoOn) return outcome == KeyOutcome::kConfirmed;
   }
 }

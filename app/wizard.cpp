@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/colour_keys.h"
 #include "console/cp437.h"
 #include "console/text.h"
 #include "widgets/input_field.h"
@@ -140,10 +141,7 @@ void ChooseStatusColours(Program& program) {
     key = console.WaitKey();
     if (key != 0) continue;
     key = console.WaitKey();
-    if (key == 75 && record.StatusForeground > 0) --record.StatusForeground;
-    if (key == 77 && record.StatusForeground < 15) ++record.StatusForeground;
-    if (key == 72 && record.StatusBackground < 7) ++record.StatusBackground;
-    if (key == 80 && record.StatusBackground > 0) --record.StatusBackground;
+    StepColour(record.StatusForeground, record.StatusBackground, key);
   } while (key != 13);
   console.SetAttribute(0x07);
   console.PutText("\r\n\r\n");

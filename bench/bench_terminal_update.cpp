@@ -37,6 +37,24 @@ Cells EditorScreen() {
   return cells;
 }
 
+// Updates the terminal from the first view to the second and back, once per iteration, and
+// reports the mean bytes of one update.
+void MeasureAlternatingUpdates(benchmark::State& state, kb::TerminalOutput& output,
+                               const kb::ScreenView& first, const kb::ScreenView& second) {
+  output.Repaint(first);
+  size_t bytes = 0;
+  int64_t updates = 0;
+  bool forth = true;
+  for (auto _ : state) {
+    const auto result = output.Update(forth ? second : first);
+    benchmark::DoNotOptimize(result.data());
+    bytes += result.size();
+    ++updates;
+    forth = !forth;
+  }
+  state.counters["bytes_per_update"] = static_cast<double>(bytes) / static_cast<double>(updates);
+}
+
 // One step of the position picker: the read-out "(12,05)" becomes "(13,05)" and the cursor
 // moves from (12, 5) to (13, 5), and back again.
 void BM_PickerStep(benchmark::State& state) {
@@ -48,19 +66,7 @@ void BM_PickerStep(benchmark::State& state) {
     Put(before, 73 + k, 25, readOut[0][k], 0x70);
     Put(after, 73 + k, 25, readOut[1][k], 0x70);
   }
-  output.Repaint(ViewOf(before, 12, 5));
-  size_t bytes = 0;
-  int64_t updates = 0;
-  bool forth = true;
-  for (auto _ : state) {
-    const auto result =
-        forth ? output.Update(ViewOf(after, 13, 5)) : output.Update(ViewOf(before, 12, 5));
-    benchmark::DoNotOptimize(result.data());
-    bytes += result.size();
-    ++updates;
-    forth = !forth;
-  }
-  state.counters["bytes_per_update"] = static_cast<double>(bytes) / static_cast<double>(updates);
+  MeasureAlternatingUpdates(state, output, ViewOf(before, 12, 5), ViewOf(after, 13, 5));
 }
 BENCHMARK(BM_PickerStep);
 
@@ -70,18 +76,7 @@ void BM_WholeScreenChanges(benchmark::State& state) {
   const Cells first = EditorScreen();
   Cells second = first;
   for (size_t i = 1; i < second.size(); i += 2) second[i] = static_cast<uint8_t>(second[i] ^ 0x11);
-  output.Repaint(ViewOf(first, 1, 1));
-  size_t bytes = 0;
-  int64_t updates = 0;
-  bool forth = true;
-  for (auto _ : state) {
-    const auto result = output.Update(ViewOf(forth ? second : first, 1, 1));
-    benchmark::DoNotOptimize(result.data());
-    bytes += result.size();
-    ++updates;
-    forth = !forth;
-  }
-  state.counters["bytes_per_update"] = static_cast<double>(bytes) / static_cast<double>(updates);
+  MeasureAlternatingUpdates(state, output, ViewOf(first, 1, 1), ViewOf(second, 1, 1));
 }
 BENCHMARK(BM_WholeScreenChanges);
 

@@ -39,10 +39,6 @@ void Console::PutLine(std::string_view text) {
   PutText("\r\n");
 }
 
-void Console::PutNumber(int32_t number) {
-  PutText(std::to_string(number));
-}
-
 void Console::PutCharAtRightEdge(uint8_t byte) {
   rightEdge_ = kColumns + 1;
   PutChar(byte);

@@ -35,7 +35,6 @@ class Console {
   }
   void PutText(std::string_view text);
   void PutLine(std::string_view text);
-  void PutNumber(int32_t number);
   // Puts one byte with the right edge moved to column 81, so that column 80 does not wrap.
   void PutCharAtRightEdge(uint8_t byte);
 
