@@ -5,27 +5,23 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <utility>
 
+#include "base/system_error.h"
 #include "console/cp437.h"
 #include "console/program_exit.h"
 #include "console/text.h"
-#include "console/unique_fd.h"
 
 namespace kb {
 namespace {
 
-// Opens an ANSI file for reading; -1 when it is missing, unreadable or not a regular file.
-int OpenScreenFile(const std::string& fileName) {
+// Opens an ANSI file for reading; no handle when it is missing, unreadable or not a regular file.
+FileHandle OpenScreenFile(const std::string& fileName) {
   // O_NONBLOCK keeps a FIFO from blocking the open; it has no effect on regular files.
-  const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return -1;
+  FileHandle file(open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(fd);
-    return -1;
-  }
-  return fd;
+  if (!file.valid() || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
+  return file;
 }
 
 }  // namespace
@@ -34,15 +30,14 @@ std::string ScreenFileName(std::string_view name, int k) {
   return std::string(name) + "." + IntToText(k);
 }
 
-void AnsiPlayer::PlayFile(int fd) {
-  UniqueFd closer(fd);
+void AnsiPlayer::PlayFile(FileHandle file) {
   readsOfLastPlay_ = 0;
   for (;;) {
-    const ssize_t count = read(fd, buffer_.data(), buffer_.size());
+    const ssize_t count = read(file.get(), buffer_.data(), buffer_.size());
     if (count < 0) {
       const int error = errno;
       if (error == EINTR) continue;
-      throw RuntimeFailure(std::string("read error on ANSI file: ") + std::strerror(error));
+      throw SystemError("read error on ANSI file", error);
     }
     ++readsOfLastPlay_;
     if (count == 0) return;
@@ -54,24 +49,24 @@ bool AnsiPlayer::ShowAnsiScreen(std::string_view name, int k) {
   console_.SetAttribute(0x07);
   console_.ClearScreen();
   const std::string fileName = ScreenFileName(name, k);
-  const int fd = OpenScreenFile(fileName);
-  if (fd < 0) {
+  FileHandle file = OpenScreenFile(fileName);
+  if (!file.valid()) {
     console_.PutLine(Cp437FromUtf8("■ Konnte Ansi-Datei ") + fileName +
                      Cp437FromUtf8(" nicht finden!"));
     console_.PutLine(Cp437FromUtf8("■ Programm abgebrochen."));
     return false;
   }
-  PlayFile(fd);
+  PlayFile(std::move(file));
   return true;
 }
 
 ScreenCheck AnsiPlayer::CheckAnsiScreen(const std::string& fileName) {
-  const int fd = OpenScreenFile(fileName);
-  if (fd < 0) return ScreenCheck::NotFound;
+  FileHandle file = OpenScreenFile(fileName);
+  if (!file.valid()) return ScreenCheck::NotFound;
   snapshot_.SaveScreen(console_);
   console_.SetAttribute(0x07);
   console_.ClearScreen();
-  PlayFile(fd);
+  PlayFile(std::move(file));
   const int row = console_.CursorRow();
   snapshot_.RestoreScreen(console_);
   return row > 24 ? ScreenCheck::TooLong : ScreenCheck::Fits;

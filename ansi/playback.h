@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ansi/renderer.h"
+#include "base/file_handle.h"
 #include "console/console.h"
 #include "console/snapshot.h"
 
@@ -26,8 +27,8 @@ class AnsiPlayer {
       : console_(console), renderer_(renderer), snapshot_(snapshot), buffer_(buffer) {}
 
   // Reads an open file in blocks and renders every byte, then closes it. A read error throws
-  // RuntimeFailure.
-  void PlayFile(int fd);
+  // SystemError.
+  void PlayFile(FileHandle file);
 
   // Clears the screen and draws NAME.k. When the file cannot be opened it shows why and returns
   // false; the caller then ends the program with exit code 1.

@@ -20,14 +20,15 @@
 
 #include "console/cp437.h"
 #include "console/program_exit.h"
-#include "console/scripted_host.h"
+#include "testing/corpus.h"
+#include "testing/scripted_host.h"
 
 namespace kb {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kCorpus = "../shared/ansi-corpus";
+const fs::path kCorpus = test::CorpusFolder();
 
 // Reads a whole file into memory.
 std::string FileBytes(const fs::path& path) {
@@ -95,8 +96,8 @@ class PlaybackTest : public ::testing::Test {
     console.MoveCursor(5, 7);
     console.SetAttribute(0x4F);
   }
-  Console::CellMemory Cells() const {
-    Console::CellMemory cells;
+  CellMemory Cells() const {
+    CellMemory cells;
     console.CopyCellsTo(cells);
     return cells;
   }
@@ -106,7 +107,7 @@ class PlaybackTest : public ::testing::Test {
     console.ClearScreen();
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0) << path;
-    player.PlayFile(fd);
+    player.PlayFile(FileHandle(fd));
   }
 
   fs::path dir;
@@ -160,7 +161,7 @@ TEST_F(PlaybackTest, LengthRuleIsWhereTheCursorEnds) {
 
 TEST_F(PlaybackTest, CheckPutsTheWizardScreenBack) {
   DrawWizardScreen();
-  const Console::CellMemory before = Cells();
+  const CellMemory before = Cells();
   const std::string path =
       WriteFile("TEST.1", "\x1b[1;33;44m" + std::string(3000, 'X') + "\x1b[10;10H\x1b[5m");
   EXPECT_EQ(player.CheckAnsiScreen(path), ScreenCheck::Fits);
@@ -181,7 +182,7 @@ TEST_F(PlaybackTest, CheckPlaysOnAClearedScreenFromTheTopLeft) {
 
 TEST_F(PlaybackTest, FilesThatCannotBeOpenedAreNotFound) {
   DrawWizardScreen();
-  const Console::CellMemory before = Cells();
+  const CellMemory before = Cells();
   fs::create_directory(dir / "DIR.1");
   for (const std::string& path : {(dir / "MISSING.1").string(), (dir / "DIR.1").string()}) {
     SCOPED_TRACE(path);
@@ -251,10 +252,10 @@ TEST_F(PlaybackTest, AFileEndingInsideASequenceIsContinuedByTheNext) {
   WriteFile("TEST.1", "ab\x1b[1");
   WriteFile("TEST.2", "0;5Hx");
   EXPECT_EQ(player.CheckAnsiScreen((dir / "TEST.1").string()), ScreenCheck::Fits);
-  EXPECT_EQ(renderer.Mode(), 2);
+  EXPECT_EQ(renderer.CurrentMode(), AnsiRenderer::Mode::kSequence);
   EXPECT_EQ(renderer.ParameterText(), "1");
   EXPECT_TRUE(player.ShowAnsiScreen((dir / "TEST").string(), 2));
-  EXPECT_EQ(renderer.Mode(), 0);
+  EXPECT_EQ(renderer.CurrentMode(), AnsiRenderer::Mode::kText);
   EXPECT_EQ(console.CharAt(5, 10), 'x');
   EXPECT_EQ(console.CharAt(1, 1), ' ');  // nothing of the sequence was drawn
   EXPECT_EQ(console.CursorColumn(), 6);
@@ -263,7 +264,7 @@ TEST_F(PlaybackTest, AFileEndingInsideASequenceIsContinuedByTheNext) {
   WriteFile("TEST.3", "\x1b");
   WriteFile("TEST.4", "Ayz");
   EXPECT_TRUE(player.ShowAnsiScreen((dir / "TEST").string(), 3));
-  EXPECT_EQ(renderer.Mode(), 1);
+  EXPECT_EQ(renderer.CurrentMode(), AnsiRenderer::Mode::kEscape);
   EXPECT_TRUE(player.ShowAnsiScreen((dir / "TEST").string(), 4));
   EXPECT_EQ(Row(1, 1, 3), "yz ");
 }
@@ -293,7 +294,7 @@ TEST_F(PlaybackTest, ReadErrorThrowsAndClosesTheFile) {
   const int fd = open(dir.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   try {
-    player.PlayFile(fd);
+    player.PlayFile(FileHandle(fd));
     FAIL() << "no RuntimeFailure";
   } catch (const RuntimeFailure& failure) {
     EXPECT_NE(std::string(failure.what()).find("read error on ANSI file: "), std::string::npos);
@@ -306,7 +307,7 @@ TEST_F(PlaybackTest, ReadErrorThrowsAndClosesTheFile) {
 TEST_F(PlaybackTest, PlayFileClosesTheFile) {
   const int fd = open(WriteFile("A.1", "abc").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
-  player.PlayFile(fd);
+  player.PlayFile(FileHandle(fd));
   EXPECT_EQ(fcntl(fd, F_GETFD), -1);
 }
 
@@ -339,7 +340,7 @@ TEST_F(PlaybackTest, AReadInterruptedByASignalIsRetried) {
   timer.it_value.tv_usec = 50000;
   setitimer(ITIMER_REAL, &timer, nullptr);
 
-  EXPECT_NO_THROW(player.PlayFile(pipeEnds[0]));
+  EXPECT_NO_THROW(player.PlayFile(FileHandle(pipeEnds[0])));
   writer.join();
   sigaction(SIGALRM, &previous, nullptr);
   EXPECT_EQ(Row(2, 3, 4), "ok");
@@ -367,7 +368,7 @@ TEST_F(CorpusTest, EveryFilePlaysWithoutFault) {
     if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
     SCOPED_TRACE(entry.path().string());
     DrawWizardScreen();
-    const Console::CellMemory before = Cells();
+    const CellMemory before = Cells();
     const ScreenCheck verdict = player.CheckAnsiScreen(entry.path().string());
     EXPECT_NE(verdict, ScreenCheck::NotFound);
     EXPECT_EQ(Cells(), before);

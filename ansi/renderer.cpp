@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
+#include "console/colours.h"
+
 namespace kb {
 namespace {
 
 constexpr uint8_t kTab = 9;
-constexpr int kColumns = Console::kColumns;
-constexpr int kRows = Console::kRows;
-
-// The DOS colour bits for the ANSI colour numbers 0-7 (red and blue swapped).
-constexpr uint8_t kDosColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // A parameter of 0 means 1 for the cursor commands.
 int AtLeastOne(int value) {
@@ -26,9 +23,9 @@ uint8_t AttributeAfter(uint8_t attribute, int n) {
   if (n == 7)
     return static_cast<uint8_t>((attribute & 0x80) | ((attribute & 0x07) << 4) |
                                 ((attribute >> 4) & 0x07));
-  if (n >= 30 && n <= 37) return static_cast<uint8_t>((attribute & 0xF8) | kDosColour[n - 30]);
+  if (n >= 30 && n <= 37) return static_cast<uint8_t>((attribute & 0xF8) | DosColourOfAnsi(n - 30));
   if (n >= 40 && n <= 47)
-    return static_cast<uint8_t>((attribute & 0x8F) | (kDosColour[n - 40] << 4));
+    return static_cast<uint8_t>((attribute & 0x8F) | (DosColourOfAnsi(n - 40) << 4));
   return attribute;
 }
 
@@ -127,7 +124,7 @@ int16_t AnsiRenderer::NextParameter() {
 
 // Back to plain text with an empty parameter text; every command ends with it.
 void AnsiRenderer::EndSequence() {
-  mode_ = 0;
+  mode_ = Mode::kText;
   parameterStart_ = 0;
   parameterEnd_ = 0;
 }

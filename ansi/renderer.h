@@ -11,18 +11,25 @@ namespace kb {
 // Draws ANSI files on the console one byte at a time; its state carries over between files.
 class AnsiRenderer {
  public:
+  // Where the renderer stands in the byte stream.
+  enum class Mode : uint8_t {
+    kText,      // plain text
+    kEscape,    // after ESC
+    kSequence,  // inside a control sequence
+  };
+
   explicit AnsiRenderer(Console& console) : console_(console) {}
 
   // Draws one byte of an ANSI file or takes it as part of an escape sequence.
   void RenderByte(uint8_t byte) {
     switch (mode_) {
-      case 0:
+      case Mode::kText:
         RenderText(byte);
         return;
-      case 1:
+      case Mode::kEscape:
         RenderAfterEscape(byte);
         return;
-      default:
+      case Mode::kSequence:
         if (IsParameterByte(byte))
           CollectParameterByte(byte);
         else
@@ -30,8 +37,7 @@ class AnsiRenderer {
     }
   }
 
-  // 0 plain text, 1 after ESC, 2 inside a control sequence.
-  uint8_t Mode() const { return mode_; }
+  Mode CurrentMode() const { return mode_; }
   std::string_view ParameterText() const {
     return {reinterpret_cast<const char*>(parameters_.data()) + parameterStart_,
             static_cast<size_t>(parameterEnd_ - parameterStart_)};
@@ -47,7 +53,7 @@ class AnsiRenderer {
   // Plain text: ESC starts a sequence, TAB and form feed act, every other byte is put.
   void RenderText(uint8_t byte) {
     if (byte == 27)
-      mode_ = 1;
+      mode_ = Mode::kEscape;
     else if (byte == 9 || byte == 12)
       RenderTabOrFormFeed(byte);
     else
@@ -55,13 +61,13 @@ class AnsiRenderer {
   }
   // The byte after ESC: "[" opens a control sequence, anything else is dropped with the ESC.
   void RenderAfterEscape(uint8_t byte) {
-    mode_ = byte == '[' ? 2 : 0;
+    mode_ = byte == '[' ? Mode::kSequence : Mode::kText;
     parameterStart_ = 0;
     parameterEnd_ = 0;
   }
   // Puts a text byte; in the bottom right corner with the right edge moved past column 80.
   void PutTextByte(uint8_t byte) {
-    if (console_.CursorColumn() == Console::kColumns && console_.CursorRow() == Console::kRows)
+    if (console_.CursorColumn() == kColumns && console_.CursorRow() == kRows)
       console_.PutCharAtRightEdge(byte);
     else
       console_.PutChar(byte);
@@ -75,7 +81,7 @@ class AnsiRenderer {
   void EndSequence();
 
   Console& console_;
-  uint8_t mode_ = 0;
+  Mode mode_ = Mode::kText;
   // The parameter text is parameters_[parameterStart_, parameterEnd_): collected at the end,
   // taken parameter by parameter from the start.
   uint8_t parameterStart_ = 0;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/scripted_host.h"
+#include "testing/scripted_host.h"
 
 namespace kb {
 namespace {
@@ -69,7 +69,7 @@ void RunCase(const Case& c) {
           << "attribute at " << cell.column << "," << cell.row;
     }
   }
-  EXPECT_EQ(renderer.Mode(), 0);
+  EXPECT_EQ(renderer.CurrentMode(), AnsiRenderer::Mode::kText);
   EXPECT_EQ(host.shows, 0);
 }
 
@@ -298,14 +298,14 @@ TEST_F(RendererTest, BellAtTheBottomRightRingsAndStays) {
 
 TEST_F(RendererTest, ModeAndParameterTextFollowTheSequence) {
   Render("\x1b");
-  EXPECT_EQ(renderer.Mode(), 1);
+  EXPECT_EQ(renderer.CurrentMode(), AnsiRenderer::Mode::kEscape);
   Render("[");
-  EXPECT_EQ(renderer.Mode(), 2);
+  EXPECT_EQ(renderer.CurrentMode(), AnsiRenderer::Mode::kSequence);
   EXPECT_EQ(renderer.ParameterText(), "");
   Render("12;5");
   EXPECT_EQ(renderer.ParameterText(), "12;5");
   Render("H");
-  EXPECT_EQ(renderer.Mode(), 0);
+  EXPECT_EQ(renderer.CurrentMode(), AnsiRenderer::Mode::kText);
   EXPECT_EQ(renderer.ParameterText(), "");
   EXPECT_EQ(console.CursorRow(), 12);
   EXPECT_EQ(console.CursorColumn(), 5);

@@ -3,17 +3,16 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/app_test_util.h"
 #include "app/driver.h"
 #include "app/layout_editor.h"
 #include "app/wizard.h"
 #include "console/cp437.h"
-#include "console/scripted_host.h"
+#include "testing/scratch_folder.h"
+#include "testing/screen_rows.h"
+#include "testing/scripted_host.h"
 
 namespace kb {
 namespace {
-
-constexpr uint8_t kLeft = 75, kRight = 77, kUp = 72, kDown = 80, kPgDn = 81, kEnd = 79;
 
 const Stages kRealStages{WelcomeScreen, TemplateWizard, LayoutEditor};
 
@@ -40,24 +39,32 @@ TEST(DialogueTest, WholeRunWritesTheExpectedRecord) {
     ScratchFolder::Write("CHAT." + std::to_string(k),
                          "\x1b[2J\x1b[1;34m" + std::string(20, '\xdb'));
   ScriptedHost host;
-  host.Enter();                                // welcome: Weiter
-  host.Type("chat\r").Type("2\r");             // name, users
-  host.Type(Cp437FromUtf8("Schöner Chat\r"));  // description
-  host.Type("Hilfe mit F1\r");                 // status text
-  host.Scan(kLeft).Scan(kDown).Enter();        // status colours 14 on 0
-  host.Enter().Enter();                        // brackets [ ]
-  host.Enter();                                // Weiter
+  host.Enter();                                      // welcome: Weiter
+  host.Type("chat\r").Type("2\r");                   // name, users
+  host.Type(Cp437FromUtf8("Schöner Chat\r"));        // description
+  host.Type("Hilfe mit F1\r");                       // status text
+  host.Scan(Scan::kLeft).Scan(Scan::kDown).Enter();  // status colours 14 on 0
+  host.Enter().Enter();                              // brackets [ ]
+  host.Enter();                                      // Weiter
   // situation 1, window 1
-  host.Scan(kRight, 4).Scan(kDown, 2).Enter();  // (5,3)
-  host.Scan(kEnd).Scan(kPgDn).Enter();          // (80,23)
-  host.Scan(kUp, 3).Enter();                    // text 15 on 3
-  host.Scan(kDown, 20).Enter();                 // name start (1,21)
-  host.Scan(kRight, 20).Enter();                // name end 21
-  host.Scan(kLeft, 5).Enter();                  // name 10 on 0
-  host.Scan(kLeft).Enter();                     // left
+  host.Scan(Scan::kRight, 4).Scan(Scan::kDown, 2).Enter();  // (5,3)
+  host.Scan(Scan::kEnd).Scan(Scan::kPageDown).Enter();      // (80,23)
+  host.Scan(Scan::kUp, 3).Enter();                          // text 15 on 3
+  host.Scan(Scan::kDown, 20).Enter();                       // name start (1,21)
+  host.Scan(Scan::kRight, 20).Enter();                      // name end 21
+  host.Scan(Scan::kLeft, 5).Enter();                        // name 10 on 0
+  host.Scan(Scan::kLeft).Enter();                           // left
   // situation 2: window 1 with an Esc on the way, then window 2 taking the defaults
-  host.Scan(kRight).Enter().Esc();
-  host.Enter().Scan(kRight, 9).Enter().Enter().Enter().Enter().Enter().Scan(kRight, 2).Enter();
+  host.Scan(Scan::kRight).Enter().Esc();
+  host.Enter()
+      .Scan(Scan::kRight, 9)
+      .Enter()
+      .Enter()
+      .Enter()
+      .Enter()
+      .Enter()
+      .Scan(Scan::kRight, 2)
+      .Enter();
   for (int i = 0; i < 7; ++i) host.Enter();
   Console console(host);
   Program program(console);
@@ -89,7 +96,7 @@ TEST(DialogueTest, WholeRunWritesTheExpectedRecord) {
   ASSERT_EQ(written.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(int(written[i]), int(expected[i])) << "byte " << i;
-  EXPECT_EQ(RowLine(console, 4), "Ansi-Dateien CHAT.1 bis CHAT.2 gespeichert.");
+  EXPECT_EQ(test::RowLine(console, 4), "Ansi-Dateien CHAT.1 bis CHAT.2 gespeichert.");
 }
 
 }  // namespace

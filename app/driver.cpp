@@ -15,11 +15,11 @@ void RunStages(Program& program, const Stages& stages) {
   ClearTemplate(program.record);
   program.buffer = std::make_unique<ReadBuffer>();
   program.player.emplace(program.console, program.renderer, program.snapshot, *program.buffer);
-  if (stages.welcome(program) == 2) AbortProgram(program);
+  if (stages.welcome(program) == WelcomeChoice::kAbort) AbortProgram(program);
   for (;;) {
-    const int choice = stages.wizard(program);
-    if (choice == 3) AbortProgram(program);
-    if (choice == 1) break;
+    const WizardChoice choice = stages.wizard(program);
+    if (choice == WizardChoice::kAbort) AbortProgram(program);
+    if (choice == WizardChoice::kGoOn) break;
   }
   ApplyLayoutDefaults(program.record, program.last);
   for (int s = 1; s <= program.record.MaxUsers; ++s) stages.layout(program, s);

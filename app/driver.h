@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "app/wizard.h"
 
 namespace kb {
 
@@ -12,8 +13,8 @@ inline constexpr int kRuntimeFailureExit = 2;
 
 // The three interactive stages the driver leads the operator through.
 struct Stages {
-  std::function<int(Program&)> welcome;       // 1 go on, 2 abort
-  std::function<int(Program&)> wizard;        // 1 go on, 2 again, 3 abort
+  std::function<WelcomeChoice(Program&)> welcome;
+  std::function<WizardChoice(Program&)> wizard;
   std::function<void(Program&, int)> layout;  // lays out one chat situation
 };
 

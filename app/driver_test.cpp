@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_test_util.h"
 #include "console/cp437.h"
 #include "console/program_exit.h"
-#include "console/scripted_host.h"
+#include "testing/scratch_folder.h"
+#include "testing/screen_rows.h"
+#include "testing/scripted_host.h"
 
 namespace kb {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 class DriverTest : public ::testing::Test {
  protected:
   // Stages that only record their calls; the wizard sets a template of four users.
-  Stages FakeStages(std::vector<int> wizardAnswers) {
+  Stages FakeStages(std::vector<WizardChoice> wizardAnswers) {
     answers = std::move(wizardAnswers);
     return {[this](Program&) { return welcomeAnswer; },
             [this](Program& p) {
@@ -27,14 +28,16 @@ class DriverTest : public ::testing::Test {
   ScriptedHost host;
   Console console{host};
   Program program{console};
-  int welcomeAnswer = 1;
-  std::vector<int> answers;
+  WelcomeChoice welcomeAnswer = WelcomeChoice::kGoOn;
+  std::vector<WizardChoice> answers;
   int wizardCalls = 0;
   std::vector<int> situations;
 };
 
 TEST_F(DriverTest, NormalRunSavesAndShowsTheSummary) {
-  const RunOutcome outcome = ProgramDriver(program, FakeStages({2, 2, 1}));
+  const RunOutcome outcome = ProgramDriver(
+      program,
+      FakeStages({WizardChoice::kStartOver, WizardChoice::kStartOver, WizardChoice::kGoOn}));
   EXPECT_EQ(outcome.code, 0);
   EXPECT_EQ(wizardCalls, 3);
   EXPECT_EQ(situations, (std::vector<int>{1, 2, 3, 4}));
@@ -52,61 +55,63 @@ TEST_F(DriverTest, NormalRunSavesAndShowsTheSummary) {
       "",
       "VORLIX KULISSENBAU 1.0",
       Cp437FromUtf8("Templates für das Vorlix-Chatmodul")};
-  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(RowLine(console, int(i) + 1), expected[i]);
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(test::RowLine(console, int(i) + 1), expected[i]);
   EXPECT_FALSE(program.hook.Installed());
 }
 
 TEST_F(DriverTest, AbortFromWelcomeAndFromWizard) {
-  welcomeAnswer = 2;
-  EXPECT_EQ(ProgramDriver(program, FakeStages({1})).code, 0);
+  welcomeAnswer = WelcomeChoice::kAbort;
+  EXPECT_EQ(ProgramDriver(program, FakeStages({WizardChoice::kGoOn})).code, 0);
   EXPECT_EQ(wizardCalls, 0);
-  EXPECT_EQ(RowLine(console, 1), "VORLIX KULISSENBAU 1.0");
-  EXPECT_EQ(RowLine(console, 2), Cp437FromUtf8("Templates für das Vorlix-Chatmodul"));
-  EXPECT_EQ(RowLine(console, 3), "");
+  EXPECT_EQ(test::RowLine(console, 1), "VORLIX KULISSENBAU 1.0");
+  EXPECT_EQ(test::RowLine(console, 2), Cp437FromUtf8("Templates für das Vorlix-Chatmodul"));
+  EXPECT_EQ(test::RowLine(console, 3), "");
 
-  welcomeAnswer = 1;
+  welcomeAnswer = WelcomeChoice::kGoOn;
   Program second(console);
-  EXPECT_EQ(ProgramDriver(second, FakeStages({2, 3})).code, 0);
+  EXPECT_EQ(
+      ProgramDriver(second, FakeStages({WizardChoice::kStartOver, WizardChoice::kAbort})).code, 0);
   EXPECT_EQ(wizardCalls, 2);
   EXPECT_TRUE(situations.empty());
-  EXPECT_EQ(RowLine(console, 1), "VORLIX KULISSENBAU 1.0");
+  EXPECT_EQ(test::RowLine(console, 1), "VORLIX KULISSENBAU 1.0");
   EXPECT_FALSE(std::filesystem::exists("TEST.VLX"));
 }
 
 TEST_F(DriverTest, FailedSaveSaysSoAndEndsWithCode1) {
   std::filesystem::create_directory("TEST.VLX");
-  const RunOutcome outcome = ProgramDriver(program, FakeStages({1}));
+  const RunOutcome outcome = ProgramDriver(program, FakeStages({WizardChoice::kGoOn}));
   EXPECT_EQ(outcome.code, 1);
-  EXPECT_EQ(RowLine(console, 1), "Template abspeichern...FEHLER!");
-  EXPECT_EQ(RowLine(console, 2), "");
-  EXPECT_EQ(RowLine(console, 3), "Konnte Templatedatei TEST.VLX nicht abspeichern!");
-  EXPECT_EQ(RowLine(console, 4), "");
+  EXPECT_EQ(test::RowLine(console, 1), "Template abspeichern...FEHLER!");
+  EXPECT_EQ(test::RowLine(console, 2), "");
+  EXPECT_EQ(test::RowLine(console, 3), "Konnte Templatedatei TEST.VLX nicht abspeichern!");
+  EXPECT_EQ(test::RowLine(console, 4), "");
   EXPECT_TRUE(std::filesystem::is_directory("TEST.VLX"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
 }
 
 TEST_F(DriverTest, CtrlBreakRunsTheHookAndEndsWith255) {
   host.Type("x").Break().Type("yz");
-  Stages stages = FakeStages({1});
+  Stages stages = FakeStages({WizardChoice::kGoOn});
   stages.layout = [](Program& p, int) {
     p.console.WaitKey();
     p.console.WaitKey();
   };
   const RunOutcome outcome = ProgramDriver(program, stages);
   EXPECT_EQ(outcome.code, 255);
-  EXPECT_EQ(RowLine(console, 1), "Kulissenbau mit Ctrl-Break abgebrochen.");
+  EXPECT_EQ(test::RowLine(console, 1), "Kulissenbau mit Ctrl-Break abgebrochen.");
   EXPECT_EQ(console.CursorRow(), 2);
   EXPECT_EQ(host.KeysLeft(), 0u);
   EXPECT_FALSE(std::filesystem::exists("TEST.VLX"));
 }
 
 TEST_F(DriverTest, RuntimeFailureRunsTheHookAndReportsIt) {
-  Stages stages = FakeStages({1});
+  Stages stages = FakeStages({WizardChoice::kGoOn});
   stages.layout = [](Program&, int) { throw RuntimeFailure("read error on TEST.1"); };
   const RunOutcome outcome = ProgramDriver(program, stages);
   EXPECT_EQ(outcome.code, kRuntimeFailureExit);
   EXPECT_EQ(outcome.failure, "read error on TEST.1");
-  EXPECT_EQ(RowLine(console, 1), "Kulissenbau mit Ctrl-Break abgebrochen.");
+  EXPECT_EQ(test::RowLine(console, 1), "Kulissenbau mit Ctrl-Break abgebrochen.");
 }
 
 }  // namespace

@@ -3,17 +3,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/colour_keys.h"
 #include "console/cp437.h"
 #include "console/text.h"
+#include "widgets/colour_step.h"
 #include "widgets/position_picker.h"
 
 namespace kb {
 namespace {
-
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEsc = 27;
-constexpr std::string_view kSampleName = "Knut, der Unbesiegbare";
 
 // A colour pair being chosen, with the ranges of foreground and background.
 struct ColourChoice {
@@ -28,17 +24,14 @@ std::string ColourReadOut(const ColourChoice& colour) {
 // What one key did to a choice.
 enum class KeyOutcome { kGoOn, kConfirmed, kCancelled };
 
-// Reads one key and hands a scan code to onScan. Esc cancels only as a first byte; Enter
-// confirms as the first byte or as the scan code.
+// Reads one key and hands an extended key to onScan. Esc cancels only as a character; Enter
+// confirms as the character or as the scan code.
 template <typename OnScan>
 KeyOutcome ReadChoiceKey(Console& console, OnScan onScan) {
-  uint8_t key = console.WaitKey();
-  if (key == kEsc) return KeyOutcome::kCancelled;
-  if (key == 0) {
-    key = console.WaitKey();
-    onScan(key);
-  }
-  return key == kEnter ? KeyOutcome::kConfirmed : KeyOutcome::kGoOn;
+  const Key key = ReadKey(console);
+  if (key.IsCharacter(kEscByte)) return KeyOutcome::kCancelled;
+  if (key.IsExtended()) onScan(key);
+  return key.EndsLikeEnter() ? KeyOutcome::kConfirmed : KeyOutcome::kGoOn;
 }
 
 // Draws the window's area in "#" characters in the current attribute.
@@ -65,27 +58,17 @@ bool ChooseColours(Console& console, std::string_view instruction, ColourChoice 
     console.SetForeground(colour.foreground);
     console.SetBackground(colour.background);
     draw();
-    const KeyOutcome outcome = ReadChoiceKey(console, [&colour](uint8_t scan) {
-      StepColour(colour.foreground, colour.background, scan);
-    });
+    const KeyOutcome outcome = ReadChoiceKey(
+        console, [&colour](Key key) { StepColour(colour.foreground, colour.background, key); });
     if (outcome != KeyOutcome::kGoOn) return outcome == KeyOutcome::kConfirmed;
   }
 }
 
-// The sample name between the template's brackets.
-std::string SampleName(const TemplateRecord& record) {
-  std::string sample;
-  if (record.OpenBracket != 0) sample.push_back(static_cast<char>(record.OpenBracket));
-  sample += kSampleName;
-  if (record.CloseBracket != 0) sample.push_back(static_cast<char>(record.CloseBracket));
-  return sample;
-}
-
 std::string AlignmentName(uint8_t alignment) {
-  switch (alignment) {
-    case 1:
+  switch (static_cast<Alignment>(alignment)) {
+    case Alignment::kLeft:
       return Cp437FromUtf8("[Linksbündig]");
-    case 2:
+    case Alignment::kCentred:
       return "[Zentriert]";
     default:
       return Cp437FromUtf8("[Rechtsbündig]");
@@ -99,10 +82,12 @@ bool ChooseAlignment(Program& program, WindowLayout& e) {
   StatusPrompt(console, instruction, "");
   program.snapshot.SaveScreen(console);
   e.NameAlignment = program.last.NameAlignment;
-  const std::string sample = SampleName(program.record);
-  auto stepAlignment = [&e](uint8_t scan) {
-    if (scan == 75 && e.NameAlignment > 1) --e.NameAlignment;
-    if (scan == 77 && e.NameAlignment < 3) ++e.NameAlignment;
+  const std::string sample = BracketedName(program.record, kLongSampleName);
+  auto stepAlignment = [&e](Key key) {
+    if (key.Is(Scan::kLeft) && e.NameAlignment > static_cast<uint8_t>(Alignment::kLeft))
+      --e.NameAlignment;
+    if (key.Is(Scan::kRight) && e.NameAlignment < static_cast<uint8_t>(Alignment::kRight))
+      ++e.NameAlignment;
   };
   for (;;) {
     program.snapshot.RestoreScreen(console);
@@ -111,7 +96,7 @@ bool ChooseAlignment(Program& program, WindowLayout& e) {
     console.SetBackground(e.NameBackground);
     // A start column off the screen is not moved to: the sample follows the info text.
     const int column = NameStartColumn(e, static_cast<int>(sample.size()));
-    if (column >= 1 && column <= Console::kColumns)
+    if (column >= 1 && column <= kColumns)
       console.MoveCursor(static_cast<uint8_t>(column), e.NameRow);
     console.PutText(sample);
     const KeyOutcome outcome = ReadChoiceKey(console, stepAlignment);

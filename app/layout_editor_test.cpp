@@ -4,15 +4,14 @@
 
 #include <cstring>
 
-#include "app/app_test_util.h"
 #include "console/cp437.h"
 #include "console/program_exit.h"
-#include "console/scripted_host.h"
+#include "testing/scratch_folder.h"
+#include "testing/screen_rows.h"
+#include "testing/scripted_host.h"
 
 namespace kb {
 namespace {
-
-constexpr uint8_t kLeft = 75, kRight = 77, kUp = 72, kDown = 80;
 
 class LayoutEditorTest : public ::testing::Test {
  protected:
@@ -35,15 +34,15 @@ class LayoutEditorTest : public ::testing::Test {
   // Places a window at (10,5)-(29,14) in white on blue, name field 10-40 in row 4, yellow,
   // right-aligned.
   void TypeSampleWindow() {
-    host.Scan(kRight, 9).Scan(kDown, 4).Enter();
-    host.Scan(kRight, 19).Scan(kDown, 9).Enter();
-    host.Scan(kUp).Enter();
-    host.Scan(kRight, 9).Scan(kDown, 3).Enter();
-    host.Scan(kRight, 30).Enter();
-    host.Scan(kLeft).Enter();
-    host.Scan(kRight).Enter();
+    host.Scan(Scan::kRight, 9).Scan(Scan::kDown, 4).Enter();
+    host.Scan(Scan::kRight, 19).Scan(Scan::kDown, 9).Enter();
+    host.Scan(Scan::kUp).Enter();
+    host.Scan(Scan::kRight, 9).Scan(Scan::kDown, 3).Enter();
+    host.Scan(Scan::kRight, 30).Enter();
+    host.Scan(Scan::kLeft).Enter();
+    host.Scan(Scan::kRight).Enter();
   }
-  std::string Row25() { return RowLine(console, 25); }
+  std::string Row25() { return test::RowLine(console, 25); }
   ScratchFolder folder;
   ScriptedHost host;
   Console console{host};
@@ -61,13 +60,14 @@ TEST_F(LayoutEditorTest, OneWindowThroughAllSteps) {
   EXPECT_EQ(program.last.TextBackground, 1);
   EXPECT_EQ(program.last.NameForeground, 14);
   EXPECT_EQ(program.last.NameAlignment, 3);
-  EXPECT_EQ(RowText(console, 5, 9, 30), " " + std::string(20, '#') + " ");
+  EXPECT_EQ(test::RowChars(console, 5, 9, 30), " " + std::string(20, '#') + " ");
   EXPECT_EQ(console.AttributeAt(10, 5), 0x1F);
-  EXPECT_EQ(RowText(console, 14, 10, 29), std::string(20, '#'));
-  EXPECT_EQ(RowText(console, 4, 17, 40), "[Knut, der Unbesiegbare]");  // right-aligned sample
+  EXPECT_EQ(test::RowChars(console, 14, 10, 29), std::string(20, '#'));
+  EXPECT_EQ(test::RowChars(console, 4, 17, 40),
+            "[Knut, der Unbesiegbare]");  // right-aligned sample
   EXPECT_EQ(console.AttributeAt(17, 4), 0x0E);
-  EXPECT_EQ(RowText(console, 4, 10, 16), "       ");  // the digits were taken back
-  EXPECT_EQ(RowLine(console, 24), Cp437FromUtf8(" Wähle die Ausrichtung des Namensfeldes."));
+  EXPECT_EQ(test::RowChars(console, 4, 10, 16), "       ");  // the digits were taken back
+  EXPECT_EQ(test::RowLine(console, 24), Cp437FromUtf8(" Wähle die Ausrichtung des Namensfeldes."));
   EXPECT_EQ(Row25(), Cp437FromUtf8(" Aktuelle Ausrichtung: [Rechtsbündig]"));
 }
 
@@ -91,8 +91,8 @@ TEST_F(LayoutEditorTest, PromptsAndReadOutsOfEachStep) {
          " Chatsituation 2, Fenster 2"}}) {
     for (int i = 0; i < step.keys; ++i) host.Enter();
     EXPECT_THROW(LayoutEditor(program, 2), std::logic_error);
-    EXPECT_EQ(RowLine(console, 24), Cp437FromUtf8(std::string(" ") + step.instruction));
-    EXPECT_EQ(RowText(console, 25, 1, int(std::strlen(step.info))), step.info) << step.keys;
+    EXPECT_EQ(test::RowLine(console, 24), Cp437FromUtf8(std::string(" ") + step.instruction));
+    EXPECT_EQ(test::RowChars(console, 25, 1, int(std::strlen(step.info))), step.info) << step.keys;
     EXPECT_EQ(console.AttributeAt(1, 24), 0x1F);
     EXPECT_EQ(console.AttributeAt(80, 25), 0x70);
   }
@@ -102,7 +102,7 @@ TEST_F(LayoutEditorTest, ConfirmedColoursCarryToTheNextWindow) {
   TypeSampleWindow();
   host.Enter().Enter();
   EXPECT_THROW(LayoutEditor(program, 2), std::logic_error);
-  EXPECT_EQ(RowLine(console, 25), " (v:15,h:1)");
+  EXPECT_EQ(test::RowLine(console, 25), " (v:15,h:1)");
   EXPECT_EQ(console.AttributeAt(10, 5), 0x1F);  // window 1's block still shown
   EXPECT_EQ(console.AttributeAt(1, 1), 0x1F);   // window 2's one-cell preview in white on blue
 }
@@ -110,24 +110,24 @@ TEST_F(LayoutEditorTest, ConfirmedColoursCarryToTheNextWindow) {
 TEST_F(LayoutEditorTest, EscInTheAlignmentOfWindow3StartsSituation4Again) {
   AcceptWindow();
   AcceptWindow();
-  host.Scan(kRight, 4).Scan(kDown, 6).Enter();  // window 3 at (5,7)
-  host.Scan(kRight, 2).Enter();
+  host.Scan(Scan::kRight, 4).Scan(Scan::kDown, 6).Enter();  // window 3 at (5,7)
+  host.Scan(Scan::kRight, 2).Enter();
   host.Enter().Enter().Enter().Enter();
   host.Esc();
   EXPECT_THROW(LayoutEditor(program, 4), std::logic_error);
-  EXPECT_EQ(RowLine(console, 24),
+  EXPECT_EQ(test::RowLine(console, 24),
             Cp437FromUtf8(" Wähle die Position der linken oberen Ecke des Fensters."));
-  EXPECT_EQ(RowText(console, 25, 1, 27), " Chatsituation 4, Fenster 1");
-  EXPECT_EQ(RowText(console, 1, 1, 80), std::string(80, '.'));  // the screen was drawn anew
-  EXPECT_EQ(RowText(console, 7, 5, 7), "   ");                  // no "#" left
+  EXPECT_EQ(test::RowChars(console, 25, 1, 27), " Chatsituation 4, Fenster 1");
+  EXPECT_EQ(test::RowChars(console, 1, 1, 80), std::string(80, '.'));  // the screen was drawn anew
+  EXPECT_EQ(test::RowChars(console, 7, 5, 7), "   ");                  // no "#" left
   EXPECT_EQ(WindowEntry(program.record, 4, 3).Left, 5);
   EXPECT_EQ(WindowEntry(program.record, 4, 3).Right, 7);
 }
 
 TEST_F(LayoutEditorTest, AfterEscTheCornerStartsWhereItWasChosen) {
-  host.Scan(kRight, 9).Scan(kDown, 4).Enter().Esc();
+  host.Scan(Scan::kRight, 9).Scan(Scan::kDown, 4).Enter().Esc();
   EXPECT_THROW(LayoutEditor(program, 1), std::logic_error);
-  EXPECT_EQ(RowText(console, 25, 73, 79), "(10,05)");
+  EXPECT_EQ(test::RowChars(console, 25, 73, 79), "(10,05)");
   EXPECT_EQ(host.lastColumn, 10);
   EXPECT_EQ(host.lastRow, 5);
 }
@@ -136,7 +136,7 @@ TEST_F(LayoutEditorTest, OnlyAFirstByteEscCancelsAColourChoice) {
   host.Enter().Enter();
   host.Scan(27).Scan(13);  // an extended code 27 does not cancel, an extended 13 confirms
   EXPECT_THROW(LayoutEditor(program, 1), std::logic_error);
-  EXPECT_EQ(RowLine(console, 24), Cp437FromUtf8(" Wähle den Anfang des Namensfeldes."));
+  EXPECT_EQ(test::RowLine(console, 24), Cp437FromUtf8(" Wähle den Anfang des Namensfeldes."));
 }
 
 TEST_F(LayoutEditorTest, Window10ShowsTheDigit0) {
@@ -144,49 +144,49 @@ TEST_F(LayoutEditorTest, Window10ShowsTheDigit0) {
   for (int i = 0; i < 5; ++i) host.Enter();
   EXPECT_THROW(LayoutEditor(program, 10), std::logic_error);
   EXPECT_EQ(console.CharAt(1, 1), '0');
-  EXPECT_EQ(RowText(console, 25, 1, 11), " (v:15,h:0)");
+  EXPECT_EQ(test::RowChars(console, 25, 1, 11), " (v:15,h:0)");
 }
 
 TEST_F(LayoutEditorTest, ReversedCornersAreStoredAndDrawNothing) {
-  host.Scan(kRight, 9).Scan(kDown, 9).Enter();  // (10,10)
-  host.Scan(kLeft, 5).Scan(kUp, 5).Enter();     // (5,5)
+  host.Scan(Scan::kRight, 9).Scan(Scan::kDown, 9).Enter();  // (10,10)
+  host.Scan(Scan::kLeft, 5).Scan(Scan::kUp, 5).Enter();     // (5,5)
   EXPECT_THROW(LayoutEditor(program, 1), std::logic_error);
   const WindowLayout& e = WindowEntry(program.record, 1, 1);
   EXPECT_EQ(e.Right, 5);
   EXPECT_EQ(e.Bottom, 5);
   for (int row = 5; row <= 10; ++row)
-    EXPECT_EQ(RowText(console, row, 5, 10).find('#'), std::string::npos) << row;
+    EXPECT_EQ(test::RowChars(console, row, 5, 10).find('#'), std::string::npos) << row;
 }
 
 TEST_F(LayoutEditorTest, CentredSampleInANarrowFieldStartsLeftOfIt) {
   host.Enter().Enter().Enter();
-  host.Scan(kRight, 9).Scan(kDown, 2).Enter();  // name field from (10,3)
-  host.Scan(kRight, 10).Enter();                // to column 20
+  host.Scan(Scan::kRight, 9).Scan(Scan::kDown, 2).Enter();  // name field from (10,3)
+  host.Scan(Scan::kRight, 10).Enter();                      // to column 20
   host.Enter();
   EXPECT_THROW(LayoutEditor(program, 1), std::logic_error);  // centred: column 4
-  EXPECT_EQ(RowText(console, 3, 4, 27), "[Knut, der Unbesiegbare]");
+  EXPECT_EQ(test::RowChars(console, 3, 4, 27), "[Knut, der Unbesiegbare]");
 }
 
 TEST_F(LayoutEditorTest, RightAlignedSampleLeftOfColumn1IsPutInRow25) {
   program.last.NameAlignment = 3;
   host.Enter().Enter().Enter();
-  host.Scan(kRight, 9).Scan(kDown, 2).Enter();
-  host.Scan(kRight, 10).Enter();
+  host.Scan(Scan::kRight, 9).Scan(Scan::kDown, 2).Enter();
+  host.Scan(Scan::kRight, 10).Enter();
   host.Enter().Enter();
   LayoutEditor(program, 1);
   EXPECT_EQ(Row25(),
             Cp437FromUtf8(" Aktuelle Ausrichtung: [Rechtsbündig][Knut, der Unbesiegbare]"));
-  EXPECT_EQ(RowText(console, 3, 1, 30).find('K'), std::string::npos);
+  EXPECT_EQ(test::RowChars(console, 3, 1, 30).find('K'), std::string::npos);
 }
 
 TEST_F(LayoutEditorTest, LeftAlignedSampleFromColumn70ContinuesInTheNextRow) {
   program.last.NameAlignment = 1;
   host.Enter().Enter().Enter();
-  host.Scan(kRight, 69).Scan(kDown, 4).Enter();  // (70,5)
+  host.Scan(Scan::kRight, 69).Scan(Scan::kDown, 4).Enter();  // (70,5)
   host.Enter().Enter().Enter();
   LayoutEditor(program, 1);
-  EXPECT_EQ(RowText(console, 5, 70, 80), "[Knut, der ");
-  EXPECT_EQ(RowText(console, 6, 1, 13), "Unbesiegbare]");
+  EXPECT_EQ(test::RowChars(console, 5, 70, 80), "[Knut, der ");
+  EXPECT_EQ(test::RowChars(console, 6, 1, 13), "Unbesiegbare]");
 }
 
 TEST_F(LayoutEditorTest, MissingScreenStopsWithCode1) {
@@ -198,8 +198,8 @@ TEST_F(LayoutEditorTest, MissingScreenStopsWithCode1) {
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.code, 1);
   }
-  EXPECT_EQ(RowLine(console, 1), Cp437FromUtf8("■ Konnte Ansi-Datei TEST.3 nicht finden!"));
-  EXPECT_EQ(RowLine(console, 2), Cp437FromUtf8("■ Programm abgebrochen."));
+  EXPECT_EQ(test::RowLine(console, 1), Cp437FromUtf8("■ Konnte Ansi-Datei TEST.3 nicht finden!"));
+  EXPECT_EQ(test::RowLine(console, 2), Cp437FromUtf8("■ Programm abgebrochen."));
   EXPECT_FALSE(program.hook.Installed());
 }
 

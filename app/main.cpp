@@ -5,7 +5,7 @@
 #include "app/layout_editor.h"
 #include "app/wizard.h"
 #include "console/program_exit.h"
-#include "console/terminal_host.h"
+#include "terminal/terminal_host.h"
 
 namespace {
 
@@ -26,7 +26,10 @@ int main() {
   kb::Program program(console);
   const kb::Stages stages{kb::WelcomeScreen, kb::TemplateWizard, kb::LayoutEditor};
   kb::RunOutcome outcome = kb::ProgramDriver(program, stages);
-  host->Finish(console.View());
+  if (!host->Finish(console.View()))
+    std::fprintf(stderr,
+                 "Kulissenbau: Das Terminal lie\xc3\x9f sich nicht zur\xc3\xbc"
+                 "cksetzen; bitte \"stty sane\" eingeben.\n");
   if (!outcome.failure.empty())
     std::fprintf(stderr, "Kulissenbau: Laufzeitfehler: %s (Exit-Code %d)\n",
                  outcome.failure.c_str(), outcome.code);

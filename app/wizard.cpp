@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/colour_keys.h"
 #include "console/cp437.h"
 #include "console/text.h"
+#include "widgets/colour_step.h"
 #include "widgets/input_field.h"
 #include "widgets/menu_bar.h"
 
@@ -131,18 +131,16 @@ void ChooseStatusColours(Program& program) {
   record.StatusForeground = 15;
   record.StatusBackground = 1;
   const std::string status = FieldText(record.StatusText);
-  uint8_t key = 0;
+  Key key = Key::Character(0);
   do {
     console.SetForeground(record.StatusForeground);
     console.SetBackground(record.StatusBackground);
     console.MoveCursor(1, static_cast<uint8_t>(console.CursorRow()));
     console.PutText(status);
     console.ClearToLineEnd();
-    key = console.WaitKey();
-    if (key != 0) continue;
-    key = console.WaitKey();
+    key = ReadKey(console);
     StepColour(record.StatusForeground, record.StatusBackground, key);
-  } while (key != 13);
+  } while (!key.EndsLikeEnter());
   console.SetAttribute(0x07);
   console.PutText("\r\n\r\n");
 }
@@ -156,7 +154,7 @@ uint8_t AskBracket(Console& console, std::string_view prompt, char start) {
 
 }  // namespace
 
-int WelcomeScreen(Program& program) {
+WelcomeChoice WelcomeScreen(Program& program) {
   Console& console = program.console;
   StartScreen(console);
   for (std::string_view line : {"Willkommen beim Vorlix Kulissenbau.  Mit diesem Programm",
@@ -171,11 +169,12 @@ int WelcomeScreen(Program& program) {
         "nur einer im Chatter ist, TEST.2 das ANSI, für die Situation, falls zwei",
         "User chatten usw., bis maximal 10.", "DIE ANSIS DÜRFEN HÖCHSTENS 23 ZEILEN LANG SEIN!"})
     CentredLine(console, Cp437FromUtf8(line));
-  return ChooseFromMenu(program, "Wähle 'Weiter', um mit dem Erstellen des Templates zu beginnen.",
-                        {"Weiter", "Programmabbruch"});
+  return static_cast<WelcomeChoice>(
+      ChooseFromMenu(program, "Wähle 'Weiter', um mit dem Erstellen des Templates zu beginnen.",
+                     {"Weiter", "Programmabbruch"}));
 }
 
-int TemplateWizard(Program& program) {
+WizardChoice TemplateWizard(Program& program) {
   Console& console = program.console;
   StartScreen(console);
   AskTemplateName(program);
@@ -194,9 +193,9 @@ int TemplateWizard(Program& program) {
                      "Du kannst an jeder Stelle [Esc] drücken, falls Du einen Fehler",
                      "gemacht hast und noch einmal den aktuellen Screen von vorne",
                      "beginnen willst oder [Return], falls Du weitermachen willst."});
-  return ChooseFromMenu(program,
-                        "Wähle 'Weiter', um mit der Erstellung des Templates fortzufahren.",
-                        {"Weiter", "Nochmal alles von vorn", "Programmabbruch"});
+  return static_cast<WizardChoice>(
+      ChooseFromMenu(program, "Wähle 'Weiter', um mit der Erstellung des Templates fortzufahren.",
+                     {"Weiter", "Nochmal alles von vorn", "Programmabbruch"}));
 }
 
 }  // namespace kb

@@ -4,15 +4,14 @@
 
 #include <functional>
 
-#include "app/app_test_util.h"
 #include "console/cp437.h"
 #include "console/program_exit.h"
-#include "console/scripted_host.h"
+#include "testing/scratch_folder.h"
+#include "testing/screen_rows.h"
+#include "testing/scripted_host.h"
 
 namespace kb {
 namespace {
-
-constexpr uint8_t kLeft = 75, kRight = 77, kUp = 72, kDown = 80;
 
 class WizardTest : public ::testing::Test {
  protected:
@@ -29,14 +28,14 @@ class WizardTest : public ::testing::Test {
   // Types the second screen: description, status text, colours, brackets, menu choice.
   void TypeSecondScreen(int menuRights = 0) {
     host.Type("Beschreibung\r").Type("Status\r");
-    host.Scan(kLeft, 2).Scan(kUp).Enter();
+    host.Scan(Scan::kLeft, 2).Scan(Scan::kUp).Enter();
     host.Type("\b<\r").Type("\b\r");
-    host.Scan(kRight, menuRights).Enter();
+    host.Scan(Scan::kRight, menuRights).Enter();
   }
   // Finds the first row whose text starts with the given text (0 when none).
   int FindRow(const std::string& start) {
     for (int row = 1; row <= 25; ++row)
-      if (RowLine(console, row).rfind(start, 0) == 0) return row;
+      if (test::RowLine(console, row).rfind(start, 0) == 0) return row;
     return 0;
   }
   int ExitCodeOf(const std::function<void()>& run) {
@@ -55,24 +54,24 @@ class WizardTest : public ::testing::Test {
 };
 
 TEST_F(WizardTest, WelcomeScreenTextAndMenu) {
-  host.Scan(kRight).Enter();
-  EXPECT_EQ(WelcomeScreen(program), 2);
-  EXPECT_EQ(RowText(console, 1, 32, 49), "VORLIX KULISSENBAU");
+  host.Scan(Scan::kRight).Enter();
+  EXPECT_EQ(WelcomeScreen(program), WelcomeChoice::kAbort);
+  EXPECT_EQ(test::RowChars(console, 1, 32, 49), "VORLIX KULISSENBAU");
   EXPECT_EQ(console.AttributeAt(32, 1), 0x0F);
-  EXPECT_EQ(RowLine(console, 3),
+  EXPECT_EQ(test::RowLine(console, 3),
             "            Willkommen beim Vorlix Kulissenbau.  Mit diesem Programm");
-  EXPECT_EQ(RowLine(console, 13),
+  EXPECT_EQ(test::RowLine(console, 13),
             Cp437FromUtf8("                 DIE ANSIS DÜRFEN HÖCHSTENS 23 ZEILEN LANG SEIN!"));
-  EXPECT_EQ(RowLine(console, 24),
+  EXPECT_EQ(test::RowLine(console, 24),
             Cp437FromUtf8(" Wähle 'Weiter', um mit dem Erstellen des Templates zu beginnen."));
-  EXPECT_EQ(RowLine(console, 25), "  [Weiter]  [Programmabbruch]");
+  EXPECT_EQ(test::RowLine(console, 25), "  [Weiter]  [Programmabbruch]");
 }
 
 TEST_F(WizardTest, FullPassFillsTheRecord) {
   WriteScreens(3);
   TypeFirstScreen("3\r");
   TypeSecondScreen();
-  EXPECT_EQ(TemplateWizard(program), 1);
+  EXPECT_EQ(TemplateWizard(program), WizardChoice::kGoOn);
   EXPECT_EQ(host.KeysLeft(), 0u);
   EXPECT_EQ(program.name, "TEST");
   const TemplateRecord& r = program.record;
@@ -87,16 +86,16 @@ TEST_F(WizardTest, FullPassFillsTheRecord) {
   ASSERT_GT(preview, 0);
   EXPECT_EQ(console.AttributeAt(1, preview), 0x2D);
   EXPECT_EQ(console.AttributeAt(80, preview), 0x2D);  // the whole row shows the colour
-  EXPECT_EQ(RowLine(console, preview + 3), Cp437FromUtf8("Öffnende Klammer   :  <"));
-  EXPECT_EQ(RowLine(console, preview + 4), Cp437FromUtf8("Schließende Klammer:"));
-  EXPECT_EQ(RowLine(console, 25), "  [Weiter]  [Nochmal alles von vorn]  [Programmabbruch]");
+  EXPECT_EQ(test::RowLine(console, preview + 3), Cp437FromUtf8("Öffnende Klammer   :  <"));
+  EXPECT_EQ(test::RowLine(console, preview + 4), Cp437FromUtf8("Schließende Klammer:"));
+  EXPECT_EQ(test::RowLine(console, 25), "  [Weiter]  [Nochmal alles von vorn]  [Programmabbruch]");
 }
 
 TEST_F(WizardTest, RefusedUserCountsAreAskedAgain) {
   WriteScreens(10);
   TypeFirstScreen("1\r11\r\rab\r$A\r");
   TypeSecondScreen();
-  EXPECT_EQ(TemplateWizard(program), 1);
+  EXPECT_EQ(TemplateWizard(program), WizardChoice::kGoOn);
   EXPECT_EQ(program.record.MaxUsers, 10);
 }
 
@@ -106,7 +105,7 @@ TEST_F(WizardTest, AcceptedUserCounts) {
     WriteScreens(10);
     TypeFirstScreen(std::string(answer) + "\r");
     TypeSecondScreen();
-    EXPECT_EQ(TemplateWizard(program), 1) << answer;
+    EXPECT_EQ(TemplateWizard(program), WizardChoice::kGoOn) << answer;
     EXPECT_EQ(program.record.MaxUsers, users) << answer;
   }
 }
@@ -131,7 +130,7 @@ TEST_F(WizardTest, RefusedAnswersStayOnTheirLines) {
       "",
       Cp437FromUtf8("Überprüfe TEST.1 ... DATEI NICHT GEFUNDEN!")};
   for (size_t i = 0; i < expected.size(); ++i)
-    EXPECT_EQ(RowLine(console, int(i) + 3), expected[i]) << "row " << i + 3;
+    EXPECT_EQ(test::RowLine(console, int(i) + 3), expected[i]) << "row " << i + 3;
   EXPECT_EQ(console.AttributeAt(68, 12), 0x0F);  // the typed answer in white
   EXPECT_EQ(console.AttributeAt(1, 12), 0x07);
 }
@@ -143,13 +142,13 @@ TEST_F(WizardTest, MissingScreenStopsTheChecksAndAborts) {
   EXPECT_THROW(TemplateWizard(program), std::logic_error);  // stops at the pause
   const int first = FindRow(Cp437FromUtf8("Überprüfe TEST.1"));
   ASSERT_GT(first, 0);
-  EXPECT_EQ(RowLine(console, first), Cp437FromUtf8("Überprüfe TEST.1 ... OK"));
-  EXPECT_EQ(RowLine(console, first + 1),
+  EXPECT_EQ(test::RowLine(console, first), Cp437FromUtf8("Überprüfe TEST.1 ... OK"));
+  EXPECT_EQ(test::RowLine(console, first + 1),
             Cp437FromUtf8("Überprüfe TEST.2 ... DATEI NICHT GEFUNDEN!"));
-  EXPECT_EQ(RowLine(console, first + 3),
+  EXPECT_EQ(test::RowLine(console, first + 3),
             Cp437FromUtf8("Überprüfe, ob die Datei vorhanden ist oder male"));
-  EXPECT_EQ(RowLine(console, first + 4), "ggf. ein entsprechendes Ansi!");
-  EXPECT_EQ(RowText(console, first + 6, 1, 25), Cp437FromUtf8("Bitte [Return] drücken:  "));
+  EXPECT_EQ(test::RowLine(console, first + 4), "ggf. ein entsprechendes Ansi!");
+  EXPECT_EQ(test::RowChars(console, first + 6, 1, 25), Cp437FromUtf8("Bitte [Return] drücken:  "));
 
   EXPECT_EQ(FindRow(Cp437FromUtf8("Überprüfe TEST.3")), 0);
 }
@@ -163,35 +162,35 @@ TEST_F(WizardTest, TooLongScreenIsReported) {
   EXPECT_THROW(TemplateWizard(program), std::logic_error);  // stops at the pause
   const int row = FindRow(Cp437FromUtf8("Überprüfe TEST.2"));
   ASSERT_GT(row, 0);
-  EXPECT_EQ(RowLine(console, row), Cp437FromUtf8("Überprüfe TEST.2 ... FEHLERHAFTES ANSI"));
-  EXPECT_EQ(RowLine(console, row + 2),
+  EXPECT_EQ(test::RowLine(console, row), Cp437FromUtf8("Überprüfe TEST.2 ... FEHLERHAFTES ANSI"));
+  EXPECT_EQ(test::RowLine(console, row + 2),
             Cp437FromUtf8("Die Datei ist zu lang (länger als 23 Zeilen) oder enthält"));
-  EXPECT_EQ(RowLine(console, row + 3), "fehlerhafte Ansi-Sequenzen. Bitte korrigieren.");
+  EXPECT_EQ(test::RowLine(console, row + 3), "fehlerhafte Ansi-Sequenzen. Bitte korrigieren.");
 }
 
 TEST_F(WizardTest, EnterAtThePauseAborts) {
   TypeFirstScreen("2\r");
   host.Enter();
   EXPECT_EQ(ExitCodeOf([&] { TemplateWizard(program); }), 0);
-  EXPECT_EQ(RowLine(console, 1), "VORLIX KULISSENBAU 1.0");
+  EXPECT_EQ(test::RowLine(console, 1), "VORLIX KULISSENBAU 1.0");
 }
 
 TEST_F(WizardTest, EmptyNameAbortsAtOnce) {
   host.Enter();
   EXPECT_EQ(ExitCodeOf([&] { TemplateWizard(program); }), 0);
-  EXPECT_EQ(RowLine(console, 1), "VORLIX KULISSENBAU 1.0");
+  EXPECT_EQ(test::RowLine(console, 1), "VORLIX KULISSENBAU 1.0");
 }
 
 TEST_F(WizardTest, SecondPassOffersTheTextsWithoutGrowingBlanks) {
   WriteScreens(2);
   TypeFirstScreen("2\r");
   host.Type("Beschreibung\r").Type(std::string(78, 's') + "\r").Enter().Enter().Enter();
-  host.Scan(kRight).Enter();
-  EXPECT_EQ(TemplateWizard(program), 2);
+  host.Scan(Scan::kRight).Enter();
+  EXPECT_EQ(TemplateWizard(program), WizardChoice::kStartOver);
   EXPECT_EQ(program.record.StatusText[0], 79);
   TypeFirstScreen("2\r");
   host.Enter().Enter().Enter().Enter().Enter().Enter();  // accept everything as offered
-  EXPECT_EQ(TemplateWizard(program), 1);
+  EXPECT_EQ(TemplateWizard(program), WizardChoice::kGoOn);
   EXPECT_EQ(FieldText(program.record.Description), "Beschreibung");
   EXPECT_EQ(FieldText(program.record.StatusText), " " + std::string(78, 's'));
   EXPECT_EQ(program.record.OpenBracket, '[');
@@ -203,7 +202,7 @@ TEST_F(WizardTest, NameIsUpperCasedForTheFileNames) {
   ScratchFolder::Write("MIX.2", "");
   host.Type("mIx\r2\r");
   TypeSecondScreen(2);
-  EXPECT_EQ(TemplateWizard(program), 3);
+  EXPECT_EQ(TemplateWizard(program), WizardChoice::kAbort);
   EXPECT_EQ(program.name, "MIX");
 }
 

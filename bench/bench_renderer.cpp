@@ -11,7 +11,7 @@
 
 #include "ansi/renderer.h"
 #include "console/console.h"
-#include "console/silent_host.h"
+#include "console/offscreen_host.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ void BM_RenderCorpus(benchmark::State& state) {
     state.SkipWithError("no ANSI corpus at ../shared/ansi-corpus");
     return;
   }
-  kb::SilentHost host;
+  kb::OffscreenHost host;
   kb::Console console(host);
   kb::AnsiRenderer renderer(console);
   for (auto _ : state) {
@@ -63,7 +63,7 @@ BENCHMARK(BM_RenderCorpus);
 void BM_RenderPlainText(benchmark::State& state) {
   std::string text;
   while (text.size() < 1000000) text += std::string(78, 'x') + "\r\n";
-  kb::SilentHost host;
+  kb::OffscreenHost host;
   kb::Console console(host);
   kb::AnsiRenderer renderer(console);
   for (auto _ : state) {
@@ -78,7 +78,7 @@ BENCHMARK(BM_RenderPlainText);
 void BM_RenderSequences(benchmark::State& state) {
   std::string text;
   while (text.size() < 1000000) text += "\x1b[0;1;33;44m\x1b[12;40H\x1b[s\x1b[5C\x1b[u\x1b[37m";
-  kb::SilentHost host;
+  kb::OffscreenHost host;
   kb::Console console(host);
   kb::AnsiRenderer renderer(console);
   for (auto _ : state) {

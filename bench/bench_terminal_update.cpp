@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "console/terminal_output.h"
+#include "terminal/terminal_output.h"
 
 namespace {
 

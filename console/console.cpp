@@ -8,19 +8,19 @@
 namespace kb {
 
 Console::Console(Host& host) : host_(host) {
-  screen_.fill(Cell(' ', 0x07));
-  hidden_.fill(Cell(' ', 0x07));
+  ring_.Fill(BlankCell());
+  behind_.fill(BlankCell());
 }
 
 void Console::ClearScreen() {
-  screen_.fill(Cell(' ', attribute_));
+  ring_.Fill(BlankCell(attribute_));
   column_ = 1;
   row_ = 1;
 }
 
 void Console::ClearToLineEnd() {
   for (int column = column_; column <= kColumns; ++column)
-    CellAt(column, row_) = Cell(' ', attribute_);
+    CellAtCursor(column, row_) = BlankCell(attribute_);
 }
 
 void Console::MoveCursor(uint8_t column, uint8_t row) {
@@ -99,32 +99,32 @@ void Console::LineFeed() {
 
 // Moves the 80x25 screen up one row; the new bottom row is blank in the current attribute.
 void Console::ScrollUp() {
-  const auto oldTop = screen_.begin() + topRow_ * kColumns;
-  std::fill(oldTop, oldTop + kColumns, Cell(' ', attribute_));
-  topRow_ = RingRow(2);
+  const Screen::RowSpan oldTop = ring_.Row(RingRow(1));
+  std::fill(oldTop.begin(), oldTop.end(), BlankCell(attribute_));
+  topRow_ = RingRow(2) - 1;
 }
 
-void Console::CopyScreenRows(uint16_t* out) const {
-  const size_t firstPart = static_cast<size_t>(kRows - topRow_) * kColumns;
-  std::memcpy(out, screen_.data() + topRow_ * kColumns, firstPart * sizeof(uint16_t));
-  std::memcpy(out + firstPart, screen_.data(), (kScreenCells - firstPart) * sizeof(uint16_t));
+void Console::CopyScreenRows(Screen& out) const {
+  for (int row = 1; row <= kRows; ++row) {
+    const Screen::ConstRowSpan from = ring_.Row(RingRow(row));
+    std::copy(from.begin(), from.end(), out.Row(row).begin());
+  }
 }
 
 ScreenView Console::View() const {
-  CopyScreenRows(shown_.data());
-  return {std::span<const uint8_t, 4000>(reinterpret_cast<const uint8_t*>(shown_.data()), 4000),
-          column_, row_};
+  CopyScreenRows(shown_);
+  return {shown_, Cursor()};
 }
 
 void Console::CopyCellsTo(CellMemory& memory) const {
-  CopyScreenRows(reinterpret_cast<uint16_t*>(memory.data()));
-  std::memcpy(memory.data() + kScreenCells * 2, hidden_.data(), hidden_.size() * sizeof(uint16_t));
+  CopyScreenRows(memory.screen);
+  memory.behind = behind_;
 }
 
 void Console::CopyCellsFrom(const CellMemory& memory) {
   topRow_ = 0;
-  std::memcpy(screen_.data(), memory.data(), kScreenCells * sizeof(uint16_t));
-  std::memcpy(hidden_.data(), memory.data() + kScreenCells * 2, hidden_.size() * sizeof(uint16_t));
+  ring_ = memory.screen;
+  behind_ = memory.behind;
 }
 
 }  // namespace kb

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "console/program_exit.h"
-#include "console/scripted_host.h"
 #include "console/snapshot.h"
+#include "testing/scripted_host.h"
 
 namespace kb {
 namespace {
@@ -59,18 +59,22 @@ TEST_F(ConsoleTest, CellMemoryStaysInScreenOrderAfterManyScrolls) {
   for (int i = 0; i < 30; ++i) console.PutChar('\n');  // 30 scrolls: the letters are gone
   console.MoveCursor(1, 25);
   console.PutText("last");
-  Console::CellMemory memory;
+  CellMemory memory;
   console.CopyCellsTo(memory);
-  EXPECT_EQ(memory[0], ' ');
-  EXPECT_EQ(memory[24 * 160], 'l');
-  EXPECT_EQ(memory[24 * 160 + 6], 't');
-  EXPECT_EQ(memory[24 * 160 + 7], 0x07);
-  EXPECT_EQ(memory[4000], '?');
+  // The DOS layout of the cell memory: row by row, glyph byte then attribute byte.
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&memory);
+  EXPECT_EQ(bytes[0], ' ');
+  EXPECT_EQ(bytes[24 * 160], 'l');
+  EXPECT_EQ(bytes[24 * 160 + 6], 't');
+  EXPECT_EQ(bytes[24 * 160 + 7], 0x07);
+  EXPECT_EQ(bytes[4000], '?');
+  EXPECT_EQ(memory.screen.At(25, 4), Cell('t', 0x07));
+  EXPECT_EQ(memory.behind[0].Glyph(), '?');
   const ScreenView view = console.View();
-  EXPECT_EQ(view.cells[24 * 160], 'l');
-  EXPECT_EQ(view.cells[0], ' ');
+  EXPECT_EQ(view.screen.At(25, 1).Glyph(), 'l');
+  EXPECT_EQ(view.screen.At(1, 1).Glyph(), ' ');
 
-  memory[2] = 'x';  // row 1, column 2
+  memory.screen.At(1, 2) = Cell('x', 0x07);
   console.CopyCellsFrom(memory);
   EXPECT_EQ(console.CharAt(2, 1), 'x');
   EXPECT_EQ(console.CharAt(1, 25), 'l');

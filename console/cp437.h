@@ -6,10 +6,15 @@
 
 namespace kb {
 
-// The UTF-8 text of the glyph the DOS screen shows for a CP437 byte (control bytes as symbols).
+// The UTF-8 text of the glyph the DOS screen shows for a CP437 byte (control bytes as symbols,
+// 0 and 255 as blanks).
 std::string_view Cp437Glyph(uint8_t byte);
 
+// The Unicode code point of a CP437 byte's glyph (0 for byte 0, U+00A0 for byte 255).
+char32_t Cp437CodePoint(uint8_t byte);
+
 // The CP437 byte of a Unicode code point, or -1 when code page 437 has no such character.
+// Code points below 128 are their own byte.
 int Cp437FromCodePoint(char32_t cp);
 
 // Converts UTF-8 text (the program's own literals) to CP437; unmappable characters are dropped.

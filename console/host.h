@@ -1,16 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
+
+#include "console/screen.h"
 
 namespace kb {
-
-// The visible 80x25 screen as the host shows it: 2000 cells of character and attribute bytes.
-struct ScreenView {
-  std::span<const uint8_t, 4000> cells;  // character, attribute, row by row from the top left
-  int column;                            // cursor column 1-81
-  int row;                               // cursor row 1-25
-};
 
 // What the console needs of the machine it runs on: a screen, a keyboard and a bell.
 class Host {

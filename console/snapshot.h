@@ -14,7 +14,7 @@ class ScreenSnapshot {
   void RestoreScreen(Console& console) const;
 
  private:
-  Console::CellMemory cells_{};
+  CellMemory cells_{};
   uint8_t column_ = 1;
   uint8_t row_ = 1;
   uint8_t attribute_ = 0x07;

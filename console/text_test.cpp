@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/cp437.h"
-#include "console/scripted_host.h"
+#include "testing/scripted_host.h"
 
 namespace kb {
 namespace {

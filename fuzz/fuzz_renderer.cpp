@@ -4,7 +4,7 @@
 
 #include "ansi/renderer.h"
 #include "console/console.h"
-#include "console/silent_host.h"
+#include "console/offscreen_host.h"
 
 namespace {
 
@@ -14,13 +14,13 @@ void CheckInvariants(const kb::Console& console, const kb::AnsiRenderer& rendere
   const int row = console.CursorRow();
   if (row < 1 || row > 25 || column < 1 || column > 81) __builtin_trap();
   if (column == 81 && row != 25) __builtin_trap();
-  if (renderer.Mode() > 2 || renderer.ParameterText().size() > 255) __builtin_trap();
+  if (renderer.CurrentMode() > AnsiRenderer::Mode::kSequence || renderer.ParameterText().size() > 255) __builtin_trap();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  kb::SilentHost host;
+  kb::OffscreenHost host;
   kb::Console console(host);
   kb::AnsiRenderer renderer(console);
   for (size_t i = 0; i < size; ++i) {

@@ -42,7 +42,8 @@ std::string WindowPrefix(int s, int w) {
 // True when every position and the alignment of the name field are in range.
 bool NameFieldInRange(const WindowLayout& e) {
   return e.NameStart >= 1 && e.NameStart <= 80 && e.NameEnd >= 1 && e.NameEnd <= 80 &&
-         e.NameAlignment >= 1 && e.NameAlignment <= 3;
+         e.NameAlignment >= static_cast<uint8_t>(Alignment::kLeft) &&
+         e.NameAlignment <= static_cast<uint8_t>(Alignment::kRight);
 }
 
 // Adds the findings about the name field's extent: end before start, or a name leaving the row.
@@ -54,7 +55,7 @@ void CheckNameField(std::vector<std::string>& findings, const std::string& prefi
                        " vor seinem Anfang in Spalte " + std::to_string(e.NameStart) + ".");
     return;
   }
-  const int length = static_cast<int>(BracketedName(record, kCheckSampleName).size());
+  const int length = static_cast<int>(BracketedName(record, kLongSampleName).size());
   const int first = NameStartColumn(e, length);
   const int last = first + length - 1;
   if (first >= 1 && last <= 80) return;

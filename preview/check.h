@@ -10,9 +10,6 @@
 
 namespace kb {
 
-// The name whose bracketed form must fit into columns 1-80 (the layout editor's sample).
-inline constexpr std::string_view kCheckSampleName = "Knut, der Unbesiegbare";
-
 // How many chat situations the check looks at: MaxUsers, at most 10.
 int CheckedSituations(const TemplateRecord& record);
 

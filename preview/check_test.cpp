@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "console/scripted_host.h"
-#include "preview/preview_test_util.h"
+#include "testing/sample_records.h"
+#include "testing/scripted_host.h"
 
 namespace kb {
 namespace {

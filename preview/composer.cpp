@@ -26,18 +26,14 @@ constexpr std::array<std::string_view, 8> kSampleLines = {
     "Muss gleich offline, Mama braucht das Telefon.",
     "Bis später, tschüss!"};
 
-// A copy of the screen cells to draw bytes into as glyphs, without the console's control bytes.
+// Draws bytes into the console's cells as glyphs, without the console's control bytes.
 class CellPainter {
  public:
-  explicit CellPainter(const Console& console) { console.CopyCellsTo(cells_); }
-  void Finish(Console& console) const { console.CopyCellsFrom(cells_); }
+  explicit CellPainter(Console& console) : console_(console) {}
 
   // Puts one cell; positions outside the 80x25 screen are left alone.
   void Put(int column, int row, uint8_t byte, uint8_t attribute) {
-    if (column < 1 || column > Console::kColumns || row < 1 || row > Console::kRows) return;
-    const size_t offset = static_cast<size_t>(((row - 1) * Console::kColumns + column - 1) * 2);
-    cells_[offset] = byte;
-    cells_[offset + 1] = attribute;
+    console_.SetCell({row, column}, Cell(byte, attribute));
   }
 
   // Puts text from a column onwards, cut at lastColumn.
@@ -49,7 +45,7 @@ class CellPainter {
   }
 
  private:
-  Console::CellMemory cells_{};
+  Console& console_;
 };
 
 // A row or column value of the record held inside the screen range from 1 to last.
@@ -62,8 +58,8 @@ void DrawWindow(CellPainter& painter, const WindowLayout& entry, int w) {
   // As in the layout editor's preview, a window with corners the wrong way round shows nothing.
   if (entry.Right < entry.Left || entry.Bottom < entry.Top) return;
   const uint8_t attribute = ColourAttribute(entry.TextForeground, entry.TextBackground);
-  const int left = Clamp(entry.Left, Console::kColumns);
-  const int right = Clamp(entry.Right, Console::kColumns);
+  const int left = Clamp(entry.Left, kColumns);
+  const int right = Clamp(entry.Right, kColumns);
   const int top = Clamp(entry.Top, kLastLayoutRow);
   const int bottom = Clamp(entry.Bottom, kLastLayoutRow);
   for (int row = top; row <= bottom; ++row)
@@ -80,15 +76,15 @@ void DrawName(CellPainter& painter, const TemplateRecord& record, const WindowLa
   const int column = ClampedNameColumn(entry, length);
   const int row = Clamp(entry.NameRow, kLastLayoutRow);
   painter.PutText(column, row, name, ColourAttribute(entry.NameForeground, entry.NameBackground),
-                  Console::kColumns);
+                  kColumns);
 }
 
 // Fills row 24 with the status colours and the status text from column 1.
 void DrawStatusLine(CellPainter& painter, const TemplateRecord& record) {
   const uint8_t attribute = ColourAttribute(record.StatusForeground, record.StatusBackground);
-  for (int column = 1; column <= Console::kColumns; ++column)
+  for (int column = 1; column <= kColumns; ++column)
     painter.Put(column, kStatusRow, ' ', attribute);
-  painter.PutText(1, kStatusRow, FieldText(record.StatusText), attribute, Console::kColumns);
+  painter.PutText(1, kStatusRow, FieldText(record.StatusText), attribute, kColumns);
 }
 
 }  // namespace
@@ -102,23 +98,11 @@ std::string SampleChatLine(int w, int line) {
   return Cp437FromUtf8(kSampleLines[index]);
 }
 
-std::string BracketedName(const TemplateRecord& record, std::string_view name) {
-  std::string text;
-  if (record.OpenBracket != 0) text += static_cast<char>(record.OpenBracket);
-  text += name;
-  if (record.CloseBracket != 0) text += static_cast<char>(record.CloseBracket);
-  return text;
-}
-
-uint8_t ColourAttribute(uint8_t foreground, uint8_t background) {
-  return static_cast<uint8_t>(((background & 7) << 4) | (foreground & 15));
-}
-
 int ClampedNameColumn(const WindowLayout& entry, int length) {
   // The chat keeps a name in its row: a start column that would put part of the name outside
   // columns 1-80 (before column 1, or past column 80) is moved so that the whole name fits.
   const int column = NameStartColumn(entry, length);
-  return std::clamp(column, 1, std::max(1, Console::kColumns - length + 1));
+  return std::clamp(column, 1, std::max(1, kColumns - length + 1));
 }
 
 void DrawSituationLayout(Console& console, const TemplateRecord& record, int s) {
@@ -126,7 +110,6 @@ void DrawSituationLayout(Console& console, const TemplateRecord& record, int s) 
   for (int w = 1; w <= s; ++w) DrawWindow(painter, WindowEntry(record, s, w), w);
   for (int w = 1; w <= s; ++w) DrawName(painter, record, WindowEntry(record, s, w), w);
   DrawStatusLine(painter, record);
-  painter.Finish(console);
 }
 
 SituationComposer::SituationComposer(Console& console, const TemplateRecord& record,

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ansi/playback.h"
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/snapshot.h"
 #include "template/record.h"
@@ -20,12 +21,6 @@ std::string SampleUserName(int w);
 
 // Line `line` (0-based) of the sample chat text of window w, in CP437.
 std::string SampleChatLine(int w, int line);
-
-// The name as the chat shows it: between the template's brackets, each only when it is not 0.
-std::string BracketedName(const TemplateRecord& record, std::string_view name);
-
-// The attribute of a colour pair; values out of range are cut to 0-15 and 0-7.
-uint8_t ColourAttribute(uint8_t foreground, uint8_t background);
 
 // The column where a bracketed name of the given length starts, kept inside columns 1-80.
 int ClampedNameColumn(const WindowLayout& entry, int length);

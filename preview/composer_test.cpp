@@ -6,19 +6,12 @@
 #include <set>
 
 #include "console/cp437.h"
-#include "console/scripted_host.h"
-#include "preview/preview_test_util.h"
+#include "testing/sample_records.h"
+#include "testing/screen_rows.h"
+#include "testing/scripted_host.h"
 
 namespace kb {
 namespace {
-
-// The characters of a row from one column to another, as text.
-std::string RowText(const Console& console, int row, int from, int to) {
-  std::string text;
-  for (int column = from; column <= to; ++column)
-    text += static_cast<char>(console.CharAt(column, row));
-  return text;
-}
 
 // A record whose situation 2 has one large window 1 and a tiny window 2, names far apart.
 TemplateRecord TwoWindowRecord() {
@@ -43,9 +36,9 @@ TEST_F(ComposerTest, WindowAreaIsFilledWithItsColoursAndCutSampleText) {
   for (int line = 0; line < kSampleTextLines; ++line) {
     std::string expected = SampleChatLine(1, line).substr(0, 16);
     expected.resize(16, ' ');
-    EXPECT_EQ(RowText(console, 3 + line, 5, 20), expected) << line;
+    EXPECT_EQ(test::RowChars(console, 3 + line, 5, 20), expected) << line;
   }
-  EXPECT_EQ(RowText(console, 3 + kSampleTextLines, 5, 20), std::string(16, ' '));
+  EXPECT_EQ(test::RowChars(console, 3 + kSampleTextLines, 5, 20), std::string(16, ' '));
   // The cells around the window are untouched.
   for (int row = 3; row <= 9; ++row) {
     EXPECT_EQ(console.AttributeAt(4, row), 0x07);
@@ -54,8 +47,8 @@ TEST_F(ComposerTest, WindowAreaIsFilledWithItsColoursAndCutSampleText) {
   EXPECT_EQ(console.AttributeAt(5, 2), 0x07);
   EXPECT_EQ(console.AttributeAt(5, 10), 0x07);
   // The small window shows only as much text as fits: two rows of five characters.
-  EXPECT_EQ(RowText(console, 15, 30, 34), SampleChatLine(2, 0).substr(0, 5));
-  EXPECT_EQ(RowText(console, 16, 30, 34), SampleChatLine(2, 1).substr(0, 5));
+  EXPECT_EQ(test::RowChars(console, 15, 30, 34), SampleChatLine(2, 0).substr(0, 5));
+  EXPECT_EQ(test::RowChars(console, 16, 30, 34), SampleChatLine(2, 1).substr(0, 5));
   EXPECT_EQ(console.AttributeAt(34, 16), 0x70);
   EXPECT_EQ(console.AttributeAt(35, 16), 0x07);
 }
@@ -85,7 +78,7 @@ TEST_P(NameFieldTest, NameStandsBracketedAtItsAlignedColumn) {
   DrawSituationLayout(console, record, 2);
   const std::string text = c.expectedText;
   const int length = static_cast<int>(text.size());
-  EXPECT_EQ(RowText(console, 12, c.expectedColumn, c.expectedColumn + length - 1), text);
+  EXPECT_EQ(test::RowChars(console, 12, c.expectedColumn, c.expectedColumn + length - 1), text);
   for (int column = c.expectedColumn; column < c.expectedColumn + length; ++column)
     EXPECT_EQ(console.AttributeAt(column, 12), 0x2E) << column;
   if (c.expectedColumn > 1) {
@@ -125,7 +118,7 @@ TEST_F(ComposerTest, NamesStayVisibleOverOtherWindows) {
   WindowEntry(record, 2, 1) = {1, 1, 10, 1, 7, 0, 1, 80, 5, 14, 2, 1};
   WindowEntry(record, 2, 2) = {1, 3, 80, 8, 0, 3, 1, 80, 20, 14, 2, 1};
   DrawSituationLayout(console, record, 2);
-  EXPECT_EQ(RowText(console, 5, 1, 6), "[Knut]");
+  EXPECT_EQ(test::RowChars(console, 5, 1, 6), "[Knut]");
   EXPECT_EQ(console.AttributeAt(1, 5), 0x2E);
   EXPECT_EQ(console.AttributeAt(7, 5), 0x30);
 }
@@ -150,9 +143,9 @@ TEST_F(ComposerTest, OutOfRangeValuesAreHeldInsideTheScreen) {
       ASSERT_EQ(console.AttributeAt(column, row), row == 23 && column <= 7 ? 0x07 : 0x29)
           << column << "," << row;
   // Alignment 9 counts as right-aligned; the name then starts before column 1 and is moved.
-  EXPECT_EQ(RowText(console, 1, 1, 6), "[Knut]");
+  EXPECT_EQ(test::RowChars(console, 1, 1, 6), "[Knut]");
   EXPECT_EQ(console.AttributeAt(1, 1), 0x7F);
-  EXPECT_EQ(RowText(console, 23, 1, 7), "[Heike]");
+  EXPECT_EQ(test::RowChars(console, 23, 1, 7), "[Heike]");
 }
 
 TEST_F(ComposerTest, StatusLineFillsRow24) {
@@ -161,9 +154,9 @@ TEST_F(ComposerTest, StatusLineFillsRow24) {
   record.StatusBackground = 5;
   DrawSituationLayout(console, record, 2);
   const std::string status = " Willkommen im Chat";
-  EXPECT_EQ(RowText(console, 24, 1, static_cast<int>(status.size())), status);
+  EXPECT_EQ(test::RowChars(console, 24, 1, static_cast<int>(status.size())), status);
   for (int column = 1; column <= 80; ++column) EXPECT_EQ(console.AttributeAt(column, 24), 0x5E);
-  EXPECT_EQ(RowText(console, 24, 20, 80), std::string(61, ' '));
+  EXPECT_EQ(test::RowChars(console, 24, 20, 80), std::string(61, ' '));
   EXPECT_EQ(console.AttributeAt(1, 25), 0x07);
 }
 
@@ -172,7 +165,7 @@ TEST_F(ComposerTest, StatusTextWithAnOverlongLengthByteShowsItsCapacity) {
   record.StatusText.fill('x');
   record.StatusText[0] = 255;
   DrawSituationLayout(console, record, 2);
-  EXPECT_EQ(RowText(console, 24, 1, 80), std::string(79, 'x') + " ");
+  EXPECT_EQ(test::RowChars(console, 24, 1, 80), std::string(79, 'x') + " ");
 }
 
 TEST_F(ComposerTest, ComposePlaysTheScreenUnderTheLayout) {
@@ -183,11 +176,11 @@ TEST_F(ComposerTest, ComposePlaysTheScreenUnderTheLayout) {
   const TemplateRecord record = TwoWindowRecord();
   SituationComposer composer(console, record, "TEST");
   EXPECT_TRUE(composer.Compose(2));
-  EXPECT_EQ(RowText(console, 1, 1, 4), "Oben");
+  EXPECT_EQ(test::RowChars(console, 1, 1, 4), "Oben");
   EXPECT_EQ(console.AttributeAt(1, 1), 0x1F);
-  EXPECT_EQ(RowText(console, 22, 70, 74), "Unten");
+  EXPECT_EQ(test::RowChars(console, 22, 70, 74), "Unten");
   EXPECT_EQ(console.AttributeAt(5, 3), 0x1E);
-  EXPECT_EQ(RowText(console, 12, 10, 15), "[Knut]");
+  EXPECT_EQ(test::RowChars(console, 12, 10, 15), "[Knut]");
 }
 
 TEST_F(ComposerTest, EachScreenStartsWithAFreshRenderer) {
@@ -199,7 +192,7 @@ TEST_F(ComposerTest, EachScreenStartsWithAFreshRenderer) {
   SituationComposer composer(console, record, "TEST");
   composer.Compose(1);
   composer.Compose(2);
-  EXPECT_EQ(RowText(console, 1, 1, 5), "1mRot");
+  EXPECT_EQ(test::RowChars(console, 1, 1, 5), "1mRot");
   EXPECT_EQ(console.AttributeAt(1, 1), 0x07);
 }
 
@@ -209,8 +202,8 @@ TEST_F(ComposerTest, MissingScreenLeavesANoteAndTheLayout) {
   SituationComposer composer(console, record, "TEST");
   EXPECT_FALSE(composer.Compose(2));
   const std::string note = Cp437FromUtf8("■ Ansi-Datei TEST.2 fehlt.");
-  EXPECT_EQ(RowText(console, 1, 1, static_cast<int>(note.size())), note);
-  EXPECT_EQ(RowText(console, 2, 1, 20), std::string(20, ' '));
+  EXPECT_EQ(test::RowChars(console, 1, 1, static_cast<int>(note.size())), note);
+  EXPECT_EQ(test::RowChars(console, 2, 1, 20), std::string(20, ' '));
   EXPECT_EQ(console.AttributeAt(5, 3), 0x1E);
 }
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "console/console.h"
-#include "console/silent_host.h"
+#include "console/offscreen_host.h"
 #include "preview/check.h"
 #include "preview/composer.h"
 #include "template/template_reader.h"
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(&padded, data, size < sizeof padded ? size : sizeof padded);
   kb::CheckRecordFields(padded);
   kb::PreviewProblem(padded);
-  kb::SilentHost host;
+  kb::OffscreenHost host;
   kb::Console console(host);
   for (int s = 1; s <= 10; ++s) {
     kb::DrawSituationLayout(console, padded, s);

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/terminal_host.h"
 #include "preview/navigator.h"
 #include "preview/program.h"
+#include "terminal/terminal_host.h"
 
 namespace {
 
@@ -20,7 +20,10 @@ int PreviewInTerminal(const kb::TemplateRecord& record, const std::string& name)
   }
   kb::Console console(*host);
   const kb::BrowseOutcome outcome = kb::BrowseTemplate(console, record, name);
-  host->Finish(console.View());
+  if (!host->Finish(console.View()))
+    std::fprintf(stderr,
+                 "Das Terminal lie\xc3\x9f sich nicht zur\xc3\xbc"
+                 "cksetzen; bitte \"stty sane\" eingeben.\n");
   if (!outcome.failure.empty())
     std::fprintf(stderr, "Laufzeitfehler: %s (Exit-Code %d)\n", outcome.failure.c_str(),
                  outcome.code);

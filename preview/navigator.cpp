@@ -8,24 +8,17 @@ namespace kb {
 namespace {
 
 constexpr uint8_t kNavigationAttribute = 0x70;
-constexpr uint8_t kEsc = 27;
 
 // Fills row 25 with the navigation text on light grey and leaves the cursor behind the text.
 void DrawNavigationLine(Console& console, int s, int maxUsers) {
-  Console::CellMemory cells;
-  console.CopyCellsTo(cells);
   const std::string text = NavigationText(s, maxUsers);
-  for (int column = 1; column <= Console::kColumns; ++column) {
-    const size_t offset =
-        static_cast<size_t>(((Console::kRows - 1) * Console::kColumns + column - 1) * 2);
+  for (int column = 1; column <= kColumns; ++column) {
     const size_t index = static_cast<size_t>(column - 1);
-    cells[offset] = index < text.size() ? static_cast<uint8_t>(text[index]) : ' ';
-    cells[offset + 1] = kNavigationAttribute;
+    const uint8_t glyph = index < text.size() ? static_cast<uint8_t>(text[index]) : ' ';
+    console.SetCell({kRows, column}, Cell(glyph, kNavigationAttribute));
   }
-  console.CopyCellsFrom(cells);
   const int end = static_cast<int>(text.size()) + 1;
-  console.MoveCursor(static_cast<uint8_t>(end > Console::kColumns ? Console::kColumns : end),
-                     Console::kRows);
+  console.MoveCursor(static_cast<uint8_t>(end > kColumns ? kColumns : end), kRows);
 }
 
 // The situation a digit key selects (1-9, 0 for 10), or 0 for any other key.
@@ -43,14 +36,14 @@ std::string NavigationText(int s, int maxUsers) {
          Cp437FromUtf8(" blättern, 1-9/0 wählen, Esc/q beenden");
 }
 
-int NextSituation(int s, int maxUsers, uint8_t key, uint8_t scanCode) {
-  if (key == kEsc || key == 'q' || key == 'Q') return 0;
-  if (key == 0) {
-    if ((scanCode == kScanRight || scanCode == kScanPageDown) && s < maxUsers) return s + 1;
-    if ((scanCode == kScanLeft || scanCode == kScanPageUp) && s > 1) return s - 1;
+int NextSituation(int s, int maxUsers, Key key) {
+  if (key.IsCharacter(kEscByte) || key.IsCharacter('q') || key.IsCharacter('Q')) return 0;
+  if (key.IsExtended()) {
+    if ((key.Is(Scan::kRight) || key.Is(Scan::kPageDown)) && s < maxUsers) return s + 1;
+    if ((key.Is(Scan::kLeft) || key.Is(Scan::kPageUp)) && s > 1) return s - 1;
     return s;
   }
-  const int chosen = DigitSituation(key);
+  const int chosen = DigitSituation(key.Character());
   return chosen >= 1 && chosen <= maxUsers ? chosen : s;
 }
 
@@ -63,9 +56,7 @@ int BrowseSituations(Console& console, int maxUsers, const std::function<void(in
       shown = s;
     }
     DrawNavigationLine(console, s, maxUsers);
-    const uint8_t key = console.WaitKey();
-    const uint8_t scanCode = key == 0 ? console.WaitKey() : 0;
-    const int next = NextSituation(s, maxUsers, key, scanCode);
+    const int next = NextSituation(s, maxUsers, ReadKey(console));
     if (next == 0) return s;
     s = next;
   }

@@ -4,21 +4,16 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/key.h"
 #include "template/record.h"
 
 namespace kb {
-
-// Scan codes of the keys that step through the situations.
-inline constexpr uint8_t kScanLeft = 75;
-inline constexpr uint8_t kScanRight = 77;
-inline constexpr uint8_t kScanPageUp = 73;
-inline constexpr uint8_t kScanPageDown = 81;
 
 // The German text of row 25: which situation is shown and how to step.
 std::string NavigationText(int s, int maxUsers);
 
 // The situation a key leads to from situation s, 0 for a key that ends the preview.
-int NextSituation(int s, int maxUsers, uint8_t key, uint8_t scanCode);
+int NextSituation(int s, int maxUsers, Key key);
 
 // Shows situations from 1 on, stepping by key, until Esc or q; returns the situation shown last.
 // show(s) draws situation s on the console; the browser adds row 25.

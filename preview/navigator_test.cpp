@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "console/cp437.h"
-#include "console/scripted_host.h"
 #include "preview/composer.h"
-#include "preview/preview_test_util.h"
+#include "testing/sample_records.h"
+#include "testing/scripted_host.h"
 
 namespace kb {
 namespace {
@@ -39,22 +39,24 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, BrowseKeysTest,
     ::testing::Values(
         KeyScript{"EscAtOnce", 5, [](ScriptedHost& h) { h.Esc(); }, {1}, 1},
-        KeyScript{"RightAndPageDownStopAtTheLast",
-                  3,
-                  [](ScriptedHost& h) {
-                    h.Scan(kScanRight).Scan(kScanPageDown).Scan(kScanRight).Scan(kScanPageDown);
-                    h.Type("q");
-                  },
-                  {1, 2, 3},
-                  3},
-        KeyScript{"LeftAndPageUpStopAtTheFirst",
-                  4,
-                  [](ScriptedHost& h) {
-                    h.Type("4").Scan(kScanLeft).Scan(kScanPageUp).Scan(kScanLeft).Scan(kScanLeft);
-                    h.Type("Q");
-                  },
-                  {1, 4, 3, 2, 1},
-                  1},
+        KeyScript{
+            "RightAndPageDownStopAtTheLast",
+            3,
+            [](ScriptedHost& h) {
+              h.Scan(Scan::kRight).Scan(Scan::kPageDown).Scan(Scan::kRight).Scan(Scan::kPageDown);
+              h.Type("q");
+            },
+            {1, 2, 3},
+            3},
+        KeyScript{
+            "LeftAndPageUpStopAtTheFirst",
+            4,
+            [](ScriptedHost& h) {
+              h.Type("4").Scan(Scan::kLeft).Scan(Scan::kPageUp).Scan(Scan::kLeft).Scan(Scan::kLeft);
+              h.Type("Q");
+            },
+            {1, 4, 3, 2, 1},
+            1},
         KeyScript{"DigitsAboveMaxUsersAreIgnored",
                   5,
                   [](ScriptedHost& h) { h.Type("3960x5").Esc(); },
@@ -62,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                   5},
         KeyScript{"ZeroIsTen",
                   10,
-                  [](ScriptedHost& h) { h.Type("0").Scan(kScanLeft).Esc(); },
+                  [](ScriptedHost& h) { h.Type("0").Scan(Scan::kLeft).Esc(); },
                   {1, 10, 9},
                   9},
         // Other scan codes (Up, Down, F1) and plain keys do nothing, also Enter.
@@ -74,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         // What follows a 0 is a scan code: 0 then 49, the code of "1", does not jump.
         KeyScript{"ScanCodesAreNotCharacters",
                   10,
-                  [](ScriptedHost& h) { h.Type("5").Scan('1').Scan(kScanLeft).Esc(); },
+                  [](ScriptedHost& h) { h.Type("5").Scan('1').Scan(Scan::kLeft).Esc(); },
                   {1, 5, 4},
                   4}),
     [](const auto& info) { return std::string(info.param.what); });
@@ -100,7 +102,7 @@ TEST(Browse, Row25SaysWhereYouAreAndHowToStep) {
 TEST(Browse, Row25IsRedrawnOverTheComposedScreen) {
   // The composer fills row 25 with whatever the ANSI screen left; the browser's line wins.
   ScriptedHost host;
-  host.Scan(kScanRight).Esc();
+  host.Scan(Scan::kRight).Esc();
   Console console(host);
   BrowseSituations(console, 2, [&](int) {
     console.SetAttribute(0x4F);
@@ -116,7 +118,7 @@ TEST(Browse, TemplateShowsEachSituationAndClearsAtTheEnd) {
   ScratchFolder::Write("TEST.2", "\x1b[10;10HZwei");
   const TemplateRecord record = SoundRecord(2);
   ScriptedHost host;
-  host.Scan(kScanRight).Esc();
+  host.Scan(Scan::kRight).Esc();
   Console console(host);
   const BrowseOutcome outcome = BrowseTemplate(console, record, "TEST");
   EXPECT_EQ(outcome.code, 0);
@@ -135,16 +137,16 @@ TEST(Browse, TemplateOnScreenBeforeTheKeyIsRead) {
    public:
     void Show(const ScreenView& screen) override {
       ScriptedHost::Show(screen);
-      seen.assign(screen.cells.begin(), screen.cells.end());
+      seen = screen.screen;
     }
-    std::vector<uint8_t> seen;
+    Screen seen;
   } host;
   host.Type("2");
   host.Break();
   Console console(host);
   const BrowseOutcome outcome = BrowseTemplate(console, record, "TEST");
   EXPECT_EQ(outcome.code, 255);  // Ctrl-C
-  auto cell = [&](int column, int row) { return host.seen[((row - 1) * 80 + column - 1) * 2]; };
+  auto cell = [&](int column, int row) { return host.seen.At(row, column).Glyph(); };
   EXPECT_EQ(cell(10, 10), 'Z');
   EXPECT_EQ(cell(1, 1), SampleChatLine(1, 0)[0]);
   EXPECT_EQ(cell(2, 24), 'W');

@@ -8,10 +8,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/file_handle.h"
+#include "base/system_error.h"
+#include "base/write_fully.h"
+
 namespace kb {
 namespace {
 
-constexpr size_t kScreenBytes = Console::kColumns * Console::kRows * 2;
+constexpr size_t kScreenBytes = kScreenCells * sizeof(Cell);
 
 // The screen's cells in the layout of a raw character/attribute dump, blink bit cleared.
 //
@@ -19,8 +23,8 @@ constexpr size_t kScreenBytes = Console::kColumns * Console::kRows * 2;
 // background (bits 4-6). Bright "iCE" backgrounds are not used, since the DOS screen shows the
 // blink bit as blinking, never as a bright background.
 void CopyCellsWithoutBlink(const Console& console, uint8_t* target) {
-  for (int row = 1; row <= Console::kRows; ++row)
-    for (int column = 1; column <= Console::kColumns; ++column) {
+  for (int row = 1; row <= kRows; ++row)
+    for (int column = 1; column <= kColumns; ++column) {
       *target++ = console.CharAt(column, row);
       *target++ = console.AttributeAt(column, row) & 0x7F;
     }
@@ -48,7 +52,7 @@ class RenderContext {
 
   // Draws the cells as a raw dump: every byte is a glyph, nothing is taken as a control code.
   bool Render() {
-    options_.columns = Console::kColumns;
+    options_.columns = kColumns;
     options_.bits = 8;
     options_.font = ANSILOVE_FONT_CP437;
     options_.icecolors = false;
@@ -67,21 +71,15 @@ class RenderContext {
 
 // Writes all bytes to a new file; false with errno set when anything fails.
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t count = write(fd, bytes.data() + written, bytes.size() - written);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      const int error = errno;
-      close(fd);
-      errno = error;
-      return false;
-    }
-    written += static_cast<size_t>(count);
+  FileHandle file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (!file.valid()) return false;
+  if (!WriteFully(file.get(), bytes.data(), bytes.size())) {
+    const int error = errno;
+    file.Close();
+    errno = error;
+    return false;
   }
-  return close(fd) == 0;
+  return file.Close();
 }
 
 }  // namespace
@@ -103,7 +101,7 @@ bool WriteScreenPng(const Console& console, const std::string& path, std::string
   const std::vector<uint8_t> png = EncodeScreenPng(console, problem);
   if (png.empty()) return false;
   if (WriteWholeFile(path, png)) return true;
-  problem = "Kann " + path + " nicht schreiben: " + std::strerror(errno) + ".";
+  problem = DescribeSystemError("Kann " + path + " nicht schreiben", errno) + ".";
   unlink(path.c_str());  // no half-written picture is left behind
   return false;
 }

@@ -6,17 +6,22 @@
 #include <array>
 #include <cstring>
 
-#include "console/scripted_host.h"
+#include "console/colours.h"
 #include "preview/composer.h"
-#include "preview/preview_test_util.h"
+#include "testing/sample_records.h"
+#include "testing/scripted_host.h"
 
 namespace kb {
 namespace {
 
 // The 16 colours of the VGA text palette, as 0xRRGGBB.
-constexpr std::array<uint32_t, 16> kVga = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr std::array<uint32_t, 16> kVga = [] {
+  std::array<uint32_t, 16> rgb{};
+  for (size_t c = 0; c < rgb.size(); ++c)
+    rgb[c] = uint32_t{kVgaPalette[c].red} << 16 | uint32_t{kVgaPalette[c].green} << 8 |
+             kVgaPalette[c].blue;
+  return rgb;
+}();
 
 // A decoded picture: size and RGB pixels.
 struct Picture {
@@ -110,14 +115,9 @@ TEST_F(PngTest, BlinkingCellsShowTheirNormalBackground) {
 
 TEST_F(PngTest, ControlBytesAreDrawnAsGlyphs) {
   // Byte 26 ends a text file for some readers; here it is the arrow glyph, and the rest follows.
-  Console::CellMemory cells;
-  console.CopyCellsTo(cells);
   const uint8_t bytes[] = {26, 13, 10, 27, 0, 219};
-  for (size_t i = 0; i < sizeof bytes; ++i) {
-    cells[i * 2] = bytes[i];
-    cells[i * 2 + 1] = 0x0F;
-  }
-  console.CopyCellsFrom(cells);
+  for (size_t i = 0; i < sizeof bytes; ++i)
+    console.SetCell({1, static_cast<int>(i) + 1}, Cell(bytes[i], 0x0F));
   const Picture picture = Encode();
   ASSERT_EQ(picture.height, 400u);
   for (int column : {1, 2, 3, 4}) EXPECT_GT(picture.CountInCell(column, 1, kVga[15]), 0) << column;

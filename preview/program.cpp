@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "console/offscreen_host.h"
 #include "console/program_exit.h"
-#include "console/silent_host.h"
 #include "console/text.h"
 #include "preview/check.h"
 #include "preview/composer.h"
@@ -60,7 +60,7 @@ int RunCheck(const std::string& name, std::ostream& out, std::ostream& err) {
   int screens = 0;
   if (const std::optional<TemplateRecord> record = ReadTemplate(file.bytes)) {
     screens = CheckedSituations(*record);
-    SilentHost host;
+    OffscreenHost host;
     Console console(host);
     for (std::string& finding : CheckScreens(console, name, screens))
       findings.push_back(std::move(finding));
@@ -81,7 +81,7 @@ bool PrepareDirectory(const std::string& directory, std::ostream& err) {
     return false;
   }
   if (mkdir(directory.c_str(), 0755) == 0) return true;
-  err << "Kann das Verzeichnis " << directory << " nicht anlegen: " << std::strerror(errno)
+  err << DescribeSystemError("Kann das Verzeichnis " + directory + " nicht anlegen", errno)
       << ".\n";
   return false;
 }
@@ -90,7 +90,7 @@ bool PrepareDirectory(const std::string& directory, std::ostream& err) {
 int RunPng(const TemplateRecord& record, const PreviewArguments& arguments, std::ostream& out,
            std::ostream& err) {
   if (!PrepareDirectory(arguments.pngDirectory, err)) return kExitFindings;
-  SilentHost host;
+  OffscreenHost host;
   Console console(host);
   SituationComposer composer(console, record, arguments.name);
   for (int s = 1; s <= record.MaxUsers; ++s) {

@@ -8,7 +8,7 @@
 #include <random>
 #include <sstream>
 
-#include "preview/preview_test_util.h"
+#include "testing/sample_records.h"
 
 namespace kb {
 namespace {

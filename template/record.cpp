@@ -36,10 +36,10 @@ void StoreText(TextField& field, std::string_view text) {
 int NameStartColumn(const WindowLayout& entry, int length) {
   const int start = entry.NameStart;
   const int end = entry.NameEnd;
-  switch (entry.NameAlignment) {
-    case 1:
+  switch (static_cast<Alignment>(entry.NameAlignment)) {
+    case Alignment::kLeft:
       return start;
-    case 2: {
+    case Alignment::kCentred: {
       const int difference = end - start - length;
       const int half = difference >= 0 ? difference / 2 : -((-difference + 1) / 2);
       return start + 1 + half;
@@ -47,6 +47,14 @@ int NameStartColumn(const WindowLayout& entry, int length) {
     default:
       return end - length + 1;
   }
+}
+
+std::string BracketedName(const TemplateRecord& record, std::string_view name) {
+  std::string text;
+  if (record.OpenBracket != 0) text += static_cast<char>(record.OpenBracket);
+  text += name;
+  if (record.CloseBracket != 0) text += static_cast<char>(record.CloseBracket);
+  return text;
 }
 
 }  // namespace kb

@@ -10,6 +10,9 @@ namespace kb {
 // A length-prefixed text field of the record: byte 0 the length, then up to 79 characters.
 using TextField = std::array<uint8_t, 80>;
 
+// Where a name stands in its name field; stored as this byte, any other value counts as right.
+enum class Alignment : uint8_t { kLeft = 1, kCentred = 2, kRight = 3 };
+
 // One user's text window and name field in one chat situation.
 struct WindowLayout {
   uint8_t Left;
@@ -23,7 +26,7 @@ struct WindowLayout {
   uint8_t NameRow;
   uint8_t NameForeground;
   uint8_t NameBackground;
-  uint8_t NameAlignment;  // 1 left, 2 centred, 3 right
+  uint8_t NameAlignment;  // an Alignment
 };
 
 // The template as the chat module reads it from NAME.VLX; its bytes are the file.
@@ -48,7 +51,7 @@ struct LastUsedChoices {
   uint8_t NameBackground = 0;
   uint8_t TextForeground = 15;
   uint8_t TextBackground = 0;
-  uint8_t NameAlignment = 2;
+  uint8_t NameAlignment = static_cast<uint8_t>(Alignment::kCentred);
 };
 
 inline constexpr WindowLayout kDefaultWindow = {1, 1, 1, 1, 15, 0, 1, 1, 1, 15, 0, 2};
@@ -71,5 +74,11 @@ void StoreText(TextField& field, std::string_view text);
 
 // The column where a name of the given length starts in the entry's name field and alignment.
 int NameStartColumn(const WindowLayout& entry, int length);
+
+// The sample name the layout editor shows and the check tries every name field with.
+inline constexpr std::string_view kLongSampleName = "Knut, der Unbesiegbare";
+
+// The name as the chat shows it: between the template's brackets, each only when it is not 0.
+std::string BracketedName(const TemplateRecord& record, std::string_view name);
 
 }  // namespace kb

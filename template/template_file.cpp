@@ -7,22 +7,12 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "base/write_fully.h"
+
 namespace kb {
 namespace {
 
 constexpr FileCalls kSystemCalls = {::write, ::fsync, ::rename};
-
-// Writes all bytes, going on after short writes and interruptions.
-bool WriteAll(int fd, const uint8_t* data, size_t size, const FileCalls& calls) {
-  while (size > 0) {
-    const ssize_t written = calls.write(fd, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
-}
 
 // Gives a freshly made temporary file the permissions an ordinary new file would get.
 void UseDefaultPermissions(int fd) {
@@ -63,7 +53,7 @@ bool WriteTemplateFile(const TemplateRecord& record, std::string_view name,
   if (fd < 0) return false;
   UseDefaultPermissions(fd);
   const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
-  bool ok = WriteAll(fd, bytes, sizeof record, calls) && calls.fsync(fd) == 0;
+  bool ok = WriteFully(fd, bytes, sizeof record, calls.write) && calls.fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   ok = ok && calls.rename(temporary.c_str(), target.c_str()) == 0;
   if (!ok) {

@@ -5,13 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/write_fully.h"
 #include "template/record.h"
 
 namespace kb {
 
 // The system calls the writer uses; tests replace them to make a step fail.
 struct FileCalls {
-  ssize_t (*write)(int, const void*, size_t);
+  WriteCall write;
   int (*fsync)(int);
   int (*rename)(const char*, const char*);
 };

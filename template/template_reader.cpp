@@ -8,7 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/unique_fd.h"
+#include "base/file_handle.h"
+#include "base/system_error.h"
 
 namespace kb {
 namespace {
@@ -41,10 +42,10 @@ bool ReadTemplateFile(const std::string& path, TemplateFileBytes& file, std::str
   // O_NONBLOCK keeps a FIFO from blocking the open; the type check below turns it away.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    problem = "Kann " + path + " nicht öffnen: " + std::strerror(errno) + ".";
+    problem = DescribeSystemError("Kann " + path + " nicht öffnen", errno) + ".";
     return false;
   }
-  UniqueFd closer(fd);
+  FileHandle closer(fd);
   struct stat status {};
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     problem = path + " ist keine gewöhnliche Datei.";
@@ -52,7 +53,7 @@ bool ReadTemplateFile(const std::string& path, TemplateFileBytes& file, std::str
   }
   // One byte more than a record is enough to tell a long file; its size comes from fstat.
   if (!ReadUpTo(fd, kTemplateFileSize + 1, file.bytes)) {
-    problem = "Lesefehler in " + path + ": " + std::strerror(errno) + ".";
+    problem = DescribeSystemError("Lesefehler in " + path, errno) + ".";
     return false;
   }
   file.size = std::max<uint64_t>(static_cast<uint64_t>(status.st_size), file.bytes.size());

@@ -6,8 +6,6 @@ namespace {
 constexpr uint8_t kPromptAttribute = 0x07;
 constexpr uint8_t kFieldAttribute = 0x0F;
 constexpr uint8_t kShade = 176;
-constexpr uint8_t kBackspace = 8;
-constexpr uint8_t kEnter = 13;
 
 // Moves the cursor to a position given as plain numbers; one beyond a byte is ignored like any
 // other position off the screen.
@@ -28,7 +26,7 @@ void DrawField(Console& console, const std::string& text, uint8_t maxLength, int
 void ApplyKey(std::string& text, uint8_t key, uint8_t maxLength) {
   if (key >= 32) {
     if (text.size() < maxLength) text.push_back(static_cast<char>(key));
-  } else if (key == kBackspace && !text.empty()) {
+  } else if (key == kBackspaceByte && !text.empty()) {
     text.pop_back();
   }
 }
@@ -47,16 +45,13 @@ void InputField(Console& console, std::string_view prompt, std::string& text, ui
   const int column = console.CursorColumn();
   const int row = console.CursorRow();
   console.SetAttribute(kFieldAttribute);
-  uint8_t lastRead = 0;
+  Key key = Key::Character(0);
   do {
     DrawField(console, text, maxLength, column, row);
     MoveCursorTo(console, column + static_cast<int>(text.size()), row);
-    lastRead = console.WaitKey();
-    if (lastRead != 0)
-      ApplyKey(text, lastRead, maxLength);
-    else
-      lastRead = console.WaitKey();
-  } while (lastRead != kEnter);
+    key = ReadKey(console);
+    if (!key.IsExtended()) ApplyKey(text, key.Character(), maxLength);
+  } while (!key.EndsLikeEnter());
   MoveCursorTo(console, column, row);
   console.PutText(text);
   console.ClearToLineEnd();

@@ -5,8 +5,8 @@
 #include <functional>
 #include <stdexcept>
 
-#include "console/scripted_host.h"
-#include "widgets/screen_test_util.h"
+#include "testing/screen_rows.h"
+#include "testing/scripted_host.h"
 
 namespace kb {
 namespace {

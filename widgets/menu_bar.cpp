@@ -6,9 +6,6 @@ namespace {
 constexpr uint8_t kPromptAttribute = 0x1F;
 constexpr uint8_t kBarAttribute = 0x70;
 constexpr uint8_t kSelectedAttribute = 0x4F;
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kLeft = 75;
-constexpr uint8_t kRight = 77;
 
 // Writes the instruction row 24 in white on blue.
 void DrawPrompt(Console& console, const MenuState& menu) {
@@ -43,10 +40,10 @@ int DrawChoices(Console& console, const MenuState& menu) {
 }
 
 // Moves the selection one step for Left or Right and keeps it within the choices.
-void ApplyScanCode(MenuState& menu, uint8_t scanCode) {
+void ApplyKey(MenuState& menu, Key key) {
   int selection = menu.MenuSelection;
-  if (scanCode == kLeft) --selection;
-  if (scanCode == kRight) ++selection;
+  if (key.Is(Scan::kLeft)) --selection;
+  if (key.Is(Scan::kRight)) ++selection;
   if (selection < 1) selection = 1;
   if (selection > menu.MenuCount) selection = menu.MenuCount;
   menu.MenuSelection = static_cast<uint8_t>(selection);
@@ -61,16 +58,13 @@ void RunMenuBar(Console& console, MenuState& menu) {
   const int savedRow = console.CursorRow();
   const uint8_t savedAttribute = console.CurrentAttribute();
   DrawPrompt(console, menu);
-  uint8_t lastRead = 0;
+  Key key = Key::Character(0);
   do {
     const int selectedColumn = DrawChoices(console, menu);
     if (selectedColumn + 1 <= 255) console.MoveCursor(static_cast<uint8_t>(selectedColumn + 1), 25);
-    lastRead = console.WaitKey();
-    if (lastRead == 0) {
-      lastRead = console.WaitKey();
-      ApplyScanCode(menu, lastRead);
-    }
-  } while (lastRead != kEnter);
+    key = ReadKey(console);
+    if (key.IsExtended()) ApplyKey(menu, key);
+  } while (!key.EndsLikeEnter());
   console.MoveCursor(static_cast<uint8_t>(savedColumn), static_cast<uint8_t>(savedRow));
   console.SetAttribute(savedAttribute);
 }

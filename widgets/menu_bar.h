@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/key.h"
 
 namespace kb {
 

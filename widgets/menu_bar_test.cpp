@@ -5,8 +5,8 @@
 #include <functional>
 #include <stdexcept>
 
-#include "console/scripted_host.h"
-#include "widgets/screen_test_util.h"
+#include "testing/screen_rows.h"
+#include "testing/scripted_host.h"
 
 namespace kb {
 namespace {
@@ -16,9 +16,6 @@ using test::FillRow;
 using test::PaddedRow;
 using test::RowAttributes;
 using test::RowChars;
-
-constexpr uint8_t kLeft = 75;
-constexpr uint8_t kRight = 77;
 
 class MenuBarTest : public ::testing::Test {
  protected:
@@ -48,7 +45,7 @@ TEST_F(MenuBarTest, DrawsPromptAndChoicesWithFirstSelected) {
 }
 
 TEST_F(MenuBarTest, RightHighlightsSecondChoiceAndPutsCursorOnItsBracket) {
-  host.Scan(kRight);
+  host.Scan(Scan::kRight);
   EXPECT_THROW(RunMenuBar(console, menu), std::logic_error);
   EXPECT_EQ(RowChars(console, 25), PaddedRow("  [Weiter]  [Programmabbruch] "));
   EXPECT_EQ(RowAttributes(console, 25), AttributeRuns({{11, 0x70}, {19, 0x4F}, {50, 0x70}}));
@@ -60,7 +57,7 @@ TEST_F(MenuBarTest, RightHighlightsSecondChoiceAndPutsCursorOnItsBracket) {
 TEST_F(MenuBarTest, RestoresCursorAndAttribute) {
   console.MoveCursor(17, 9);
   console.SetAttribute(0x2E);
-  host.Scan(kRight).Enter();
+  host.Scan(Scan::kRight).Enter();
   RunMenuBar(console, menu);
   EXPECT_EQ(menu.MenuSelection, 2);
   EXPECT_EQ(console.CursorColumn(), 17);
@@ -91,18 +88,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MenuBarChoiceTest,
     ::testing::Values(
         ChoiceCase{"EnterAtOnce", 2, [](ScriptedHost& h) { h.Enter(); }, 1},
-        ChoiceCase{"LeftOnFirstStays", 2, [](ScriptedHost& h) { h.Scan(kLeft).Enter(); }, 1},
-        ChoiceCase{"RightOnLastStays", 2, [](ScriptedHost& h) { h.Scan(kRight, 3).Enter(); }, 2},
-        ChoiceCase{"RightThenLeft", 2, [](ScriptedHost& h) { h.Scan(kRight).Scan(kLeft).Enter(); },
-                   1},
-        ChoiceCase{"ThreeChoicesToTheEnd", 3, [](ScriptedHost& h) { h.Scan(kRight, 4).Enter(); },
-                   3},
+        ChoiceCase{"LeftOnFirstStays", 2, [](ScriptedHost& h) { h.Scan(Scan::kLeft).Enter(); }, 1},
+        ChoiceCase{"RightOnLastStays", 2, [](ScriptedHost& h) { h.Scan(Scan::kRight, 3).Enter(); },
+                   2},
+        ChoiceCase{"RightThenLeft", 2,
+                   [](ScriptedHost& h) { h.Scan(Scan::kRight).Scan(Scan::kLeft).Enter(); }, 1},
+        ChoiceCase{"ThreeChoicesToTheEnd", 3,
+                   [](ScriptedHost& h) { h.Scan(Scan::kRight, 4).Enter(); }, 3},
         ChoiceCase{"BackFromTheEndAfterClamping", 3,
-                   [](ScriptedHost& h) { h.Scan(kRight, 5).Scan(kLeft).Enter(); }, 2},
+                   [](ScriptedHost& h) { h.Scan(Scan::kRight, 5).Scan(Scan::kLeft).Enter(); }, 2},
         ChoiceCase{"EscAndLettersDoNothing", 2,
                    [](ScriptedHost& h) { h.Esc().Type("x ").Scan(27).Scan(72).Enter(); }, 1},
         ChoiceCase{"ExtendedCode13EndsLikeEnter", 2,
-                   [](ScriptedHost& h) { h.Scan(kRight).Scan(13); }, 2}),
+                   [](ScriptedHost& h) { h.Scan(Scan::kRight).Scan(13); }, 2}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

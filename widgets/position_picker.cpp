@@ -8,9 +8,6 @@ namespace {
 
 constexpr uint8_t kInstructionAttribute = 0x1F;
 constexpr uint8_t kInfoAttribute = 0x70;
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEsc = 27;
-constexpr int kLastColumn = 80;
 constexpr int kLastPickableRow = 23;
 
 // Writes one status row from column 1: a blank, the text, then the attribute to the row's end.
@@ -33,31 +30,31 @@ void ShowReadOut(Console& console, uint8_t column, uint8_t row) {
   console.PutText("(" + TwoDigits(column) + "," + TwoDigits(row) + ")");
 }
 
-// Applies the cursor key with this scan code to the position.
-void ApplyScanCode(uint8_t scanCode, uint8_t& column, uint8_t& row) {
-  switch (scanCode) {
-    case 71:  // Home
+// Applies a cursor key to the position.
+void ApplyScanCode(Scan scan, uint8_t& column, uint8_t& row) {
+  switch (scan) {
+    case Scan::kHome:
       column = 1;
       break;
-    case 72:  // Up
+    case Scan::kUp:
       row = static_cast<uint8_t>(std::max(row - 1, 1));
       break;
-    case 73:  // PgUp
+    case Scan::kPageUp:
       row = 1;
       break;
-    case 75:  // Left
+    case Scan::kLeft:
       column = static_cast<uint8_t>(std::max(column - 1, 1));
       break;
-    case 77:  // Right
-      column = static_cast<uint8_t>(std::min(column + 1, kLastColumn));
+    case Scan::kRight:
+      column = static_cast<uint8_t>(std::min(column + 1, kColumns));
       break;
-    case 79:  // End
-      column = kLastColumn;
+    case Scan::kEnd:
+      column = kColumns;
       break;
-    case 80:  // Down
+    case Scan::kDown:
       row = static_cast<uint8_t>(std::min(row + 1, kLastPickableRow));
       break;
-    case 81:  // PgDn
+    case Scan::kPageDown:
       row = kLastPickableRow;
       break;
     default:
@@ -76,17 +73,14 @@ void StatusPrompt(Console& console, std::string_view instruction, std::string_vi
 // Moves the cursor over rows 1-23 with the cursor keys, changing the values in place.
 // Returns true for Enter, false for Esc.
 bool PositionPicker(Console& console, uint8_t& column, uint8_t& row) {
-  uint8_t lastRead = 0;
+  Key key = Key::Character(0);
   do {
     ShowReadOut(console, column, row);
     console.MoveCursor(column, row);
-    lastRead = console.WaitKey();
-    if (lastRead == 0) {
-      lastRead = console.WaitKey();
-      ApplyScanCode(lastRead, column, row);
-    }
-  } while (lastRead != kEnter && lastRead != kEsc);
-  return lastRead == kEnter;
+    key = ReadKey(console);
+    if (key.IsExtended()) ApplyScanCode(static_cast<Scan>(key.ScanCode()), column, row);
+  } while (key.LastByte() != kEnterByte && key.LastByte() != kEscByte);
+  return key.LastByte() == kEnterByte;
 }
 
 }  // namespace kb

@@ -5,8 +5,8 @@
 #include <functional>
 #include <stdexcept>
 
-#include "console/scripted_host.h"
-#include "widgets/screen_test_util.h"
+#include "testing/screen_rows.h"
+#include "testing/scripted_host.h"
 
 namespace kb {
 namespace {
@@ -16,15 +16,6 @@ using test::FillRow;
 using test::PaddedRow;
 using test::RowAttributes;
 using test::RowChars;
-
-constexpr uint8_t kHome = 71;
-constexpr uint8_t kUp = 72;
-constexpr uint8_t kPgUp = 73;
-constexpr uint8_t kLeft = 75;
-constexpr uint8_t kRight = 77;
-constexpr uint8_t kEnd = 79;
-constexpr uint8_t kDown = 80;
-constexpr uint8_t kPgDn = 81;
 
 class WidgetScreenTest : public ::testing::Test {
  protected:
@@ -61,7 +52,7 @@ TEST_F(WidgetScreenTest, PickerPgDnThenEndReachesBottomRightOfPickableArea) {
   StatusPrompt(console, "Ecke w\x84hlen", "Fenster 1");
   uint8_t column = 1;
   uint8_t row = 1;
-  host.Scan(kPgDn).Scan(kEnd).Enter();
+  host.Scan(Scan::kPageDown).Scan(Scan::kEnd).Enter();
   EXPECT_TRUE(PositionPicker(console, column, row));
   EXPECT_EQ(column, 80);
   EXPECT_EQ(row, 23);
@@ -80,7 +71,7 @@ TEST_F(WidgetScreenTest, PickerReadOutUsesTwoDigitsAndCurrentAttribute) {
   EXPECT_EQ(RowAttributes(console, 25, 72, 80), "\x07\x2B\x2B\x2B\x2B\x2B\x2B\x2B\x07");
   EXPECT_EQ(host.lastColumn, 5);
   EXPECT_EQ(host.lastRow, 12);
-  host.Scan(kLeft);
+  host.Scan(Scan::kLeft);
   EXPECT_THROW(PositionPicker(console, column, row), std::logic_error);
   EXPECT_EQ(RowChars(console, 25, 73, 79), "(04,12)");
   EXPECT_EQ(host.lastColumn, 4);
@@ -114,28 +105,37 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PositionPickerTest,
     ::testing::Values(
         PickCase{"EnterAtOnce", 7, 9, [](ScriptedHost& h) { h.Enter(); }, true, 7, 9},
-        PickCase{"DownAtLastRowStays", 10, 23, [](ScriptedHost& h) { h.Scan(kDown).Enter(); }, true,
-                 10, 23},
-        PickCase{"DownStopsAtLastRow", 10, 21, [](ScriptedHost& h) { h.Scan(kDown, 4).Enter(); },
+        PickCase{"DownAtLastRowStays", 10, 23, [](ScriptedHost& h) { h.Scan(Scan::kDown).Enter(); },
                  true, 10, 23},
-        PickCase{"RightAtLastColumnStays", 80, 5, [](ScriptedHost& h) { h.Scan(kRight).Enter(); },
-                 true, 80, 5},
+        PickCase{"DownStopsAtLastRow", 10, 21,
+                 [](ScriptedHost& h) { h.Scan(Scan::kDown, 4).Enter(); }, true, 10, 23},
+        PickCase{"RightAtLastColumnStays", 80, 5,
+                 [](ScriptedHost& h) { h.Scan(Scan::kRight).Enter(); }, true, 80, 5},
         PickCase{"UpAndLeftStopAtOne", 2, 2,
-                 [](ScriptedHost& h) { h.Scan(kUp, 3).Scan(kLeft, 3).Enter(); }, true, 1, 1},
-        PickCase{"HomeAndPgUp", 44, 17, [](ScriptedHost& h) { h.Scan(kHome).Scan(kPgUp).Enter(); },
-                 true, 1, 1},
-        PickCase{
-            "StepsEachWay", 40, 12,
-            [](ScriptedHost& h) { h.Scan(kRight, 3).Scan(kLeft).Scan(kDown, 2).Scan(kUp).Enter(); },
-            true, 42, 13},
+                 [](ScriptedHost& h) { h.Scan(Scan::kUp, 3).Scan(Scan::kLeft, 3).Enter(); }, true,
+                 1, 1},
+        PickCase{"HomeAndPgUp", 44, 17,
+                 [](ScriptedHost& h) { h.Scan(Scan::kHome).Scan(Scan::kPageUp).Enter(); }, true, 1,
+                 1},
+        PickCase{"StepsEachWay", 40, 12,
+                 [](ScriptedHost& h) {
+                   h.Scan(Scan::kRight, 3)
+                       .Scan(Scan::kLeft)
+                       .Scan(Scan::kDown, 2)
+                       .Scan(Scan::kUp)
+                       .Enter();
+                 },
+                 true, 42, 13},
         PickCase{"LettersDoNothingAndDoNotEnd", 3, 4,
-                 [](ScriptedHost& h) { h.Type("abc\b\t 8").Scan(kRight).Enter(); }, true, 4, 4},
+                 [](ScriptedHost& h) { h.Type("abc\b\t 8").Scan(Scan::kRight).Enter(); }, true, 4,
+                 4},
         PickCase{"EscCancelsKeepingTheMovedPosition", 10, 10,
-                 [](ScriptedHost& h) { h.Scan(kRight, 2).Scan(kDown).Esc(); }, false, 12, 11},
-        PickCase{"ExtendedCode13Confirms", 5, 6, [](ScriptedHost& h) { h.Scan(kUp).Scan(13); },
-                 true, 5, 5},
-        PickCase{"ExtendedCode27Cancels", 5, 6, [](ScriptedHost& h) { h.Scan(kLeft).Scan(27); },
-                 false, 4, 6},
+                 [](ScriptedHost& h) { h.Scan(Scan::kRight, 2).Scan(Scan::kDown).Esc(); }, false,
+                 12, 11},
+        PickCase{"ExtendedCode13Confirms", 5, 6,
+                 [](ScriptedHost& h) { h.Scan(Scan::kUp).Scan(13); }, true, 5, 5},
+        PickCase{"ExtendedCode27Cancels", 5, 6,
+                 [](ScriptedHost& h) { h.Scan(Scan::kLeft).Scan(27); }, false, 4, 6},
         PickCase{"OtherScanCodesDoNothing", 5, 6,
                  [](ScriptedHost& h) { h.Scan(83).Scan(59).Scan(8).Enter(); }, true, 5, 6}),
     [](const ::testing::TestParamInfo<PickCase>& info) { return std::string(info.param.name); });

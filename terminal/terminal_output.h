@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/host.h"
+#include "console/screen.h"
 
 namespace kb {
 
@@ -15,9 +15,6 @@ namespace kb {
 // of one preallocated buffer, valid until the next call; nothing is allocated on the way.
 class TerminalOutput {
  public:
-  static constexpr int kColumns = 80;
-  static constexpr int kRows = 25;
-
   explicit TerminalOutput(bool trueColour) : trueColour_(trueColour) {}
 
   // True when the COLORTERM value asks for 24-bit colour.
@@ -57,7 +54,7 @@ class TerminalOutput {
   bool trueColour_;
   std::array<char, kCapacity> buffer_;
   size_t length_ = 0;
-  std::array<uint8_t, 4000> front_{};
+  Screen front_;
   bool frontKnown_ = false;
   int attribute_ = -1;  // the attribute the terminal draws with, -1 when unknown
   // The terminal's cursor: column 81 after a cell in column 80; kUnknown when not known.

@@ -1,4 +1,4 @@
-#include "console/terminal_host.h"
+#include "terminal/terminal_host.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -70,17 +70,14 @@ std::unique_ptr<TerminalHost> OpenHost(Pty& pty, const char* colorterm = nullptr
   return host;
 }
 
-std::array<uint8_t, 4000> BlankCells() {
-  std::array<uint8_t, 4000> cells;
-  for (size_t i = 0; i < cells.size(); i += 2) {
-    cells[i] = ' ';
-    cells[i + 1] = 0x07;
-  }
+Screen BlankCells() {
+  Screen cells;
+  cells.Fill(BlankCell());
   return cells;
 }
 
-ScreenView ViewOf(const std::array<uint8_t, 4000>& cells, int column = 1, int row = 1) {
-  return {std::span<const uint8_t, 4000>(cells), column, row};
+ScreenView ViewOf(const Screen& cells, int column = 1, int row = 1) {
+  return {cells, {row, column}};
 }
 
 bool SameModes(const termios& a, const termios& b) {
@@ -109,8 +106,8 @@ TEST(TerminalHostTest, TakesOverTheTerminalAndGivesItBack) {
   EXPECT_EQ(during.c_oflag & OPOST, 0u);
   EXPECT_NE(pty.Output().find("\x1b[?1049h"), std::string::npos);
   auto cells = BlankCells();
-  cells[0] = 'O';
-  cells[2] = 'K';
+  cells.At(1, 1) = Cell('O', 0x07);
+  cells.At(1, 2) = Cell('K', 0x07);
   host->Finish(ViewOf(cells, 3, 1));
   const std::string farewell = pty.Output();
   EXPECT_NE(farewell.find("\x1b[?1049l\x1b[0;37;40mOK\x1b[0m\r\n"), std::string::npos);
@@ -204,7 +201,7 @@ TEST(TerminalHostTest, SmallWindowGetsTheNoticeAndTheScreenComesBack) {
                               "20)"),
             std::string::npos);
   auto cells = BlankCells();
-  cells[0] = 'Q';
+  cells.At(1, 1) = Cell('Q', 0x07);
   host->Show(ViewOf(cells, 2, 1));
   EXPECT_EQ(pty.Output().find('Q'), std::string::npos);  // nothing of the screen is drawn
   pty.Type("a");  // typed while the screen cannot be seen: dropped
@@ -228,7 +225,7 @@ TEST(TerminalHostTest, ResizeRepaintsEverything) {
   Pty pty;
   auto host = OpenHost(pty);
   auto cells = BlankCells();
-  cells[0] = 'Q';
+  cells.At(1, 1) = Cell('Q', 0x07);
   host->Show(ViewOf(cells, 2, 1));
   pty.Output();
   pty.Resize(100, 30);
@@ -243,7 +240,7 @@ TEST(TerminalHostTest, TrueColourFromColorterm) {
   Pty pty;
   auto host = OpenHost(pty, "truecolor");
   auto cells = BlankCells();
-  cells[1] = 0x16;
+  cells.At(1, 1) = Cell(' ', 0x16);
   host->Show(ViewOf(cells, 2, 1));
   EXPECT_NE(pty.Output().find("38;2;170;85;0"), std::string::npos);
   host->Finish(ViewOf(cells));

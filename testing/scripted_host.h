@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/host.h"
+#include "console/key.h"
 
 namespace kb {
 
@@ -28,6 +29,7 @@ class ScriptedHost : public Host {
     }
     return *this;
   }
+  ScriptedHost& Scan(kb::Scan key, int times = 1) { return Scan(static_cast<uint8_t>(key), times); }
   ScriptedHost& Enter() { return Type("\r"); }
   ScriptedHost& Esc() { return Type("\x1b"); }
   // Queues a Ctrl-Break at this point of the key sequence.
@@ -38,8 +40,8 @@ class ScriptedHost : public Host {
 
   void Show(const ScreenView& screen) override {
     ++shows;
-    lastColumn = screen.column;
-    lastRow = screen.row;
+    lastColumn = screen.cursor.column;
+    lastRow = screen.cursor.row;
   }
   uint8_t ReadKey() override {
     if (keys_.empty()) throw std::logic_error("scripted host: the program asked for more keys");

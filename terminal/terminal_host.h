@@ -8,8 +8,8 @@
 #include <string>
 
 #include "console/host.h"
-#include "console/key_decoder.h"
-#include "console/terminal_output.h"
+#include "terminal/key_decoder.h"
+#include "terminal/terminal_output.h"
 
 namespace kb {
 
@@ -27,8 +27,9 @@ class TerminalHost : public Host {
   ~TerminalHost() override;  // restores the terminal if Finish was not called
 
   // Shows the final screen, restores the terminal (modes, cursor, colours, normal screen) and
-  // prints the screen's rows 1..last non-blank on the normal screen.
-  void Finish(const ScreenView& last);
+  // prints the screen's rows 1..last non-blank on the normal screen. False when the terminal's
+  // modes could not be restored.
+  bool Finish(const ScreenView& last);
 
   void Show(const ScreenView& screen) override;
   // Throws ProgramExit{128 + signal} after SIGTERM or SIGHUP, or when the terminal went away.
@@ -40,11 +41,11 @@ class TerminalHost : public Host {
  private:
   TerminalHost(int input, int output, const termios& saved, bool trueColour);
   ScreenView Shown() const;
-  void Start();
-  void Restore(bool printScreen);
+  bool Start();
+  bool Restore(bool printScreen);
+  void Resume();
   void Draw(bool everything);
   void WriteAll(std::string_view bytes);
-  void KeepFarewell();
   void ReadWaitingInput(int timeoutMs);
   void TakeDecoderEvents();
   void ServiceSignals();
@@ -57,9 +58,8 @@ class TerminalHost : public Host {
   TerminalOutput screen_;
   TerminalOutput farewell_;  // builds the bytes a crash writes, apart from the screen's state
   KeyDecoder decoder_;
-  std::array<uint8_t, 4000> shown_{};  // the console's screen as last given to Show
-  int shownColumn_ = 1;
-  int shownRow_ = 1;
+  Screen shown_;  // the console's screen as last given to Show
+  Position shownCursor_;
   bool tooSmall_ = false;
   int columns_ = 80;
   int rows_ = 25;
@@ -69,6 +69,7 @@ class TerminalHost : public Host {
   static constexpr int kInputLookMs = 5;  // how often output looks for a typed Ctrl-C
   int64_t lastInputLookMs_ = 0;
   bool finished_ = false;
+  bool restored_ = true;
 };
 
 }  // namespace kb

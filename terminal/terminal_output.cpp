@@ -1,23 +1,13 @@
-#include "console/terminal_output.h"
+#include "terminal/terminal_output.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "console/colours.h"
 #include "console/cp437.h"
 
 namespace kb {
 namespace {
-
-// ANSI colour index of each of the eight DOS colours.
-constexpr int kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// The VGA palette of the 16 DOS colours as red, green, blue.
-constexpr uint8_t kVgaPalette[16][3] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
 
 // A short run of bytes, built to compare the length of ways to move the cursor.
 struct Piece {
@@ -72,10 +62,10 @@ Piece Absolute(int column, int row) {
 }
 
 uint8_t CellChar(const ScreenView& view, int column, int row) {
-  return view.cells[((row - 1) * TerminalOutput::kColumns + column - 1) * 2];
+  return view.screen.At(row, column).Glyph();
 }
 uint8_t CellAttribute(const ScreenView& view, int column, int row) {
-  return view.cells[((row - 1) * TerminalOutput::kColumns + column - 1) * 2 + 1];
+  return view.screen.At(row, column).Attribute();
 }
 
 // True for a cell that shows nothing: a blank glyph on black.
@@ -169,8 +159,7 @@ void TerminalOutput::AppendNumber(int number) {
 void TerminalOutput::AppendChangedCells(const ScreenView& view) {
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
-      const size_t i = ((row - 1) * kColumns + column - 1) * 2;
-      if (frontKnown_ && front_[i] == view.cells[i] && front_[i + 1] == view.cells[i + 1]) continue;
+      if (frontKnown_ && front_.At(row, column) == view.screen.At(row, column)) continue;
       AppendCell(view, column, row);
     }
   }
@@ -184,15 +173,14 @@ void TerminalOutput::AppendCell(const ScreenView& view, int column, int row) {
   AppendMove(column, row, view);
   AppendAttribute(attribute);
   Append(Cp437Glyph(character));
-  const size_t i = ((row - 1) * kColumns + column - 1) * 2;
-  front_[i] = character;
-  front_[i + 1] = attribute;
+  front_.At(row, column) = Cell(character, attribute);
   ++cursorColumn_;
 }
 
 // Puts the terminal's cursor where the console's is; column 81 shows as 80.
 void TerminalOutput::AppendCursor(const ScreenView& view) {
-  AppendMove(std::clamp(view.column, 1, kColumns), std::clamp(view.row, 1, kRows), view);
+  const Position cursor = ClampToScreen(view.cursor);
+  AppendMove(cursor.column, cursor.row, view);
 }
 
 // Moves the cursor the shortest way: an absolute move, a relative one, a carriage return and
@@ -209,11 +197,9 @@ void TerminalOutput::AppendMove(int column, int row, const ScreenView& view) {
       if (attribute_ < 0 || !frontKnown_) return cuf;
       Piece redraw;
       for (int c = from; c < to && redraw.ShorterThan(cuf); ++c) {
-        const size_t i = ((row - 1) * kColumns + c - 1) * 2;
-        if (front_[i] != view.cells[i] || front_[i + 1] != view.cells[i + 1] ||
-            front_[i + 1] != attribute_)
-          return cuf;
-        redraw.Add(Cp437Glyph(front_[i]));
+        const Cell front = front_.At(row, c);
+        if (front != view.screen.At(row, c) || front.Attribute() != attribute_) return cuf;
+        redraw.Add(Cp437Glyph(front.Glyph()));
       }
       return redraw.ShorterThan(cuf) ? redraw : cuf;
     };
@@ -292,13 +278,15 @@ void TerminalOutput::AppendAttribute(uint8_t attribute) {
 void TerminalOutput::AppendColour(bool foreground, int colour) {
   if (trueColour_) {
     Append(foreground ? "38;2;" : "48;2;");
-    for (int k = 0; k < 3; ++k) {
-      if (k > 0) Append(";");
-      AppendNumber(kVgaPalette[colour][k]);
-    }
+    const Rgb rgb = kVgaPalette[static_cast<size_t>(colour)];
+    AppendNumber(rgb.red);
+    Append(";");
+    AppendNumber(rgb.green);
+    Append(";");
+    AppendNumber(rgb.blue);
     return;
   }
-  const int ansi = kAnsiOfDos[colour & 7];
+  const int ansi = AnsiColourOfDos(colour);
   AppendNumber(foreground ? ((colour & 8) ? 90 : 30) + ansi : 40 + ansi);
 }
 

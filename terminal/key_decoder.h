@@ -3,31 +3,18 @@
 #include <cstdint>
 #include <deque>
 
+#include "base/utf8.h"
+#include "console/key.h"
+
 namespace kb {
 
 // Turns the bytes a terminal sends for typed keys into DOS key bytes: a character byte, or 0
-// followed by a scan code. A pure state machine: bytes are fed in, the time that passed without
-// input is told, and no clock is read inside.
+// followed by a scan code (console/key.h names them). A pure state machine: bytes are fed in, the
+// time that passed without input is told, and no clock is read inside.
 class KeyDecoder {
  public:
   // A lone Esc is reported once this much time has passed without a following byte.
   static constexpr int kEscTimeMs = 25;
-
-  // Scan codes of the keys without a character.
-  static constexpr uint8_t kShiftTab = 15;
-  static constexpr uint8_t kF1 = 59;  // F1-F10 are 59-68
-  static constexpr uint8_t kHome = 71;
-  static constexpr uint8_t kUp = 72;
-  static constexpr uint8_t kPageUp = 73;
-  static constexpr uint8_t kLeft = 75;
-  static constexpr uint8_t kRight = 77;
-  static constexpr uint8_t kEnd = 79;
-  static constexpr uint8_t kDown = 80;
-  static constexpr uint8_t kPageDown = 81;
-  static constexpr uint8_t kInsert = 82;
-  static constexpr uint8_t kDelete = 83;
-  static constexpr uint8_t kF11 = 133;
-  static constexpr uint8_t kF12 = 134;
 
   // True for the scan codes this decoder ever puts after a 0.
   static bool IsKnownScanCode(uint8_t code);
@@ -63,7 +50,7 @@ class KeyDecoder {
   void KeepParameter(uint8_t byte);
   void FinishCsi(uint8_t final);
   void FinishSs3(uint8_t final);
-  void PutScan(uint8_t code);
+  void PutScan(Scan scan);
   void PutChar(uint8_t byte) { keys_.push_back(byte); }
   void Reset() { state_ = State::kGround; }
 
@@ -77,11 +64,8 @@ class KeyDecoder {
   char parameters_[kMaxParameterBytes] = {};
   int parameterLength_ = 0;
   bool sequenceSpoilt_ = false;  // too long or with intermediate bytes: dropped at its end
-  // The UTF-8 character being read.
-  char32_t codePoint_ = 0;
-  int utf8Missing_ = 0;
-  char32_t utf8Minimum_ = 0;
-  bool dropCharacter_ = false;  // the character came with Alt
+  Utf8Decoder utf8_;             // the UTF-8 character being read
+  bool dropCharacter_ = false;   // the character came with Alt
 };
 
 }  // namespace kb

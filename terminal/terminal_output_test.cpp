@@ -1,4 +1,4 @@
-#include "console/terminal_output.h"
+#include "terminal/terminal_output.h"
 
 #include <gtest/gtest.h>
 #include <vterm.h>
@@ -8,39 +8,35 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.h"
+#include "console/colours.h"
 #include "console/cp437.h"
 
 namespace kb {
 namespace {
 
-using Cells = std::array<uint8_t, 4000>;
+using Cells = Screen;
 
 ScreenView ViewOf(const Cells& cells, int column = 1, int row = 1) {
-  return {std::span<const uint8_t, 4000>(cells), column, row};
+  return {cells, {row, column}};
 }
 
 Cells Blank(uint8_t attribute = 0x07) {
   Cells cells;
-  for (size_t i = 0; i < cells.size(); i += 2) {
-    cells[i] = ' ';
-    cells[i + 1] = attribute;
-  }
+  cells.Fill(BlankCell(attribute));
   return cells;
 }
 
 void Put(Cells& cells, int column, int row, uint8_t character, uint8_t attribute) {
-  const size_t i = ((row - 1) * 80 + column - 1) * 2;
-  cells[i] = character;
-  cells[i + 1] = attribute;
+  cells.At(row, column) = Cell(character, attribute);
 }
 
 // The first code point of a UTF-8 text.
 uint32_t FirstCodePoint(std::string_view utf8) {
-  const auto lead = static_cast<uint8_t>(utf8[0]);
-  if (lead < 0x80) return lead;
-  const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-  uint32_t cp = lead & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<uint8_t>(utf8[k]) & 0x3F);
+  Utf8Decoder decoder;
+  char32_t cp = 0;
+  for (char c : utf8)
+    if (decoder.Feed(static_cast<uint8_t>(c), cp) != Utf8Decoder::Result::kPending) break;
   return cp;
 }
 
@@ -73,24 +69,18 @@ class Terminal {
   VTermScreen* screen_;
 };
 
-constexpr uint8_t kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-constexpr uint8_t kVga[16][3] = {
-    {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
-    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
-    {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
-};
-
 // Expects the terminal colour to be the DOS colour, as an ANSI index or in 24 bits.
 void ExpectColour(const VTermColor& colour, int dos, bool foreground, bool trueColour,
                   const std::string& where) {
   if (trueColour) {
     ASSERT_TRUE(VTERM_COLOR_IS_RGB(&colour)) << where;
-    EXPECT_EQ(colour.rgb.red, kVga[dos][0]) << where;
-    EXPECT_EQ(colour.rgb.green, kVga[dos][1]) << where;
-    EXPECT_EQ(colour.rgb.blue, kVga[dos][2]) << where;
+    const Rgb vga = kVgaPalette[static_cast<size_t>(dos)];
+    EXPECT_EQ(colour.rgb.red, vga.red) << where;
+    EXPECT_EQ(colour.rgb.green, vga.green) << where;
+    EXPECT_EQ(colour.rgb.blue, vga.blue) << where;
   } else {
     ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&colour)) << where;
-    const int expected = kAnsi[dos & 7] + (foreground && (dos & 8) ? 8 : 0);
+    const int expected = AnsiColourOfDos(dos) + (foreground && (dos & 8) ? 8 : 0);
     EXPECT_EQ(colour.indexed.idx, expected) << where;
   }
 }
@@ -99,14 +89,14 @@ void ExpectColour(const VTermColor& colour, int dos, bool foreground, bool trueC
 void ExpectShows(const Terminal& terminal, const Cells& cells, bool trueColour) {
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
-      const size_t i = ((row - 1) * 80 + column - 1) * 2;
+      const kb::Cell expected = cells.At(row, column);
       const VTermScreenCell cell = terminal.Cell(column, row);
       const std::string where = "cell " + std::to_string(column) + "," + std::to_string(row);
-      const uint32_t glyph = FirstCodePoint(Cp437Glyph(cells[i]));
+      const uint32_t glyph = FirstCodePoint(Cp437Glyph(expected.Glyph()));
       EXPECT_EQ(cell.chars[0] == 0 ? uint32_t{' '} : cell.chars[0], glyph) << where;
-      ExpectColour(cell.fg, cells[i + 1] & 15, true, trueColour, where);
-      ExpectColour(cell.bg, (cells[i + 1] >> 4) & 7, false, trueColour, where);
-      EXPECT_EQ(cell.attrs.blink != 0, (cells[i + 1] & 0x80) != 0) << where;
+      ExpectColour(cell.fg, expected.Attribute() & 15, true, trueColour, where);
+      ExpectColour(cell.bg, (expected.Attribute() >> 4) & 7, false, trueColour, where);
+      EXPECT_EQ(cell.attrs.blink != 0, (expected.Attribute() & 0x80) != 0) << where;
       if (::testing::Test::HasFailure()) return;
     }
   }
@@ -120,7 +110,8 @@ void ExpectCursorAt(const Terminal& terminal, int column, int row) {
 
 Cells RandomCells(std::mt19937& random) {
   Cells cells;
-  for (uint8_t& b : cells) b = static_cast<uint8_t>(random());
+  for (kb::Cell& cell : cells.Cells())
+    cell = kb::Cell(static_cast<uint8_t>(random()), static_cast<uint8_t>(random()));
   return cells;
 }
 

@@ -6,11 +6,12 @@
 
 namespace kb {
 
-// A host without screen or keyboard, for drawing screens that are only written to files.
-class SilentHost : public Host {
+// A host without screen or keyboard, for drawing screens that are only written to files or
+// looked at in memory.
+class OffscreenHost : public Host {
  public:
   void Show(const ScreenView&) override {}
-  uint8_t ReadKey() override { throw std::logic_error("silent host: there is no keyboard"); }
+  uint8_t ReadKey() override { throw std::logic_error("offscreen host: there is no keyboard"); }
   bool TakeBreak() override { return false; }
   void DiscardKeys() override {}
   void Bell() override {}

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "console/scratch_folder.h"
 #include "template/record.h"
+#include "testing/scratch_folder.h"
 
 namespace kb {
 

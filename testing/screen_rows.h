@@ -17,6 +17,13 @@ inline std::string RowChars(const Console& console, int row, int from = 1, int t
   return chars;
 }
 
+// A row's characters without the blanks at its end.
+inline std::string RowLine(const Console& console, int row) {
+  std::string text = RowChars(console, row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
 // The attributes of one screen row from column `from` to column `to`, one byte per cell.
 inline std::string RowAttributes(const Console& console, int row, int from = 1, int to = 80) {
   std::string attributes;

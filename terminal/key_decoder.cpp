@@ -1,4 +1,4 @@
-#include "console/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <algorithm>
 
@@ -7,63 +7,66 @@
 namespace kb {
 namespace {
 
+// No key: a sequence this decoder does not know.
+constexpr Scan kNone = static_cast<Scan>(0);
+
 // The scan code of a cursor, Home/End or F1-F4 key named by the last byte of a CSI or SS3
-// sequence, or 0 when the byte names none.
-uint8_t ScanOfFinalLetter(uint8_t final) {
+// sequence, or kNone when the byte names none.
+Scan ScanOfFinalLetter(uint8_t final) {
   switch (final) {
     case 'A':
     case 'a':  // rxvt with Shift or Ctrl
-      return KeyDecoder::kUp;
+      return Scan::kUp;
     case 'B':
     case 'b':
-      return KeyDecoder::kDown;
+      return Scan::kDown;
     case 'C':
     case 'c':
-      return KeyDecoder::kRight;
+      return Scan::kRight;
     case 'D':
     case 'd':
-      return KeyDecoder::kLeft;
+      return Scan::kLeft;
     case 'H':
-      return KeyDecoder::kHome;
+      return Scan::kHome;
     case 'F':
-      return KeyDecoder::kEnd;
+      return Scan::kEnd;
     case 'P':
     case 'Q':
     case 'R':
     case 'S':
-      return static_cast<uint8_t>(KeyDecoder::kF1 + (final - 'P'));
+      return FunctionKey(1 + final - 'P');
     default:
-      return 0;
+      return kNone;
   }
 }
 
 // The scan code of a key sent as CSI number "~" (or the rxvt forms with "$", "^", "@").
-uint8_t ScanOfTildeNumber(int number) {
+Scan ScanOfTildeNumber(int number) {
   switch (number) {
     case 1:
     case 7:
-      return KeyDecoder::kHome;
+      return Scan::kHome;
     case 2:
-      return KeyDecoder::kInsert;
+      return Scan::kInsert;
     case 3:
-      return KeyDecoder::kDelete;
+      return Scan::kDelete;
     case 4:
     case 8:
-      return KeyDecoder::kEnd;
+      return Scan::kEnd;
     case 5:
-      return KeyDecoder::kPageUp;
+      return Scan::kPageUp;
     case 6:
-      return KeyDecoder::kPageDown;
+      return Scan::kPageDown;
     case 23:
-      return KeyDecoder::kF11;
+      return Scan::kF11;
     case 24:
-      return KeyDecoder::kF12;
+      return Scan::kF12;
     default:
       break;
   }
-  if (number >= 11 && number <= 15) return static_cast<uint8_t>(KeyDecoder::kF1 + number - 11);
-  if (number >= 17 && number <= 21) return static_cast<uint8_t>(KeyDecoder::kF1 + 5 + number - 17);
-  return 0;
+  if (number >= 11 && number <= 15) return FunctionKey(1 + number - 11);
+  if (number >= 17 && number <= 21) return FunctionKey(6 + number - 17);
+  return kNone;
 }
 
 // The character of a keypad key in application mode (SS3 j-y, M, X), or 0.
@@ -104,9 +107,14 @@ bool IsFinalByte(uint8_t byte) {
 }  // namespace
 
 bool KeyDecoder::IsKnownScanCode(uint8_t code) {
-  return code == kShiftTab || (code >= kF1 && code <= kF1 + 9) || code == kHome || code == kUp ||
-         code == kPageUp || code == kLeft || code == kRight || code == kEnd || code == kDown ||
-         code == kPageDown || code == kInsert || code == kDelete || code == kF11 || code == kF12;
+  static constexpr Scan kKnown[] = {
+      Scan::kShiftTab, Scan::kF1,     Scan::kF2,     Scan::kF3,    Scan::kF4,  Scan::kF5,
+      Scan::kF6,       Scan::kF7,     Scan::kF8,     Scan::kF9,    Scan::kF10, Scan::kHome,
+      Scan::kUp,       Scan::kPageUp, Scan::kLeft,   Scan::kRight, Scan::kEnd, Scan::kDown,
+      Scan::kPageDown, Scan::kInsert, Scan::kDelete, Scan::kF11,   Scan::kF12};
+  for (const Scan scan : kKnown)
+    if (static_cast<uint8_t>(scan) == code) return true;
+  return false;
 }
 
 void KeyDecoder::Feed(uint8_t byte) {
@@ -267,15 +275,15 @@ void KeyDecoder::FinishCsi(uint8_t final) {
       number = std::min(number * 10 + (c - '0'), 100000);
     }
   }
-  uint8_t scan = 0;
+  Scan scan = kNone;
   if (final == '~' || final == '$' || final == '^' || final == '@') {
     if (hasNumber) scan = ScanOfTildeNumber(number);  // 200 and 201 mark a paste: dropped
   } else if (final == 'Z') {
-    scan = kShiftTab;
+    scan = Scan::kShiftTab;
   } else {
     scan = ScanOfFinalLetter(final);
   }
-  if (scan != 0) PutScan(scan);
+  if (scan != kNone) PutScan(scan);
 }
 
 // A byte inside "Esc O": an optional modifier and the final byte.
@@ -296,7 +304,7 @@ void KeyDecoder::FeedSs3(uint8_t byte) {
 void KeyDecoder::FinishSs3(uint8_t final) {
   Reset();
   if (sequenceSpoilt_) return;
-  if (const uint8_t scan = ScanOfFinalLetter(final); scan != 0) {
+  if (const Scan scan = ScanOfFinalLetter(final); scan != kNone) {
     PutScan(scan);
   } else if (const uint8_t c = CharOfKeypadFinal(final); c != 0) {
     PutChar(c);
@@ -307,7 +315,7 @@ void KeyDecoder::FinishSs3(uint8_t final) {
 void KeyDecoder::FeedLinuxFunction(uint8_t byte) {
   if (IsFinalByte(byte)) {
     Reset();
-    if (byte >= 'A' && byte <= 'E') PutScan(static_cast<uint8_t>(kF1 + byte - 'A'));
+    if (byte >= 'A' && byte <= 'E') PutScan(FunctionKey(1 + byte - 'A'));
   } else if (byte < 0x20 || byte >= 0x7F) {
     Reset();
     FeedGround(byte);
@@ -317,44 +325,36 @@ void KeyDecoder::FeedLinuxFunction(uint8_t byte) {
 // Starts a UTF-8 character at its lead byte; a byte that cannot lead one is dropped.
 void KeyDecoder::StartUtf8(uint8_t byte) {
   dropCharacter_ = false;
-  if (byte >= 0xC2 && byte <= 0xDF) {
-    utf8Missing_ = 1;
-    codePoint_ = byte & 0x1F;
-    utf8Minimum_ = 0x80;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    utf8Missing_ = 2;
-    codePoint_ = byte & 0x0F;
-    utf8Minimum_ = 0x800;
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    utf8Missing_ = 3;
-    codePoint_ = byte & 0x07;
-    utf8Minimum_ = 0x10000;
-  } else {
-    return;
-  }
-  state_ = State::kUtf8;
+  utf8_.Reset();
+  char32_t unused = 0;
+  if (utf8_.Feed(byte, unused) == Utf8Decoder::Result::kPending) state_ = State::kUtf8;
 }
 
 // A continuation byte of a UTF-8 character; the finished character is put as its CP437 byte.
 void KeyDecoder::FeedUtf8(uint8_t byte) {
-  if ((byte & 0xC0) != 0x80) {
-    Reset();  // the broken character is dropped, the byte counts on its own
-    FeedGround(byte);
-    return;
+  char32_t codePoint = 0;
+  switch (utf8_.Feed(byte, codePoint)) {
+    case Utf8Decoder::Result::kPending:
+      return;
+    case Utf8Decoder::Result::kRejected:
+      Reset();  // the broken character is dropped, the byte counts on its own
+      FeedGround(byte);
+      return;
+    case Utf8Decoder::Result::kBroken:
+      Reset();
+      return;
+    case Utf8Decoder::Result::kDone:
+      Reset();
+      if (dropCharacter_) return;
+      if (const int cp437 = Cp437FromCodePoint(codePoint); cp437 > 0)
+        PutChar(static_cast<uint8_t>(cp437));
+      return;
   }
-  codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
-  if (--utf8Missing_ > 0) return;
-  Reset();
-  const bool valid = codePoint_ >= utf8Minimum_ && codePoint_ <= 0x10FFFF &&
-                     !(codePoint_ >= 0xD800 && codePoint_ <= 0xDFFF);
-  if (!valid || dropCharacter_) return;
-  const int cp437 = Cp437FromCodePoint(codePoint_);
-  if (cp437 > 0) PutChar(static_cast<uint8_t>(cp437));
 }
 
-void KeyDecoder::PutScan(uint8_t code) {
+void KeyDecoder::PutScan(Scan scan) {
   keys_.push_back(0);
-  keys_.push_back(code);
+  keys_.push_back(static_cast<uint8_t>(scan));
 }
 
 }  // namespace kb

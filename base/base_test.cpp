@@ -1,0 +1,152 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "base/file_handle.h"
+#include "base/system_error.h"
+#include "base/tty_modes.h"
+#include "base/utf8.h"
+#include "base/write_fully.h"
+
+namespace kb {
+namespace {
+
+TEST(FileHandleTest, MovingHandsTheDescriptorOnAndClosesItOnce) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[1]);
+  FileHandle first(ends[0]);
+  FileHandle second(std::move(first));
+  EXPECT_FALSE(first.valid());
+  EXPECT_EQ(second.get(), ends[0]);
+  FileHandle third;
+  third = std::move(second);
+  EXPECT_EQ(third.get(), ends[0]);
+  EXPECT_TRUE(third.Close());
+  EXPECT_EQ(fcntl(ends[0], F_GETFD), -1);
+  EXPECT_TRUE(third.Close());  // closing again does nothing
+}
+
+// A write() that takes at most three bytes at a time and is interrupted before every call.
+ssize_t ShortInterruptedWrite(int fd, const void* data, size_t size) {
+  static bool interrupt = true;
+  interrupt = !interrupt;
+  if (!interrupt) {
+    errno = EINTR;
+    return -1;
+  }
+  return ::write(fd, data, size < 3 ? size : 3);
+}
+
+ssize_t FullDisk(int, const void*, size_t) {
+  errno = ENOSPC;
+  return -1;
+}
+
+TEST(WriteFullyTest, GoesOnAfterShortWritesAndInterruptionsAndReportsErrors) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const std::string text = "Zur Alten Leitung";
+  EXPECT_TRUE(WriteFully(ends[1], text.data(), text.size(), ShortInterruptedWrite));
+  char got[64] = {};
+  EXPECT_EQ(read(ends[0], got, sizeof got), static_cast<ssize_t>(text.size()));
+  EXPECT_EQ(std::string(got), text);
+  errno = 0;
+  EXPECT_FALSE(WriteFully(ends[1], text.data(), text.size(), FullDisk));
+  EXPECT_EQ(errno, ENOSPC);
+  close(ends[0]);
+  close(ends[1]);
+}
+
+TEST(SystemErrorTest, CarriesTheOperationAndTheErrorNumber) {
+  const SystemError error("read error on ANSI file", EIO);
+  EXPECT_EQ(error.Operation(), "read error on ANSI file");
+  EXPECT_EQ(error.Error(), EIO);
+  EXPECT_EQ(std::string(error.what()), DescribeSystemError("read error on ANSI file", EIO));
+  EXPECT_EQ(std::string(error.what()).rfind("read error on ANSI file: ", 0), 0u);
+}
+
+TEST(TerminalModesTest, SetsModesAndRefusesWhatIsNoTerminal) {
+  int master = -1;
+  int terminal = -1;
+  ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+  termios modes{};
+  ASSERT_EQ(tcgetattr(terminal, &modes), 0);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  EXPECT_TRUE(SetTerminalModes(terminal, TCSANOW, modes));
+  termios now{};
+  ASSERT_EQ(tcgetattr(terminal, &now), 0);
+  EXPECT_EQ(now.c_lflag & (ICANON | ECHO), 0u);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  EXPECT_FALSE(SetTerminalModes(ends[0], TCSANOW, modes));
+  EXPECT_EQ(errno, ENOTTY);
+  for (int fd : {master, terminal, ends[0], ends[1]}) close(fd);
+}
+
+// Decodes a whole text, the way the key decoder and the text conversion feed it.
+std::u32string DecodeAll(std::string_view bytes, int& broken) {
+  Utf8Decoder decoder;
+  std::u32string out;
+  broken = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    char32_t cp = 0;
+    switch (decoder.Feed(static_cast<uint8_t>(bytes[i]), cp)) {
+      case Utf8Decoder::Result::kDone:
+        out.push_back(cp);
+        break;
+      case Utf8Decoder::Result::kBroken:
+        ++broken;
+        break;
+      case Utf8Decoder::Result::kRejected:
+        ++broken;
+        --i;
+        break;
+      case Utf8Decoder::Result::kPending:
+        break;
+    }
+  }
+  return out;
+}
+
+TEST(Utf8DecoderTest, DecodesValidTextAndCountsEveryBrokenCharacter) {
+  struct Case {
+    std::string_view bytes;
+    std::u32string expected;
+    int broken;
+  };
+  const Case cases[] = {
+      {"gr\xc3\xbcn", U"gr\u00fcn", 0},
+      {"\xe2\x98\xba\xf0\x9f\x98\x80", U"\u263a\U0001F600", 0},
+      {"\xc0\xaf", U"", 2},          // a lead byte that cannot start a character
+      {"\xe0\x80\xaf", U"", 1},      // overlong
+      {"\xed\xa0\x80", U"", 1},      // a surrogate
+      {"\xf4\x90\x80\x80", U"", 1},  // above U+10FFFF
+      {"\xc3x", U"x", 1},            // cut off: the next byte counts on its own
+      {"\x80"
+       "a",
+       U"a", 1},  // a stray continuation byte
+  };
+  for (const Case& c : cases) {
+    int broken = 0;
+    EXPECT_EQ(DecodeAll(c.bytes, broken), c.expected) << c.bytes;
+    EXPECT_EQ(broken, c.broken) << c.bytes;
+  }
+}
+
+TEST(Utf8EncoderTest, RoundTripsThroughTheDecoder) {
+  for (const char32_t cp : {U'A', U'\u00fc', U'\u2302', U'\U0001F600'}) {
+    const Utf8Bytes bytes = EncodeUtf8(cp);
+    int broken = 0;
+    EXPECT_EQ(DecodeAll(std::string_view(bytes.bytes, bytes.length), broken),
+              std::u32string(1, cp));
+    EXPECT_EQ(broken, 0);
+  }
+}
+
+}  // namespace
+}  // namespace kb

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace kb {
+
+// A failure of a file or console operation that the program does not handle itself.
+class RuntimeFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A system call that failed: what was being done and the errno it left.
+class SystemError : public RuntimeFailure {
+ public:
+  // operation says what was being done, for example "read error on ANSI file".
+  SystemError(const std::string& operation, int error);
+  const std::string& Operation() const { return operation_; }
+  int Error() const { return error_; }
+
+ private:
+  std::string operation_;
+  int error_;
+};
+
+// The text of a system error: the operation, ": " and the system's description of errno.
+std::string DescribeSystemError(const std::string& operation, int error);
+
+}  // namespace kb

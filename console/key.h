@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kb {
+
+class Console;
+
+// The scan codes of the keys without a character, as the DOS keyboard reports them after a 0.
+enum class Scan : uint8_t {
+  kShiftTab = 15,
+  kF1 = 59,
+  kF2 = 60,
+  kF3 = 61,
+  kF4 = 62,
+  kF5 = 63,
+  kF6 = 64,
+  kF7 = 65,
+  kF8 = 66,
+  kF9 = 67,
+  kF10 = 68,
+  kHome = 71,
+  kUp = 72,
+  kPageUp = 73,
+  kLeft = 75,
+  kRight = 77,
+  kEnd = 79,
+  kDown = 80,
+  kPageDown = 81,
+  kInsert = 82,
+  kDelete = 83,
+  kF11 = 133,
+  kF12 = 134,
+};
+
+// The scan code of function key F1-F12 (n = 1-12).
+constexpr Scan FunctionKey(int n) {
+  return static_cast<Scan>(n <= 10 ? static_cast<int>(Scan::kF1) + n - 1
+                                   : static_cast<int>(Scan::kF11) + n - 11);
+}
+
+// The character bytes with a meaning of their own.
+inline constexpr uint8_t kBackspaceByte = 8;
+inline constexpr uint8_t kEnterByte = 13;
+inline constexpr uint8_t kEscByte = 27;
+
+// One key press as the DOS keyboard gives it: a character byte, or an extended key (the byte 0)
+// with its scan code.
+class Key {
+ public:
+  static constexpr Key Character(uint8_t byte) { return Key(byte, 0); }
+  static constexpr Key Extended(uint8_t scan) { return Key(0, scan); }
+  static constexpr Key Extended(Scan scan) { return Key(0, static_cast<uint8_t>(scan)); }
+
+  bool IsExtended() const { return character_ == 0; }
+  // The character byte; 0 for an extended key.
+  uint8_t Character() const { return character_; }
+  // The scan code of an extended key; 0 for a character.
+  uint8_t ScanCode() const { return scan_; }
+  bool Is(Scan scan) const { return IsExtended() && scan_ == static_cast<uint8_t>(scan); }
+  bool IsCharacter(uint8_t byte) const { return !IsExtended() && character_ == byte; }
+
+  // The last byte the two-step DOS read took: the character, or the scan code of an extended
+  // key. The dialogue's loops test this byte, so an extended key whose scan code is 13 ends an
+  // input, a menu or a choice just as Enter does, and one with scan code 27 ends a position pick
+  // as Esc does; no decoded terminal key has these codes, but a DOS keyboard could send them.
+  uint8_t LastByte() const { return IsExtended() ? scan_ : character_; }
+  // Enter, or an extended key with scan code 13 (see LastByte).
+  bool EndsLikeEnter() const { return LastByte() == kEnterByte; }
+
+  friend bool operator==(Key, Key) = default;
+
+ private:
+  constexpr Key(uint8_t character, uint8_t scan) : character_(character), scan_(scan) {}
+  uint8_t character_;
+  uint8_t scan_;
+};
+
+// Waits for one key: reads a byte and, when it is 0, the scan code that follows it.
+Key ReadKey(Console& console);
+
+}  // namespace kb

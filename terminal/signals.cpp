@@ -1,0 +1,229 @@
+#include "terminal/signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+
+#include "base/tty_modes.h"
+#include "base/write_fully.h"
+
+namespace kb::signals {
+namespace {
+
+constexpr size_t kFarewellCapacity = 168 * 1024;
+
+constexpr int kFlagSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT, SIGTSTP};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,
+                                 SIGILL,  SIGQUIT, SIGTRAP, SIGSYS};
+constexpr int kSignalCount = std::size(kFlagSignals) + std::size(kCrashSignals);
+
+// What the handlers share with the open host: the flags they set, the pipe that wakes the key
+// wait, and what a crash needs to restore the terminal (saved modes and the prepared bytes that
+// leave the alternate screen and print the last screen). Handlers only set flags, write to the
+// pipe or the terminal and restore the modes: all async-signal-safe.
+struct SignalState {
+  volatile sig_atomic_t interrupted = 0;
+  volatile sig_atomic_t terminatedBy = 0;
+  volatile sig_atomic_t resized = 0;
+  volatile sig_atomic_t continued = 0;
+  volatile sig_atomic_t stopRequested = 0;
+  volatile sig_atomic_t open = 0;
+  int wakeRead = -1;
+  int wakeWrite = -1;
+  int input = -1;
+  int output = -1;
+  termios saved{};
+  // Two slots: one is filled while the other stays whole for a crash in between.
+  char farewell[2][kFarewellCapacity];
+  volatile sig_atomic_t farewellLength[2] = {0, 0};
+  volatile sig_atomic_t farewellSlot = -1;
+  // The actions that were in place before, in the order of kFlagSignals then kCrashSignals.
+  struct sigaction previous[kSignalCount];
+};
+
+SignalState state;
+
+// Wakes the key wait; keeps errno as the interrupted code had it.
+void Wake() {
+  const int saved = errno;
+  const char byte = 1;
+  if (state.wakeWrite >= 0) (void)!write(state.wakeWrite, &byte, 1);
+  errno = saved;
+}
+
+// Notes an interrupt, an end, a resize, a continue or a stop request for the key wait.
+void OnFlagSignal(int signo) {
+  switch (signo) {
+    case SIGINT:
+      state.interrupted = 1;
+      break;
+    case SIGTERM:
+    case SIGHUP:
+      state.terminatedBy = signo;
+      break;
+    case SIGWINCH:
+      state.resized = 1;
+      break;
+    case SIGCONT:
+      state.continued = 1;
+      break;
+    case SIGTSTP:
+      state.stopRequested = 1;
+      break;
+    default:
+      break;
+  }
+  Wake();
+}
+
+// The action that was in place for a crash signal before the handlers were taken.
+const struct sigaction& PreviousCrashAction(int signo) {
+  int k = std::size(kFlagSignals);
+  for (const int crash : kCrashSignals) {
+    if (crash == signo) break;
+    ++k;
+  }
+  return state.previous[k];
+}
+
+// Leaves the alternate screen, prints the last screen and restores the modes; when the modes
+// cannot be restored, says how to mend the terminal.
+void RestoreAfterCrash() {
+  const int slot = state.farewellSlot;
+  if (slot >= 0)
+    WriteFully(state.output, state.farewell[slot], static_cast<size_t>(state.farewellLength[slot]));
+  if (!SetTerminalModes(state.input, TCSADRAIN, state.saved)) {
+    static constexpr char kHint[] =
+        "\r\nTerminal zur\xc3\xbc"
+        "cksetzen: stty sane\r\n";
+    WriteFully(state.output, kHint, sizeof kHint - 1);
+  }
+}
+
+// Restores the terminal after a crash, then gives the signal to the handler that was there
+// before (a sanitizer's report, for example) or to the default action.
+void OnCrashSignal(int signo, siginfo_t* info, void*) {
+  const int saved = errno;
+  if (state.open) {
+    RestoreAfterCrash();
+    state.open = 0;
+  }
+  struct sigaction next = PreviousCrashAction(signo);
+  if (!(next.sa_flags & SA_SIGINFO) && next.sa_handler == SIG_IGN) next.sa_handler = SIG_DFL;
+  sigaction(signo, &next, nullptr);
+  // A fault the processor raised happens again when this handler returns, and then reaches the
+  // next handler with its real details; any other signal is sent again, delivered on return.
+  const bool fault = signo == SIGSEGV || signo == SIGBUS || signo == SIGFPE || signo == SIGILL;
+  if (!fault || info == nullptr || info->si_code <= 0) raise(signo);
+  errno = saved;
+}
+
+void InstallHandlers() {
+  int k = 0;
+  for (const int signo : kFlagSignals) {
+    struct sigaction action {};
+    action.sa_handler = OnFlagSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(signo, &action, &state.previous[k++]);
+  }
+  for (const int signo : kCrashSignals) {
+    struct sigaction action {};
+    action.sa_sigaction = OnCrashSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO;
+    sigaction(signo, &action, &state.previous[k++]);
+  }
+}
+
+void RestoreHandlers() {
+  int k = 0;
+  for (const int signo : kFlagSignals) sigaction(signo, &state.previous[k++], nullptr);
+  for (const int signo : kCrashSignals) sigaction(signo, &state.previous[k++], nullptr);
+}
+
+// Takes the value of a signal flag and clears it.
+bool TakeFlag(volatile sig_atomic_t& flag) {
+  if (flag == 0) return false;
+  flag = 0;
+  return true;
+}
+
+}  // namespace
+
+bool Take(int input, int output, const termios& saved) {
+  if (state.open) return false;
+  int pipeEnds[2] = {-1, -1};
+  if (pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC) == 0) {
+    state.wakeRead = pipeEnds[0];
+    state.wakeWrite = pipeEnds[1];
+  }
+  state.input = input;
+  state.output = output;
+  state.saved = saved;
+  state.interrupted = 0;
+  state.terminatedBy = 0;
+  state.resized = 0;
+  state.continued = 0;
+  state.stopRequested = 0;
+  state.farewellSlot = -1;
+  state.open = 1;
+  InstallHandlers();
+  return true;
+}
+
+void Give() {
+  if (!state.open) return;
+  state.open = 0;
+  state.farewellSlot = -1;
+  RestoreHandlers();
+  close(state.wakeRead);
+  close(state.wakeWrite);
+  state.wakeRead = state.wakeWrite = -1;
+}
+
+bool Taken() {
+  return state.open != 0;
+}
+
+int WakeDescriptor() {
+  return state.wakeRead;
+}
+
+void DrainWake() {
+  char bytes[64];
+  while (read(state.wakeRead, bytes, sizeof bytes) > 0) {
+  }
+}
+
+bool TakeInterrupt() {
+  return TakeFlag(state.interrupted);
+}
+bool TakeStopRequest() {
+  return TakeFlag(state.stopRequested);
+}
+bool TakeContinued() {
+  return TakeFlag(state.continued);
+}
+bool TakeResize() {
+  return TakeFlag(state.resized);
+}
+int TerminatedBy() {
+  return state.terminatedBy;
+}
+
+void KeepFarewell(std::string_view bytes) {
+  const int slot = state.farewellSlot == 0 ? 1 : 0;
+  char* target = state.farewell[slot];
+  target[0] = '\x18';  // cancels an escape sequence the crash may have cut off
+  const size_t length = std::min(bytes.size(), kFarewellCapacity - 1);
+  std::memcpy(target + 1, bytes.data(), length);
+  state.farewellLength[slot] = static_cast<sig_atomic_t>(length + 1);
+  state.farewellSlot = slot;
+}
+
+}  // namespace kb::signals

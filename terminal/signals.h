@@ -1,0 +1,39 @@
+#pragma once
+
+#include <termios.h>
+
+#include <string_view>
+
+namespace kb {
+
+// The signals of a full-screen run, for the one open terminal host: Ctrl-C, end, resize,
+// stop and continue only set flags and wake the key wait; a crash restores the terminal,
+// then hands the signal on to the handler that was there before (or the default action).
+// The state is process-wide, as signals are; only one set of handlers is in place at a time.
+namespace signals {
+
+// Takes the signals over for a terminal whose modes before the run were `saved`. False when
+// the handlers are already taken.
+bool Take(int input, int output, const termios& saved);
+// Gives the signals back to the handlers that were there before.
+void Give();
+bool Taken();
+
+// The descriptor that becomes readable when a signal came; DrainWake empties it.
+int WakeDescriptor();
+void DrainWake();
+
+// True once for each kind of signal since the last call.
+bool TakeInterrupt();
+bool TakeStopRequest();
+bool TakeContinued();
+bool TakeResize();
+// SIGTERM or SIGHUP when one ended the run, else 0.
+int TerminatedBy();
+
+// Keeps the bytes a crash writes to leave the alternate screen and print the last screen.
+// The copy is made while the previous one stays whole, so a crash at any moment finds one.
+void KeepFarewell(std::string_view bytes);
+
+}  // namespace signals
+}  // namespace kb

@@ -1,0 +1,243 @@
+#include "terminal/terminal_host.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "base/tty_modes.h"
+#include "base/write_fully.h"
+#include "console/program_exit.h"
+#include "terminal/signals.h"
+
+namespace kb {
+namespace {
+
+// The saved modes with line editing, echo, signal keys, flow control and output processing off.
+termios RawModes(const termios& saved) {
+  termios raw = saved;
+  raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_oflag &= ~OPOST;
+  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+// Milliseconds of the monotonic clock.
+int64_t NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+constexpr const char* kCannotTakeOver =
+    "Kulissenbau kann das Terminal nicht \xc3\xbc"
+    "bernehmen.";
+
+}  // namespace
+
+std::unique_ptr<TerminalHost> TerminalHost::Open(std::string& problem) {
+  return OpenOn(STDIN_FILENO, STDOUT_FILENO, getenv("COLORTERM"), problem);
+}
+
+std::unique_ptr<TerminalHost> TerminalHost::OpenOn(int input, int output, const char* colorterm,
+                                                   std::string& problem) {
+  if (!isatty(input) || !isatty(output)) {
+    problem =
+        "Kulissenbau braucht ein Terminal: Standardeingabe und Standardausgabe d\xc3\xbcrfen "
+        "nicht umgeleitet sein.";
+    return nullptr;
+  }
+  termios saved{};
+  if (signals::Taken() || tcgetattr(input, &saved) != 0) {
+    problem = kCannotTakeOver;
+    return nullptr;
+  }
+  std::unique_ptr<TerminalHost> host(
+      new TerminalHost(input, output, saved, TerminalOutput::WantsTrueColour(colorterm)));
+  if (!host->Start()) {
+    problem = kCannotTakeOver;
+    return nullptr;
+  }
+  return host;
+}
+
+TerminalHost::TerminalHost(int input, int output, const termios& saved, bool trueColour)
+    : input_(input), output_(output), saved_(saved), screen_(trueColour), farewell_(trueColour) {
+  shown_.Fill(BlankCell());
+}
+
+TerminalHost::~TerminalHost() {
+  if (!finished_) Finish(Shown());
+}
+
+// The signal handlers, raw mode, the alternate screen and the first paint; false (with nothing
+// changed) when the terminal does not take raw mode.
+bool TerminalHost::Start() {
+  if (!signals::Take(input_, output_, saved_)) return false;
+  if (!SetTerminalModes(input_, TCSANOW, RawModes(saved_))) {
+    SetTerminalModes(input_, TCSANOW, saved_);
+    signals::Give();
+    finished_ = true;
+    return false;
+  }
+  WriteAll(screen_.Enter());
+  CheckWindowSize();
+  Draw(true);
+  return true;
+}
+
+bool TerminalHost::Finish(const ScreenView& last) {
+  if (finished_) return restored_;
+  Show(last);
+  restored_ = Restore(true);
+  signals::Give();
+  finished_ = true;
+  return restored_;
+}
+
+// Gives the terminal its colours, cursor, normal screen and modes back; false when the modes
+// could not be restored.
+bool TerminalHost::Restore(bool printScreen) {
+  WriteAll(printScreen ? screen_.Leave(Shown()) : screen_.Pause());
+  return SetTerminalModes(input_, TCSADRAIN, saved_);
+}
+
+// Takes the terminal again after a stop: raw mode, alternate screen, everything drawn anew.
+void TerminalHost::Resume() {
+  if (!SetTerminalModes(input_, TCSANOW, RawModes(saved_))) hungUp_ = true;  // cannot go on
+  WriteAll(screen_.Enter());
+  CheckWindowSize();
+  Draw(true);
+}
+
+ScreenView TerminalHost::Shown() const {
+  return {shown_, shownCursor_};
+}
+
+void TerminalHost::Show(const ScreenView& screen) {
+  shown_ = screen.screen;
+  shownCursor_ = screen.cursor;
+  ServiceSignals();
+  Draw(false);
+}
+
+// Brings the terminal up to the shown screen: the changed cells, or all of them.
+void TerminalHost::Draw(bool everything) {
+  if (tooSmall_) return;
+  WriteAll(everything ? screen_.Repaint(Shown()) : screen_.Update(Shown()));
+  signals::KeepFarewell(farewell_.Leave(Shown()));
+}
+
+void TerminalHost::WriteAll(std::string_view bytes) {
+  if (!WriteFully(output_, bytes.data(), bytes.size())) hungUp_ = true;  // the terminal is gone
+}
+
+uint8_t TerminalHost::ReadKey() {
+  for (;;) {
+    ServiceSignals();
+    if (const int signo = signals::TerminatedBy(); signo != 0) throw ProgramExit{128 + signo};
+    if (hungUp_) throw ProgramExit{128 + SIGHUP};
+    if (breakPending_) return 0;
+    if (!tooSmall_ && decoder_.HasKey()) return decoder_.TakeKey();
+    ReadWaitingInput(decoder_.MillisecondsUntilTimeout());
+  }
+}
+
+bool TerminalHost::TakeBreak() {
+  if (signals::TakeInterrupt()) breakPending_ = true;
+  // Looks at the typed input now and then: output calls this for every character.
+  if (const int64_t now = NowMs(); !breakPending_ && now - lastInputLookMs_ >= kInputLookMs) {
+    lastInputLookMs_ = now;
+    ReadWaitingInput(0);
+  }
+  const bool pending = breakPending_;
+  breakPending_ = false;
+  return pending;
+}
+
+void TerminalHost::DiscardKeys() {
+  ReadWaitingInput(0);
+  decoder_.DiscardKeys();
+}
+
+void TerminalHost::Bell() {
+  WriteAll("\a");
+}
+
+// Waits up to the time-out (-1: without end) for input or a signal and feeds what came to the
+// decoder; time that passed without input is told to the decoder.
+void TerminalHost::ReadWaitingInput(int timeoutMs) {
+  pollfd fds[2] = {{input_, POLLIN, 0}, {signals::WakeDescriptor(), POLLIN, 0}};
+  const int64_t start = NowMs();
+  const int ready = poll(fds, 2, timeoutMs);
+  bool gotInput = false;
+  if (ready > 0 && (fds[1].revents & POLLIN)) signals::DrainWake();
+  if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+    char bytes[512];
+    const ssize_t n = read(input_, bytes, sizeof bytes);
+    if (n > 0) {
+      gotInput = true;
+      for (ssize_t i = 0; i < n; ++i) decoder_.Feed(static_cast<uint8_t>(bytes[i]));
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      hungUp_ = true;
+    }
+  }
+  if (!gotInput) decoder_.Elapse(static_cast<int>(NowMs() - start));
+  if (tooSmall_) decoder_.DiscardKeys();  // nothing typed counts while the screen is not seen
+  while (decoder_.TakeBreak()) breakPending_ = true;
+  while (decoder_.TakeSuspend()) suspendPending_ = true;
+}
+
+// Acts on the signals that came since the last look: Ctrl-C, stop, continue and resize.
+void TerminalHost::ServiceSignals() {
+  if (signals::TakeInterrupt()) breakPending_ = true;
+  if (signals::TakeStopRequest()) suspendPending_ = true;
+  if (suspendPending_) {
+    suspendPending_ = false;
+    Suspend();
+  }
+  // Continued after a stop this program did not make: the shell may have changed the modes.
+  if (signals::TakeContinued()) Resume();
+  if (signals::TakeResize()) {
+    CheckWindowSize();
+    Draw(true);
+  }
+}
+
+// Reads the window size; a window below 80x25 gets the notice instead of the screen.
+void TerminalHost::CheckWindowSize() {
+  winsize size{};
+  if (ioctl(output_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    columns_ = size.ws_col;
+    rows_ = size.ws_row;
+  }
+  tooSmall_ = columns_ < kColumns || rows_ < kRows;
+  if (!tooSmall_) return;
+  decoder_.DiscardKeys();
+  WriteAll(screen_.SizeNotice(columns_, rows_));
+}
+
+// Hands the terminal back to the shell and stops; once continued, takes it over again.
+void TerminalHost::Suspend() {
+  Restore(false);  // a failure shows at the shell; the program stops all the same
+  struct sigaction ours {};
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(SIGTSTP, &byDefault, &ours);
+  kill(0, SIGTSTP);  // stops the whole job, as the terminal does, until the shell continues it
+  sigaction(SIGTSTP, &ours, nullptr);
+  signals::TakeContinued();
+  Resume();
+}
+
+}  // namespace kb

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace kb::test {
+
+// The folder of real ANSI screens that tests and benchmarks play: $KB_ANSI_CORPUS, or the
+// team's shared corpus beside the project. What needs it skips, saying so, when it is missing.
+inline std::filesystem::path CorpusFolder() {
+  if (const char* folder = std::getenv("KB_ANSI_CORPUS"); folder != nullptr && *folder != '\0')
+    return folder;
+  return std::filesystem::path(KB_SOURCE_DIR) / ".." / "shared" / "ansi-corpus";
+}
+
+// True when the corpus folder is there to be played.
+inline bool CorpusAvailable() {
+  std::error_code error;
+  return std::filesystem::is_directory(CorpusFolder(), error);
+}
+
+}  // namespace kb::test
