@@ -1,6 +1,7 @@
 """Signals and ends: SIGTERM and SIGHUP end the run with the terminal restored; Ctrl-Z suspends
 to the shell with the terminal restored and fg draws the screen again; a crash restores the
-terminal before the default action. After every way out the modes are as before the start and
+terminal, then hands the signal on to the handler that was there before (a sanitizer's report)
+or to the default action. After every way out the modes are as before the start and
 the program's last screen is readable on the normal screen. Without a terminal: a clear message
 and a non-zero exit code."""
 
@@ -15,13 +16,21 @@ from harness import BREAK_LINE, TITLE, Terminal
 
 
 class SignalsTest(unittest.TestCase):
-    def end_by_signal(self, signo, expected_code):
+    def end_by_signal(self, signo, expected_code, sanitizer_reports=False):
         with Terminal() as t:
             t.start_program(record=True)
             t.wait_for_text(TITLE, row=1)
             t.wait_for_text("[Weiter]", row=25)
             t.signal(signo)
-            self.assertEqual(t.wait_exit(), expected_code)
+            code = t.wait_exit()
+            reported = sanitizer_reports and code == 1
+            if reported:
+                # A sanitizer's own handler was there before the program's: it got the signal
+                # after the terminal was restored, so its report stands on the normal screen.
+                harness.wait_until(lambda: "Sanitizer" in t.history() + t.screen(),
+                                   "the sanitizer's report", None, t.describe)
+            else:
+                self.assertEqual(code, expected_code)
             self.assertEqual(t.stty_after(), t.stty_before())
             # The last screen stays readable on the normal screen, and nothing is left in the
             # alternate screen or in any mode.
@@ -29,7 +38,9 @@ class SignalsTest(unittest.TestCase):
             # prompt follows it.)
             harness.wait_until(lambda: TITLE in t.history(), "the last screen", None,
                                t.describe)
-            self.assertIn("Willkommen beim Vorlix Kulissenbau.", t.screen())
+            # A sanitizer's report follows the last screen and may push it into the history.
+            shown = t.history() + t.screen() if reported else t.screen()
+            self.assertIn("Willkommen beim Vorlix Kulissenbau.", shown)
             self.assertEqual(t.tmux("display", "-p", "-t", "kb", "#{alternate_on}").strip(), "0")
             self.assertEqual(t.tmux("display", "-p", "-t", "kb", "#{cursor_flag}").strip(), "1")
             _, _, props = t.replay()
@@ -42,7 +53,7 @@ class SignalsTest(unittest.TestCase):
         self.end_by_signal(signal.SIGHUP, 128 + signal.SIGHUP)
 
     def test_segmentation_fault_restores_the_terminal_first(self):
-        self.end_by_signal(signal.SIGSEGV, 128 + signal.SIGSEGV)
+        self.end_by_signal(signal.SIGSEGV, 128 + signal.SIGSEGV, sanitizer_reports=True)
 
     def test_abort_restores_the_terminal_first(self):
         self.end_by_signal(signal.SIGABRT, 128 + signal.SIGABRT)

@@ -6,6 +6,8 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -253,6 +255,66 @@ TEST(TerminalHostTest, OnlyOneHostAtATime) {
   EXPECT_FALSE(TerminalHost::OpenOn(pty.terminal(), pty.terminal(), nullptr, problem));
   EXPECT_FALSE(problem.empty());
   host->Finish(ViewOf(BlankCells()));
+}
+
+// The handler a crash must reach after the host: it ends the process with its own code.
+void EarlierCrashHandler(int) {
+  _exit(42);
+}
+
+// How a crash ends the child: raised as a signal, or a real fault that the processor raises.
+enum class Crash { kRaisedAbort, kRaisedSegv, kRealFault };
+
+// Runs a host on the pty in a child process and crashes it; returns the child's wait status.
+int CrashInChild(Pty& pty, Crash crash, bool earlierHandler) {
+  const pid_t child = fork();
+  if (child != 0) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+  }
+  const int signo = crash == Crash::kRaisedAbort ? SIGABRT : SIGSEGV;
+  if (earlierHandler) signal(signo, EarlierCrashHandler);
+  std::string problem;
+  auto host = TerminalHost::OpenOn(pty.terminal(), pty.terminal(), nullptr, problem);
+  if (!host) _exit(3);
+  if (crash == Crash::kRealFault) {
+    void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *static_cast<volatile char*>(page) = 1;  // a write to a read-only page
+  } else {
+    raise(signo);
+  }
+  _exit(4);
+}
+
+TEST(TerminalHostTest, CrashRestoresTheTerminalThenChainsToTheEarlierHandler) {
+  struct Case {
+    Crash crash;
+    bool earlierHandler;
+    const char* name;
+  };
+  for (const Case& c :
+       {Case{Crash::kRaisedAbort, true, "abort"}, Case{Crash::kRaisedSegv, true, "raised SIGSEGV"},
+        Case{Crash::kRealFault, true, "real fault"},
+        Case{Crash::kRaisedAbort, false, "abort, default action"}}) {
+    SCOPED_TRACE(c.name);
+    Pty pty;
+    termios before{};
+    ASSERT_EQ(tcgetattr(pty.terminal(), &before), 0);
+    const int status = CrashInChild(pty, c.crash, c.earlierHandler);
+    if (c.earlierHandler) {
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 42);
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(status));
+      EXPECT_EQ(WTERMSIG(status), SIGABRT);
+    }
+    EXPECT_NE(pty.Output().find("\x1b[?1049l"), std::string::npos);  // the normal screen back
+    termios after{};
+    ASSERT_EQ(tcgetattr(pty.terminal(), &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+  }
 }
 
 }  // namespace
