@@ -2,24 +2,21 @@
 // cell of the read-out changes), a screen whose every cell changes, and a full repaint.
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cstdint>
-#include <span>
 
+#include "console/screen.h"
 #include "terminal/terminal_output.h"
 
 namespace {
 
-using Cells = std::array<uint8_t, 4000>;
+using Cells = kb::Screen;
 
 void Put(Cells& cells, int column, int row, uint8_t character, uint8_t attribute) {
-  const size_t i = ((row - 1) * 80 + column - 1) * 2;
-  cells[i] = character;
-  cells[i + 1] = attribute;
+  cells.At(row, column) = kb::Cell(character, attribute);
 }
 
 kb::ScreenView ViewOf(const Cells& cells, int column, int row) {
-  return {std::span<const uint8_t, 4000>(cells), column, row};
+  return {cells, {row, column}};
 }
 
 // A layout-editor-like screen: a coloured picture in rows 1-23 and the two status rows.
@@ -75,7 +72,8 @@ void BM_WholeScreenChanges(benchmark::State& state) {
   kb::TerminalOutput output(false);
   const Cells first = EditorScreen();
   Cells second = first;
-  for (size_t i = 1; i < second.size(); i += 2) second[i] = static_cast<uint8_t>(second[i] ^ 0x11);
+  for (kb::Cell& cell : second.Cells())
+    cell = kb::Cell(cell.Glyph(), static_cast<uint8_t>(cell.Attribute() ^ 0x11));
   MeasureAlternatingUpdates(state, output, ViewOf(first, 1, 1), ViewOf(second, 1, 1));
 }
 BENCHMARK(BM_WholeScreenChanges);

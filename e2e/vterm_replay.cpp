@@ -24,15 +24,9 @@ namespace {
 std::map<uint32_t, int> GlyphBytes() {
   std::map<uint32_t, int> bytes;
   for (int b = 255; b >= 0; --b) {
-    const std::string_view glyph = kb::Cp437Glyph(static_cast<uint8_t>(b));
-    const auto lead = static_cast<uint8_t>(glyph[0]);
-    uint32_t cp = lead;
-    if (lead >= 0x80) {
-      const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-      cp = lead & (0x3F >> extra);
-      for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<uint8_t>(glyph[k]) & 0x3F);
-    }
-    bytes[cp] = b;
+    // Bytes 0 and 255 are shown as blanks.
+    const char32_t cp = b == 0 || b == 255 ? U' ' : kb::Cp437CodePoint(static_cast<uint8_t>(b));
+    bytes[static_cast<uint32_t>(cp)] = b;
   }
   bytes[' '] = ' ';
   return bytes;

@@ -5,61 +5,10 @@
 
 #include "console/colours.h"
 #include "console/cp437.h"
+#include "terminal/cursor_moves.h"
 
 namespace kb {
 namespace {
-
-// A short run of bytes, built to compare the length of ways to move the cursor.
-struct Piece {
-  static constexpr int kCapacity = 40;
-  char bytes[kCapacity];
-  int length = 0;
-
-  // Appends bytes; a piece that would overflow is made too long to be chosen.
-  void Add(std::string_view text) {
-    if (length + static_cast<int>(text.size()) > kCapacity) {
-      length = kCapacity + 1;
-      return;
-    }
-    std::memcpy(bytes + length, text.data(), text.size());
-    length += static_cast<int>(text.size());
-  }
-  void AddNumber(int number) {
-    char digits[12];
-    int count = 0;
-    do {
-      digits[count++] = static_cast<char>('0' + number % 10);
-      number /= 10;
-    } while (number > 0);
-    while (count > 0) Add(std::string_view(&digits[--count], 1));
-  }
-  // Appends "ESC [ n final", leaving the number out when it is 1.
-  void AddCsi(int number, char final) {
-    Add("\x1b[");
-    if (number != 1) AddNumber(number);
-    Add(std::string_view(&final, 1));
-  }
-  void Add(const Piece& other) {
-    if (other.length > kCapacity) {
-      length = kCapacity + 1;
-      return;
-    }
-    Add(std::string_view(other.bytes, other.length));
-  }
-  bool ShorterThan(const Piece& other) const { return length < other.length; }
-};
-
-Piece Absolute(int column, int row) {
-  Piece piece;
-  piece.Add("\x1b[");
-  if (row != 1 || column != 1) piece.AddNumber(row);
-  if (column != 1) {
-    piece.Add(";");
-    piece.AddNumber(column);
-  }
-  piece.Add("H");
-  return piece;
-}
 
 uint8_t CellChar(const ScreenView& view, int column, int row) {
   return view.screen.At(row, column).Glyph();
@@ -101,8 +50,7 @@ std::string_view TerminalOutput::Repaint(const ScreenView& view) {
 void TerminalOutput::Forget() {
   frontKnown_ = false;
   attribute_ = -1;
-  cursorColumn_ = kUnknown;
-  cursorRow_ = kUnknown;
+  cursor_.reset();
 }
 
 std::string_view TerminalOutput::Enter() {
@@ -152,7 +100,7 @@ void TerminalOutput::Append(std::string_view bytes) {
 void TerminalOutput::AppendNumber(int number) {
   Piece piece;
   piece.AddNumber(number);
-  Append(std::string_view(piece.bytes, piece.length));
+  Append(piece.Bytes());
 }
 
 // Draws every cell that differs from the front buffer, in reading order.
@@ -170,81 +118,27 @@ void TerminalOutput::AppendChangedCells(const ScreenView& view) {
 void TerminalOutput::AppendCell(const ScreenView& view, int column, int row) {
   const uint8_t character = CellChar(view, column, row);
   const uint8_t attribute = CellAttribute(view, column, row);
-  AppendMove(column, row, view);
+  AppendMove({row, column}, view);
   AppendAttribute(attribute);
   Append(Cp437Glyph(character));
   front_.At(row, column) = Cell(character, attribute);
-  ++cursorColumn_;
+  cursor_ = Position{row, column + 1};
 }
 
 // Puts the terminal's cursor where the console's is; column 81 shows as 80.
 void TerminalOutput::AppendCursor(const ScreenView& view) {
-  const Position cursor = ClampToScreen(view.cursor);
-  AppendMove(cursor.column, cursor.row, view);
+  AppendMove(ClampToScreen(view.cursor), view);
 }
 
-// Moves the cursor the shortest way: an absolute move, a relative one, a carriage return and
-// line feeds, or by drawing again the unchanged cells in between.
-void TerminalOutput::AppendMove(int column, int row, const ScreenView& view) {
-  if (column == cursorColumn_ && row == cursorRow_) return;
-  Piece best = Absolute(column, row);
-  const bool known = cursorColumn_ != kUnknown && cursorRow_ != kUnknown;
-  if (known) {
-    // Over cells that stay as they are, in the terminal's present colours.
-    const auto forward = [&](int from, int to) {
-      Piece cuf;
-      cuf.AddCsi(to - from, 'C');
-      if (attribute_ < 0 || !frontKnown_) return cuf;
-      Piece redraw;
-      for (int c = from; c < to && redraw.ShorterThan(cuf); ++c) {
-        const Cell front = front_.At(row, c);
-        if (front != view.screen.At(row, c) || front.Attribute() != attribute_) return cuf;
-        redraw.Add(Cp437Glyph(front.Glyph()));
-      }
-      return redraw.ShorterThan(cuf) ? redraw : cuf;
-    };
-    // Within the row, from a column (81 after a cell in column 80) to the target column.
-    const auto horizontal = [&](int from) {
-      Piece piece;
-      if (from == column) return piece;
-      piece.AddCsi(column, 'G');
-      if (from <= kColumns && column > from) {
-        if (Piece p = forward(from, column); p.ShorterThan(piece)) piece = p;
-      } else if (from <= kColumns && column < from) {
-        Piece p;
-        p.AddCsi(from - column, 'D');
-        if (p.ShorterThan(piece)) piece = p;
-      }
-      Piece p;
-      p.Add("\r");
-      if (column > 1) p.Add(forward(1, column));
-      if (p.ShorterThan(piece)) piece = p;
-      return piece;
-    };
-    Piece vertical;
-    if (row > cursorRow_) {
-      vertical.AddCsi(row - cursorRow_, 'B');
-      if (row - cursorRow_ < vertical.length) {
-        vertical.length = 0;
-        for (int k = cursorRow_; k < row; ++k) vertical.Add("\n");
-      }
-    } else if (row < cursorRow_) {
-      vertical.AddCsi(cursorRow_ - row, 'A');
-    }
-    if (cursorColumn_ <= kColumns) {
-      Piece p = vertical;
-      p.Add(horizontal(cursorColumn_));
-      if (p.ShorterThan(best)) best = p;
-    }
-    Piece p;
-    p.Add("\r");
-    p.Add(vertical);
-    p.Add(horizontal(1));
-    if (p.ShorterThan(best)) best = p;
-  }
-  Append(std::string_view(best.bytes, best.length));
-  cursorColumn_ = column;
-  cursorRow_ = row;
+// Moves the terminal's cursor the cheapest way; the cells it may draw again stay as they are.
+void TerminalOutput::AppendMove(Position to, const ScreenView& view) {
+  if (cursor_ == to) return;  // cell after cell in a row: the common case needs no chooser
+  const MoveContext context{.screen = view.screen,
+                            .front = frontKnown_ ? &front_ : nullptr,
+                            .attribute = attribute_,
+                            .cursor = cursor_};
+  Append(CheapestMove(context, to).Bytes());
+  cursor_ = to;
 }
 
 // Sends the colour changes from the terminal's present attribute to the given one.

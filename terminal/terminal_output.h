@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "console/screen.h"
@@ -39,11 +40,10 @@ class TerminalOutput {
 
  private:
   static constexpr size_t kCapacity = 160 * 1024;
-  static constexpr int kUnknown = 0;
 
   void Append(std::string_view bytes);
   void AppendNumber(int number);
-  void AppendMove(int column, int row, const ScreenView& view);
+  void AppendMove(Position to, const ScreenView& view);
   void AppendAttribute(uint8_t attribute);
   void AppendColour(bool foreground, int colour);
   void AppendCell(const ScreenView& view, int column, int row);
@@ -57,9 +57,8 @@ class TerminalOutput {
   Screen front_;
   bool frontKnown_ = false;
   int attribute_ = -1;  // the attribute the terminal draws with, -1 when unknown
-  // The terminal's cursor: column 81 after a cell in column 80; kUnknown when not known.
-  int cursorColumn_ = kUnknown;
-  int cursorRow_ = kUnknown;
+  // The terminal's cursor: column 81 after a cell in column 80; nothing when not known.
+  std::optional<Position> cursor_;
 };
 
 }  // namespace kb

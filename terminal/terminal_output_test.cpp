@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
-#include <array>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <string_view>
 
-#include "base/utf8.h"
-#include "console/colours.h"
 #include "console/cp437.h"
+#include "terminal/vt_screen_test_util.h"
 
 namespace kb {
 namespace {
@@ -31,83 +30,6 @@ void Put(Cells& cells, int column, int row, uint8_t character, uint8_t attribute
   cells.At(row, column) = Cell(character, attribute);
 }
 
-// The first code point of a UTF-8 text.
-uint32_t FirstCodePoint(std::string_view utf8) {
-  Utf8Decoder decoder;
-  char32_t cp = 0;
-  for (char c : utf8)
-    if (decoder.Feed(static_cast<uint8_t>(c), cp) != Utf8Decoder::Result::kPending) break;
-  return cp;
-}
-
-// A terminal emulator in memory that takes the bytes and shows what a real terminal would.
-class Terminal {
- public:
-  Terminal(int columns = 80, int rows = 25) : vt_(vterm_new(rows, columns)) {
-    vterm_set_utf8(vt_, 1);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_enable_altscreen(screen_, 1);
-    vterm_screen_reset(screen_, 1);
-  }
-  ~Terminal() { vterm_free(vt_); }
-
-  void Write(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
-
-  VTermScreenCell Cell(int column, int row) const {
-    VTermScreenCell cell;
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-    return cell;
-  }
-  VTermPos Cursor() const {
-    VTermPos pos;
-    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
-    return pos;
-  }
-
- private:
-  VTerm* vt_;
-  VTermScreen* screen_;
-};
-
-// Expects the terminal colour to be the DOS colour, as an ANSI index or in 24 bits.
-void ExpectColour(const VTermColor& colour, int dos, bool foreground, bool trueColour,
-                  const std::string& where) {
-  if (trueColour) {
-    ASSERT_TRUE(VTERM_COLOR_IS_RGB(&colour)) << where;
-    const Rgb vga = kVgaPalette[static_cast<size_t>(dos)];
-    EXPECT_EQ(colour.rgb.red, vga.red) << where;
-    EXPECT_EQ(colour.rgb.green, vga.green) << where;
-    EXPECT_EQ(colour.rgb.blue, vga.blue) << where;
-  } else {
-    ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&colour)) << where;
-    const int expected = AnsiColourOfDos(dos) + (foreground && (dos & 8) ? 8 : 0);
-    EXPECT_EQ(colour.indexed.idx, expected) << where;
-  }
-}
-
-// Expects every cell of the terminal's top left 80x25 to show the console's cell.
-void ExpectShows(const Terminal& terminal, const Cells& cells, bool trueColour) {
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      const kb::Cell expected = cells.At(row, column);
-      const VTermScreenCell cell = terminal.Cell(column, row);
-      const std::string where = "cell " + std::to_string(column) + "," + std::to_string(row);
-      const uint32_t glyph = FirstCodePoint(Cp437Glyph(expected.Glyph()));
-      EXPECT_EQ(cell.chars[0] == 0 ? uint32_t{' '} : cell.chars[0], glyph) << where;
-      ExpectColour(cell.fg, expected.Attribute() & 15, true, trueColour, where);
-      ExpectColour(cell.bg, (expected.Attribute() >> 4) & 7, false, trueColour, where);
-      EXPECT_EQ(cell.attrs.blink != 0, (expected.Attribute() & 0x80) != 0) << where;
-      if (::testing::Test::HasFailure()) return;
-    }
-  }
-}
-
-void ExpectCursorAt(const Terminal& terminal, int column, int row) {
-  const VTermPos pos = terminal.Cursor();
-  EXPECT_EQ(pos.col + 1, column);
-  EXPECT_EQ(pos.row + 1, row);
-}
-
 Cells RandomCells(std::mt19937& random) {
   Cells cells;
   for (kb::Cell& cell : cells.Cells())
@@ -122,7 +44,7 @@ TEST(TerminalOutputTest, SuccessiveUpdatesShowEveryCellExactly) {
                    std::to_string(width));
       std::mt19937 random(width + trueColour);
       TerminalOutput output(trueColour);
-      Terminal terminal(width, 30);
+      VtScreen terminal(width, 30);
       terminal.Write(output.Enter());
       Cells cells = Blank();
       terminal.Write(output.Repaint(ViewOf(cells)));
@@ -164,20 +86,33 @@ TEST(TerminalOutputTest, OneChangedCellAndAMovedCursorIsCheap) {
   TerminalOutput output(false);
   Cells cells = Blank();
   for (int column = 1; column <= 80; ++column) Put(cells, column, 25, ' ', 0x70);
+  VtScreen terminal;
   Put(cells, 75, 25, '2', 0x70);
-  output.Repaint(ViewOf(cells, 12, 5));
+  terminal.Write(output.Repaint(ViewOf(cells, 12, 5)));
   Put(cells, 75, 25, '3', 0x70);
   const std::string_view bytes = output.Update(ViewOf(cells, 13, 5));
-  EXPECT_EQ(bytes, "\x1b[25;75H3\x1b[5;13H");
+  terminal.Write(bytes);
+  ExpectShows(terminal, cells, false);
+  ExpectCursorAt(terminal, 13, 5);
+  // The least: "ESC [ 25;75 H" (8), the glyph (1), then "ESC [ 5;13 H" (7); the relative ways
+  // ("ESC [ 20 B" or "ESC [ 20 A" and a column move) take 10 each. The goal is at most 20.
+  EXPECT_LE(bytes.size(), 16u);
   EXPECT_LE(bytes.size(), 20u);
 }
 
 TEST(TerminalOutputTest, AdjacentCellsNeedNoMoveAndOneColourChange) {
   TerminalOutput output(false);
   Cells cells = Blank();
-  output.Repaint(ViewOf(cells, 1, 1));
+  VtScreen terminal;
+  terminal.Write(output.Repaint(ViewOf(cells, 1, 1)));
   for (int column = 10; column <= 14; ++column) Put(cells, column, 3, 'A' + column - 10, 0x1E);
-  EXPECT_EQ(output.Update(ViewOf(cells, 15, 3)), "\n\n\x1b[9C\x1b[93;44mABCDE");
+  const std::string_view bytes = output.Update(ViewOf(cells, 15, 3));
+  terminal.Write(bytes);
+  ExpectShows(terminal, cells, false);
+  ExpectCursorAt(terminal, 15, 3);
+  // The least: from (1,1) two line feeds and "ESC [ 9 C" (6), one colour change
+  // "ESC [ 93;44 m" (8) and the five glyphs (5); the cursor then stands where it is to be.
+  EXPECT_LE(bytes.size(), 19u);
 }
 
 TEST(TerminalOutputTest, ColourChangesSendOnlyWhatChanged) {
@@ -220,7 +155,7 @@ TEST(TerminalOutputTest, WantsTrueColour) {
 
 TEST(TerminalOutputTest, CursorInColumn81IsShownInColumn80) {
   TerminalOutput output(false);
-  Terminal terminal;
+  VtScreen terminal;
   Cells cells = Blank();
   Put(cells, 80, 25, 'Z', 0x07);
   terminal.Write(output.Repaint(ViewOf(cells, 81, 25)));
@@ -257,7 +192,7 @@ void ExpectOnlyOwnControls(std::string_view bytes) {
 
 TEST(TerminalOutputTest, EveryByteShowsItsGlyphAndNoneReachesTheTerminalRaw) {
   TerminalOutput output(false);
-  Terminal terminal;
+  VtScreen terminal;
   terminal.Write(output.Enter());
   Cells cells = Blank();
   for (int b = 0; b < 256; ++b) Put(cells, 1 + b % 80, 1 + b / 80, static_cast<uint8_t>(b), 0x07);
@@ -272,7 +207,7 @@ TEST(TerminalOutputTest, EveryByteShowsItsGlyphAndNoneReachesTheTerminalRaw) {
 
 TEST(TerminalOutputTest, LeavePrintsTheLastScreenOnTheNormalScreen) {
   TerminalOutput output(false);
-  Terminal terminal;
+  VtScreen terminal;
   terminal.Write("$ prog\r\n");
   terminal.Write(output.Enter());
   Cells cells = Blank();
@@ -307,7 +242,7 @@ TEST(TerminalOutputTest, LeaveOfABlankScreenPrintsNothing) {
 
 TEST(TerminalOutputTest, ForgetMakesTheNextUpdateDrawEverything) {
   TerminalOutput output(false);
-  Terminal terminal;
+  VtScreen terminal;
   Cells cells = Blank(0x1E);
   Put(cells, 40, 12, 'Q', 0x4F);
   terminal.Write(output.Repaint(ViewOf(cells)));

@@ -1,0 +1,165 @@
+#include "terminal/cursor_moves.h"
+
+#include <cstring>
+
+#include "console/cp437.h"
+
+namespace kb {
+namespace {
+
+// The second piece where it is shorter, else the first: ties keep the first.
+Piece Cheaper(const Piece& first, const Piece& second) {
+  return second.ShorterThan(first) ? second : first;
+}
+
+// The first piece followed by the second.
+Piece Joined(Piece first, const Piece& second) {
+  first.Add(second);
+  return first;
+}
+
+// A given number of the same byte.
+Piece Repeated(char byte, int count) {
+  Piece piece;
+  for (int k = 0; k < count; ++k) piece.Add(std::string_view(&byte, 1));
+  return piece;
+}
+
+}  // namespace
+
+// The piece that loses against every other.
+Piece Piece::TooLong() {
+  Piece piece;
+  piece.tooLong_ = true;
+  return piece;
+}
+
+// Appends bytes, or marks the piece too long where they do not fit.
+void Piece::Add(std::string_view text) {
+  if (tooLong_ || length_ + static_cast<int>(text.size()) > kCapacity) {
+    tooLong_ = true;
+    return;
+  }
+  std::memcpy(bytes_.data() + length_, text.data(), text.size());
+  length_ += static_cast<int>(text.size());
+}
+
+// Appends another piece; a too long one makes this one too long.
+void Piece::Add(const Piece& other) {
+  if (other.tooLong_) tooLong_ = true;
+  Add(other.Bytes());
+}
+
+// Appends a non-negative number in decimal digits.
+void Piece::AddNumber(int number) {
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number > 0);
+  while (count > 0) Add(std::string_view(&digits[--count], 1));
+}
+
+// Appends "ESC [ n final", leaving the number out when it is 1.
+void Piece::AddCsi(int number, char final) {
+  Add("\x1b[");
+  if (number != 1) AddNumber(number);
+  Add(std::string_view(&final, 1));
+}
+
+// CSI row;column H, leaving out the parameters that are 1.
+Piece AbsoluteMove(Position to) {
+  Piece piece("\x1b[");
+  if (to.row != 1 || to.column != 1) piece.AddNumber(to.row);
+  if (to.column != 1) {
+    piece.Add(";");
+    piece.AddNumber(to.column);
+  }
+  piece.Add("H");
+  return piece;
+}
+
+// CSI n G.
+Piece ColumnAbsolute(int column) {
+  Piece piece;
+  piece.AddCsi(column, 'G');
+  return piece;
+}
+
+// CSI n C.
+Piece CursorForward(int columns) {
+  Piece piece;
+  piece.AddCsi(columns, 'C');
+  return piece;
+}
+
+// CSI n D.
+Piece CursorBack(int columns) {
+  Piece piece;
+  piece.AddCsi(columns, 'D');
+  return piece;
+}
+
+// Line feeds (one byte a row), or CSI n B where that is shorter. A line feed keeps the column:
+// raw mode turns output processing (ONLCR) off and the program never sets newline mode (LNM).
+Piece RowsDown(int rows) {
+  if (rows == 0) return {};
+  Piece csi;
+  csi.AddCsi(rows, 'B');
+  return Cheaper(csi, Repeated('\n', rows));
+}
+
+// CSI n A.
+Piece RowsUp(int rows) {
+  Piece piece;
+  piece.AddCsi(rows, 'A');
+  return piece;
+}
+
+// Draws the cells again, stopping once the piece reaches the limit it has to stay under.
+Piece RedrawCells(const MoveContext& context, int row, int from, int to, int limit) {
+  if (context.front == nullptr || context.attribute < 0) return Piece::TooLong();
+  Piece piece;
+  for (int column = from; column < to && piece.Length() < limit; ++column) {
+    const Cell shown = context.front->At(row, column);
+    if (shown != context.screen.At(row, column) || shown.Attribute() != context.attribute)
+      return Piece::TooLong();
+    piece.Add(Cp437Glyph(shown.Glyph()));
+  }
+  return piece;
+}
+
+// CSI n C, or the cells in between drawn again where that is shorter.
+Piece Forward(const MoveContext& context, int row, int from, int to) {
+  if (from == to) return {};
+  const Piece relative = CursorForward(to - from);
+  return Cheaper(relative, RedrawCells(context, row, from, to, relative.Length()));
+}
+
+// The cheapest of CSI n G, forward or back, and CR then forward.
+Piece WithinRow(const MoveContext& context, int row, int from, int to) {
+  if (from == to) return {};
+  Piece best = ColumnAbsolute(to);
+  best = Cheaper(best, to > from ? Forward(context, row, from, to) : CursorBack(from - to));
+  return Cheaper(best, Joined(Piece("\r"), Forward(context, row, 1, to)));
+}
+
+// The cheapest of an absolute move, rows up or down then a move within the row, and a carriage
+// return first; ties keep the earlier.
+Piece CheapestMove(const MoveContext& context, Position to) {
+  if (context.cursor == to) return {};
+  Piece best = AbsoluteMove(to);
+  if (!context.cursor) return best;
+  const Position from = *context.cursor;
+  const Piece vertical =
+      to.row >= from.row ? RowsDown(to.row - from.row) : RowsUp(from.row - to.row);
+  // In column 81 the cursor waits to wrap, and terminals differ in what a relative move does
+  // from there; so from there only moves that set the column (CR first, or absolute) are used.
+  if (from.column <= kColumns)
+    best = Cheaper(best, Joined(vertical, WithinRow(context, to.row, from.column, to.column)));
+  return Cheaper(best,
+                 Joined(Joined(Piece("\r"), vertical), WithinRow(context, to.row, 1, to.column)));
+}
+
+}  // namespace kb

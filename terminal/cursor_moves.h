@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "console/screen.h"
+
+namespace kb {
+
+// A short run of bytes of fixed capacity, built to compare the length of ways to move the
+// cursor. A piece that would overflow is marked too long, so that it is never chosen.
+class Piece {
+ public:
+  static constexpr int kCapacity = 40;
+
+  Piece() = default;
+  explicit Piece(std::string_view text) { Add(text); }
+
+  // A piece that is never chosen: longer than any that fits.
+  static Piece TooLong();
+
+  void Add(std::string_view text);
+  void Add(const Piece& other);
+  void AddNumber(int number);
+  // Appends "ESC [ n final", leaving the number out when it is 1.
+  void AddCsi(int number, char final);
+
+  int Length() const { return tooLong_ ? kCapacity + 1 : length_; }
+  bool ShorterThan(const Piece& other) const { return Length() < other.Length(); }
+  std::string_view Bytes() const { return {bytes_.data(), static_cast<size_t>(length_)}; }
+
+ private:
+  std::array<char, kCapacity> bytes_;  // only the first length_ are set
+  int length_ = 0;
+  bool tooLong_ = false;
+};
+
+// What a cursor move depends on: the terminal's cursor and, for moves that draw cells again,
+// what the terminal shows and what it is to show.
+struct MoveContext {
+  const Screen& screen;           // the cells the terminal is to show
+  const Screen* front = nullptr;  // the cells it shows; nullptr when not known
+  int attribute = -1;             // the attribute it draws with; -1 when not known
+  // The terminal's cursor, column 81 after a cell in column 80; nothing when not known.
+  std::optional<Position> cursor;
+};
+
+// CSI row;column H, leaving out the parameters that are 1.
+Piece AbsoluteMove(Position to);
+// CSI n G: to a column of the cursor's row.
+Piece ColumnAbsolute(int column);
+// CSI n C and CSI n D: n columns right or left.
+Piece CursorForward(int columns);
+Piece CursorBack(int columns);
+// n rows down (line feeds, or CSI n B where that is shorter) or up (CSI n A).
+Piece RowsDown(int rows);
+Piece RowsUp(int rows);
+// The glyphs of the row's cells from column `from` up to `to` (excluded), drawn again; too long
+// unless each shows in the front buffer as it is to stay, in the terminal's present attribute.
+Piece RedrawCells(const MoveContext& context, int row, int from, int to, int limit);
+// Right within the row: CSI n C, or drawing the cells in between again where that is shorter.
+Piece Forward(const MoveContext& context, int row, int from, int to);
+// Within the row from a column 1-80: CSI n G, forward or back, or CR and forward.
+Piece WithinRow(const MoveContext& context, int row, int from, int to);
+// The cheapest bytes that bring the terminal's cursor to a cell (columns 1-80).
+Piece CheapestMove(const MoveContext& context, Position to);
+
+}  // namespace kb
