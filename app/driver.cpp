@@ -11,7 +11,7 @@ namespace kb {
 namespace {
 
 // The run from the first stage to the saved template; ends by throwing ProgramExit.
-void RunStages(Program& program, const Stages& stages) {
+[[noreturn]] void RunStages(Program& program, const Stages& stages) {
   ClearTemplate(program.record);
   program.buffer = std::make_unique<ReadBuffer>();
   program.player.emplace(program.console, program.renderer, program.snapshot, *program.buffer);
@@ -74,7 +74,6 @@ RunOutcome ProgramDriver(Program& program, const Stages& stages) {
   } catch (const std::exception& failure) {
     return RuntimeFailureOutcome(program, failure.what());
   }
-  return {0, ""};
 }
 
 }  // namespace kb
