@@ -4,7 +4,8 @@ the least each update can cost, and how soon a lone Esc is acted on.
 Runs the binary in a pseudo terminal of 80x25 in a scratch copy of the demo screens, leads it
 through the dialogue to the layout editor and measures:
   - showing a full ANSI screen (the layout editor's first screen: the corpus screen MMENU.ANS
-    where ../shared/ansi-corpus is at hand, else DEMO.1),
+    where the ANSI corpus is at hand, else DEMO.1; the corpus folder is $KB_ANSI_CORPUS, by
+    default ../shared/ansi-corpus beside the project),
   - one key in the position picker,
   - one colour step of a 20x10 "#" preview,
   - the time from a lone Esc to the program's answer.
@@ -29,6 +30,12 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 QUIET = 0.3  # seconds without output that end an update
+
+
+def corpus_folder():
+    """The folder of real ANSI screens: $KB_ANSI_CORPUS, else ../shared/ansi-corpus."""
+    return (os.environ.get("KB_ANSI_CORPUS") or
+            os.path.join(ROOT, "..", "shared", "ansi-corpus"))
 
 
 class Pty:
@@ -233,11 +240,14 @@ def main():
         if name.startswith("DEMO."):
             shutil.copy(os.path.join(ROOT, "examples", name), directory)
     # A real screen of the corpus, where there is one, stands in for the first demo screen.
-    corpus_screen = os.path.join(ROOT, "..", "shared", "ansi-corpus", "MMENU.ANS")
+    corpus_screen = os.path.join(corpus_folder(), "MMENU.ANS")
     first_screen = "demo ANSI screen (DEMO.1)"
     if os.path.exists(corpus_screen):
         shutil.copy(corpus_screen, os.path.join(directory, "DEMO.1"))
         first_screen = "corpus ANSI screen (MMENU.ANS)"
+    else:
+        print("No corpus screen at %s (set KB_ANSI_CORPUS): the full screen is DEMO.1." %
+              corpus_screen)
     p = Pty(program, directory, truecolour)
     figures = []
     try:

@@ -2,16 +2,21 @@
 then kulissenbau-vorschau shows its situations in the terminal, checks it and draws it as PNG.
 
 The preview is found beside the main program's build tree (preview/kulissenbau-vorschau), or
-through the environment variable KB_PREVIEW."""
+through the environment variable KB_PREVIEW. KB_PNG_BUILT_IN=0 says that the preview was built
+without pictures (no libansilove); the PNG part then checks only that --png says so."""
 
 import os
 import shlex
 import struct
 import subprocess
+import sys
 import unittest
 
 import harness
 from harness import Terminal, expected_colours, run_dialogue_to_layout, write_ansi_screens
+
+PNG_NOT_BUILT_IN = ("Bilder (--png) sind in dieses Programm nicht eingebaut: libansilove fehlte "
+                    "beim Bauen.\n")
 
 SCREENS = [b"\x1b[2J\x1b[20;5H\x1b[1;32mChat eins\x1b[0m",
            b"\x1b[2J\x1b[20;5H\x1b[1;35mChat zwei\x1b[0m"]
@@ -193,16 +198,24 @@ class PreviewTest(unittest.TestCase):
         self.assertEqual(t.wait_exit(), 0)
         self.assertEqual(t.stty_after(), t.stty_before())
 
-    def test_check_and_png_of_the_dialogue_template(self):
+    def test_check_of_the_dialogue_template(self):
         check = subprocess.run([self.preview, "--check", "test"], cwd=self.maker.dir,
                                capture_output=True, text=True, timeout=60)
         # Situation 1's name field (10-40, centred) and the others hold the bracketed sample.
         self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
         self.assertEqual(check.stdout,
                          "OK: TEST.VLX und die Ansi-Dateien TEST.1 bis TEST.2 sind in Ordnung.\n")
+
+    def test_png_of_the_dialogue_template(self):
         out = os.path.join(self.maker.dir, "bilder")
         png = subprocess.run([self.preview, "--png", out, "TEST"], cwd=self.maker.dir,
                              capture_output=True, text=True, timeout=60)
+        if os.environ.get("KB_PNG_BUILT_IN", "1") == "0":
+            self.assertEqual((png.returncode, png.stdout, png.stderr), (2, "", PNG_NOT_BUILT_IN))
+            self.assertFalse(os.path.exists(out))
+            reason = "pictures are not built in (libansilove was missing when building)"
+            print("PNG part skipped: " + reason, file=sys.stderr)
+            self.skipTest(reason)
         self.assertEqual(png.returncode, 0, png.stderr)
         for s in (1, 2):
             self.assertEqual(png_size(os.path.join(out, "TEST-%d.png" % s)), (640, 400))

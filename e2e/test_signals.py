@@ -23,12 +23,12 @@ class SignalsTest(unittest.TestCase):
             t.wait_for_text("[Weiter]", row=25)
             t.signal(signo)
             code = t.wait_exit()
-            reported = sanitizer_reports and code == 1
+            # In a sanitizer build the sanitizer's handler was there before the program's: it
+            # gets the signal once the terminal is restored, reports on the normal screen and
+            # ends the program its own way.
+            reported = sanitizer_reports and code != expected_code
             if reported:
-                # A sanitizer's own handler was there before the program's: it got the signal
-                # after the terminal was restored, so its report stands on the normal screen.
-                harness.wait_until(lambda: "Sanitizer" in t.history() + t.screen(),
-                                   "the sanitizer's report", None, t.describe)
+                self.assertIn("Sanitizer", t.history() + t.screen())
             else:
                 self.assertEqual(code, expected_code)
             self.assertEqual(t.stty_after(), t.stty_before())

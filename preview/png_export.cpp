@@ -1,8 +1,10 @@
 #include "preview/png_export.h"
 
+#if KB_HAVE_ANSILOVE
 #include <ansilove.h>
-#include <fcntl.h>
 #include <sys/mman.h>
+#endif
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +17,7 @@
 namespace kb {
 namespace {
 
+#if KB_HAVE_ANSILOVE
 constexpr size_t kScreenBytes = kScreenCells * sizeof(Cell);
 
 // The screen's cells in the layout of a raw character/attribute dump, blink bit cleared.
@@ -68,6 +71,7 @@ class RenderContext {
   ansilove_ctx context_{};
   ansilove_options options_{};
 };
+#endif
 
 // Writes all bytes to a new file; false with errno set when anything fails.
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -84,6 +88,11 @@ bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) 
 
 }  // namespace
 
+bool PngExportBuiltIn() {
+  return KB_HAVE_ANSILOVE;
+}
+
+#if KB_HAVE_ANSILOVE
 std::vector<uint8_t> EncodeScreenPng(const Console& console, std::string& problem) {
   RenderContext context;
   if (!context.TakeCells(console)) {
@@ -96,6 +105,12 @@ std::vector<uint8_t> EncodeScreenPng(const Console& console, std::string& proble
   }
   return context.Png();
 }
+#else
+std::vector<uint8_t> EncodeScreenPng(const Console&, std::string& problem) {
+  problem = kPngNotBuiltIn;
+  return {};
+}
+#endif
 
 bool WriteScreenPng(const Console& console, const std::string& path, std::string& problem) {
   const std::vector<uint8_t> png = EncodeScreenPng(console, problem);

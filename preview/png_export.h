@@ -12,6 +12,13 @@ namespace kb {
 inline constexpr int kPngWidth = 640;
 inline constexpr int kPngHeight = 400;
 
+// What the preview says when pictures are asked for but were not built in.
+inline constexpr char kPngNotBuiltIn[] =
+    "Bilder (--png) sind in dieses Programm nicht eingebaut: libansilove fehlte beim Bauen.";
+
+// Whether this program can draw pictures (it was built with libansilove).
+bool PngExportBuiltIn();
+
 // The visible screen as a PNG in the VGA palette and font; empty with a German problem on failure.
 std::vector<uint8_t> EncodeScreenPng(const Console& console, std::string& problem);
 

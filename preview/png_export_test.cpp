@@ -5,9 +5,12 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
+#include <sstream>
 
 #include "console/colours.h"
 #include "preview/composer.h"
+#include "preview/program.h"
 #include "testing/sample_records.h"
 #include "testing/scripted_host.h"
 
@@ -67,6 +70,10 @@ Picture Decode(const std::vector<uint8_t>& png) {
 
 class PngTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    if (!PngExportBuiltIn())
+      GTEST_SKIP() << "pictures are not built in: libansilove was missing when building";
+  }
   Picture Encode() {
     std::string problem;
     const Picture picture = Decode(EncodeScreenPng(console, problem));
@@ -150,6 +157,42 @@ TEST_F(PngTest, WrittenFileIsThePicture) {
   EXPECT_EQ(Decode(ScratchFolder::Read("bild.png")).width, 640u);
   EXPECT_FALSE(WriteScreenPng(console, "fehlt/bild.png", problem));
   EXPECT_EQ(problem.rfind("Kann fehlt/bild.png nicht schreiben: ", 0), 0u) << problem;
+}
+
+TEST_F(PngTest, UsageOffersPicturesWithoutRemark) {
+  EXPECT_NE(UsageText().find("  --png VERZEICHNIS  je Situation ein Bild"), std::string::npos);
+  EXPECT_EQ(UsageText().find("nicht eingebaut"), std::string::npos);
+}
+
+TEST(PngNotBuiltIn, SaysSoAndWritesNoFile) {
+  if (PngExportBuiltIn()) GTEST_SKIP() << "pictures are built in: libansilove was found";
+  ScriptedHost host;
+  Console console(host);
+  std::string problem;
+  EXPECT_TRUE(EncodeScreenPng(console, problem).empty());
+  EXPECT_EQ(problem, kPngNotBuiltIn);
+  ScratchFolder scratch;
+  problem.clear();
+  EXPECT_FALSE(WriteScreenPng(console, "bild.png", problem));
+  EXPECT_EQ(problem, kPngNotBuiltIn);
+  EXPECT_FALSE(std::filesystem::exists("bild.png"));
+}
+
+TEST(PngNotBuiltIn, PreviewEndsWithExitCode2AndSaysSo) {
+  if (PngExportBuiltIn()) GTEST_SKIP() << "pictures are built in: libansilove was found";
+  ScratchFolder scratch;
+  WriteRecordFile("TEST.VLX", SoundRecord(2));
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = PreviewMain({"--png", "bilder", "TEST"}, out, err,
+                               [](const TemplateRecord&, const std::string&) { return 42; });
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(err.str(), std::string(kPngNotBuiltIn) + "\n");
+  EXPECT_EQ(out.str(), "");
+  EXPECT_FALSE(std::filesystem::exists("bilder"));
+  EXPECT_NE(UsageText().find("  --png VERZEICHNIS  je Situation ein Bild"), std::string::npos);
+  EXPECT_NE(UsageText().find("(nicht eingebaut: ohne libansilove gebaut, Exit-Code 2)"),
+            std::string::npos);
 }
 
 }  // namespace

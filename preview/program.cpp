@@ -137,6 +137,10 @@ std::optional<PreviewArguments> ParseArguments(const std::vector<std::string>& a
 }
 
 std::string UsageText() {
+  const std::string pngMissing =
+      PngExportBuiltIn()
+          ? ""
+          : "                     (nicht eingebaut: ohne libansilove gebaut, Exit-Code 2)\n";
   return "Aufruf: kulissenbau-vorschau [--check | --png VERZEICHNIS] NAME\n"
          "\n"
          "Zeigt die Chatsituationen des Templates NAME.VLX mit den Ansi-Dateien\n"
@@ -148,7 +152,8 @@ std::string UsageText() {
          "                     Pfeil links/Bild auf zurück, 1-9 und 0 (=10) wählen,\n"
          "                     Esc oder q beenden\n"
          "  --png VERZEICHNIS  je Situation ein Bild VERZEICHNIS/NAME-1.png ... NAME-n.png,\n"
-         "                     640x400 Punkte, VGA-Farben und -Schrift (wird angelegt)\n"
+         "                     640x400 Punkte, VGA-Farben und -Schrift (wird angelegt)\n" +
+         pngMissing +
          "  --check            prüft NAME.VLX und die Ansi-Dateien, eine Zeile je Befund\n"
          "  -h, --help         diese Hilfe\n"
          "\n"
@@ -167,6 +172,10 @@ int PreviewMain(const std::vector<std::string>& arguments, std::ostream& out, st
   if (parsed->mode == PreviewMode::Help) {
     out << UsageText();
     return kExitOk;
+  }
+  if (parsed->mode == PreviewMode::Png && !PngExportBuiltIn()) {
+    err << kPngNotBuiltIn << "\n";
+    return kExitUnusable;
   }
   try {
     if (parsed->mode == PreviewMode::Check) return RunCheck(parsed->name, out, err);

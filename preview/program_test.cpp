@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "preview/png_export.h"
 #include "testing/sample_records.h"
 
 namespace kb {
@@ -117,6 +118,7 @@ TEST(PreviewMain, UnusableTemplatesEndWithExitCode2) {
   };
   for (const BadFile& c : cases) {
     for (const char* option : {"", "--png"}) {
+      if (*option != '\0' && !PngExportBuiltIn()) continue;  // --png ends before loading
       ScratchFolder scratch;
       c.write();
       std::vector<std::string> arguments{"test"};
@@ -176,6 +178,7 @@ TEST(PreviewMain, CheckReportsFindingsOrOk) {
 }
 
 TEST(PreviewMain, PngWritesOnePicturePerSituation) {
+  if (!PngExportBuiltIn()) GTEST_SKIP() << "pictures are not built in: libansilove was missing";
   ScratchFolder scratch;
   WriteRecordFile("TEST.VLX", SoundRecord(3));
   ScratchFolder::Write("TEST.1", "Eins");

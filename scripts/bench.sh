@@ -10,5 +10,5 @@ cmake --build build/bench -j"$(nproc)" --target bench_renderer bench_terminal_up
   vterm_replay >/dev/null
 build/bench/bench/bench_renderer
 build/bench/bench/bench_terminal_update
-python3 e2e/update_cost.py build/bench/app/kulissenbau build/bench/e2e/vterm_replay
-python3 e2e/update_cost.py build/bench/app/kulissenbau build/bench/e2e/vterm_replay --truecolor
+python3 bench/update_cost.py build/bench/app/kulissenbau build/bench/e2e/vterm_replay
+python3 bench/update_cost.py build/bench/app/kulissenbau build/bench/e2e/vterm_replay --truecolor

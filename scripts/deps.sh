@@ -1,17 +1,52 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, or says how to install them.
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev clang
   tmux python3 libvterm-dev locales libansilove-dev libpng-dev "$@")
+
+# Whether a package is installed.
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
+# The package of the default clang's runtime (libFuzzer, sanitizers), where the distribution
+# ships it apart from clang (Debian 12: libclang-rt-14-dev); nothing when clang carries it.
+clang_runtime() {
+  local major
+  if command -v clang >/dev/null; then
+    major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -1)
+  else
+    major=$(apt-cache depends clang 2>/dev/null | sed -n 's/.*Depends: clang-\([0-9]*\)$/\1/p' |
+      head -1)
+  fi
+  [ -n "$major" ] || return 0
+  # An empty package list (a fresh machine) knows no package: read it once as root.
+  if ! ls /var/lib/apt/lists/ 2>/dev/null | grep -q Packages && [ "$(id -u)" -eq 0 ]; then
+    apt-get update -qq >/dev/null 2>&1 || true
+  fi
+  if apt-cache show "libclang-rt-$major-dev" >/dev/null 2>&1; then echo "libclang-rt-$major-dev"; fi
+}
+
+# Installs the packages as root.
+install_packages() {
+  echo "Installing: $*"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@" >/dev/null
+}
+
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
+if [ ${#missing[@]} -gt 0 ] && [ "$(id -u)" -eq 0 ]; then
+  install_packages "${missing[@]}"
+  missing=()
+fi
+runtime=$(clang_runtime)
+if [ -n "$runtime" ] && ! installed "$runtime"; then missing+=("$runtime"); fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then
-  echo "Installing: ${missing[*]}"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+  install_packages "${missing[@]}"
 else
   echo "Missing packages. Please run:" >&2
   echo "  sudo apt-get install -y ${missing[*]}" >&2

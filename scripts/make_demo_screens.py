@@ -25,6 +25,10 @@ ESC = "\x1b"
 BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, BROWN, LGRAY = range(8)
 DGRAY, LBLUE, LGREEN, LCYAN, LRED, LMAGENTA, YELLOW, WHITE = range(8, 16)
 
+# DOS colour number to the offset of its SGR 30-37 / 40-47 code; the swap of red and blue (and of
+# cyan and brown) is its own inverse, so the list also turns an SGR offset into a DOS colour.
+COLOUR_TO_SGR = [0, 4, 2, 6, 1, 5, 3, 7]
+
 MAILBOX = "Zur Alten Leitung"
 DEFAULT_CELL = (" ", 0x07)
 
@@ -436,10 +440,6 @@ def sgr(old, new):
     return ESC + "[" + ";".join(params) + "m" if params else ""
 
 
-# DOS colour number to the offset of its SGR 30-37 / 40-47 code.
-COLOUR_TO_SGR = [0, 4, 2, 6, 1, 5, 3, 7]
-
-
 # Returns the runs of a row worth writing: (first column, last column), short gaps bridged.
 def row_runs(cells, row):
     used = [c for c in range(1, WIDTH + 1) if cells[row][c] != DEFAULT_CELL]
@@ -469,9 +469,6 @@ def encode_screen(canvas):
 
 
 # ---------------------------------------------------------------- checking
-
-FG_FROM_SGR = [0, 4, 2, 6, 1, 5, 3, 7]
-
 
 class Player:
     """Model of the program's ANSI renderer on a cleared 80x25 screen."""
@@ -538,9 +535,9 @@ class Player:
                 a &= ~0x08
                 a = (a & 0x80) | ((a & 0x07) << 4) | ((a >> 4) & 0x07)
             elif 30 <= n <= 37:
-                a = (a & ~0x07) | FG_FROM_SGR[n - 30]
+                a = (a & ~0x07) | COLOUR_TO_SGR[n - 30]
             elif 40 <= n <= 47:
-                a = (a & ~0x70) | (FG_FROM_SGR[n - 40] << 4)
+                a = (a & ~0x70) | (COLOUR_TO_SGR[n - 40] << 4)
             else:
                 self.dropped.append(f"m{n}")
             self.attribute = a
@@ -601,10 +598,6 @@ class Player:
             else:
                 self.command(chr(b))
                 self.mode, self.params = 0, ""
-
-    # Returns the visible screen as text lines (plain, rows 1..25).
-    def text_lines(self):
-        return [bytes(ch for ch, _ in self.cells[r][1:]).decode("cp437") for r in range(1, 26)]
 
 
 # Plays bytes on a fresh player and returns it.
@@ -684,9 +677,6 @@ def check_round_trip(name, player, canvas):
 
 # ---------------------------------------------------------------- preview
 
-SGR_OF_COLOUR = [0, 4, 2, 6, 1, 5, 3, 7]
-
-
 # Prints a played screen to the terminal, in colour unless plain is asked for.
 def print_preview(name, player, plain):
     print(f"--- {name} " + "-" * (74 - len(name)))
@@ -697,8 +687,8 @@ def print_preview(name, player, plain):
             continue
         parts = []
         for ch, a in player.cells[row][1:]:
-            fg = 90 + SGR_OF_COLOUR[a & 7] if a & 8 else 30 + SGR_OF_COLOUR[a & 7]
-            bg = 40 + SGR_OF_COLOUR[a >> 4 & 7]
+            fg = 90 + COLOUR_TO_SGR[a & 7] if a & 8 else 30 + COLOUR_TO_SGR[a & 7]
+            bg = 40 + COLOUR_TO_SGR[a >> 4 & 7]
             parts.append(f"\x1b[{fg};{bg}m" + bytes([ch]).decode("cp437"))
         print(f"{row:2}|" + "".join(parts) + "\x1b[0m|")
 
