@@ -41,7 +41,7 @@ void AnsiPlayer::PlayFile(FileHandle file) {
     }
     ++readsOfLastPlay_;
     if (count == 0) return;
-    for (ssize_t i = 0; i < count; ++i) renderer_.RenderByte(buffer_[static_cast<size_t>(i)]);
+    renderer_.RenderBlock(buffer_.data(), static_cast<size_t>(count));
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -37,10 +38,15 @@ class AnsiRenderer {
     }
   }
 
+  // Draws a block of an ANSI file: the same as RenderByte on each byte in turn, for any split
+  // of a file into blocks, but with runs of text put at once and whole sequences parsed at once.
+  void RenderBlock(const uint8_t* bytes, size_t count);
+
   Mode CurrentMode() const { return mode_; }
+  // The position the last "s" command saved (0, 0 before any).
+  Position SavedPosition() const { return {savedRow_, savedColumn_}; }
   std::string_view ParameterText() const {
-    return {reinterpret_cast<const char*>(parameters_.data()) + parameterStart_,
-            static_cast<size_t>(parameterEnd_ - parameterStart_)};
+    return {reinterpret_cast<const char*>(parameters_.data()), parameterEnd_};
   }
 
  private:
@@ -62,7 +68,6 @@ class AnsiRenderer {
   // The byte after ESC: "[" opens a control sequence, anything else is dropped with the ESC.
   void RenderAfterEscape(uint8_t byte) {
     mode_ = byte == '[' ? Mode::kSequence : Mode::kText;
-    parameterStart_ = 0;
     parameterEnd_ = 0;
   }
   // Puts a text byte; in the bottom right corner with the right edge moved past column 80.
@@ -74,21 +79,59 @@ class AnsiRenderer {
   }
   void RenderTabOrFormFeed(uint8_t byte);
   void FinishSequence(uint8_t final);
-  void RunCommand(uint8_t final);
-  void SetAttributes();
+  class ParameterReader;
+  // What a sequence does, worked out once from its final byte and parameters.
+  struct Command {
+    enum class Kind : uint8_t {
+      kNothing,
+      kMoveTo,  // to column first, row second
+      kUp,      // by first rows (or columns for kRight and kLeft)
+      kDown,
+      kRight,
+      kLeft,
+      kClearScreen,
+      kClearToLineEnd,
+      kSave,
+      kRestore,
+      kAttributes,        // keeping the bits first, then setting the bits second
+      kAttributesInTurn,  // an "m" with a reverse: each parameter in turn
+    };
+    Kind kind = Kind::kNothing;
+    uint8_t first = 0;
+    uint8_t second = 0;
+  };
+  // A sequence seen before: its bytes from "[" to the final byte (at most 8, the first in the
+  // lowest byte, the rest 0) and its command.
+  struct KnownSequence {
+    uint64_t bytes = 0;
+    Command command;
+  };
+  static Command Describe(uint8_t final, ParameterReader parameters);
+  static Command DescribeAttributes(ParameterReader parameters);
+  void Run(const Command& command, ParameterReader parameters);
+  void RunCommand(uint8_t final, ParameterReader parameters);
+  void SetAttributes(ParameterReader parameters);
   void MoveTo(int column, int row);
-  int16_t NextParameter();
   void EndSequence();
+
+  // The block path.
+  void PutTextRun(const uint8_t* bytes, size_t count);
+  void PutTextRunToCorner(const uint8_t* bytes, size_t count);
+  const uint8_t* RenderOtherSequence(const uint8_t* bytes, const uint8_t* end, uint64_t finals);
+  const uint8_t* RenderUntilText(const uint8_t* bytes, const uint8_t* end);
+  static void Learn(KnownSequence& known, uint64_t key, const uint8_t* final,
+                    ParameterReader parameters);
 
   Console& console_;
   Mode mode_ = Mode::kText;
-  // The parameter text is parameters_[parameterStart_, parameterEnd_): collected at the end,
-  // taken parameter by parameter from the start.
-  uint8_t parameterStart_ = 0;
+  // The parameter text collected so far is parameters_[0, parameterEnd_).
   uint8_t parameterEnd_ = 0;
   std::array<uint8_t, 255> parameters_{};
   uint8_t savedColumn_ = 0;
   uint8_t savedRow_ = 0;
+  // The commands of sequences seen before, by a hash of their bytes: the block path runs these
+  // instead of parsing the same parameters again.
+  std::array<KnownSequence, 256> knownSequences_{};
 };
 
 }  // namespace kb

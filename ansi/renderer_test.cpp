@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/program_exit.h"
 #include "testing/scripted_host.h"
 
 namespace kb {
@@ -342,6 +343,142 @@ TEST_F(RendererTest, ScrollingFillsTheNewRowInTheCurrentAttribute) {
   Render("\x1b[44m\x1b[25;1H\n");
   EXPECT_EQ(console.AttributeAt(1, 25), 0x17);
   EXPECT_EQ(console.AttributeAt(1, 24), 0x07);
+}
+
+// Input for the block path: rendered byte by byte on one console and as the blocks between the
+// cut offsets on another, both starting from the same cursor.
+struct BlockCase {
+  const char* name;
+  int startColumn;
+  int startRow;
+  std::string input;
+  std::vector<size_t> cuts = {};
+};
+
+// A console and renderer started at a cursor position, as each block case needs two.
+struct Playback {
+  Playback(int column, int row) {
+    console.MoveCursor(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
+  }
+  ScriptedHost host;
+  Console console{host};
+  AnsiRenderer renderer{console};
+};
+
+const uint8_t* BytesOf(const std::string& text) {
+  return reinterpret_cast<const uint8_t*>(text.data());
+}
+
+// Expects the block path to leave everything as the byte path does: cells and the memory behind
+// them, cursor, attribute, mode, parameter text and saved position.
+void ExpectBlocksRenderAsBytes(const BlockCase& c) {
+  SCOPED_TRACE(c.name);
+  Playback bytes(c.startColumn, c.startRow);
+  Playback blocks(c.startColumn, c.startRow);
+  for (char b : c.input) bytes.renderer.RenderByte(static_cast<uint8_t>(b));
+  size_t from = 0;
+  std::vector<size_t> cuts = c.cuts;
+  cuts.push_back(c.input.size());
+  for (size_t cut : cuts) {
+    blocks.renderer.RenderBlock(BytesOf(c.input) + from, cut - from);
+    from = cut;
+  }
+  CellMemory expected;
+  CellMemory actual;
+  bytes.console.CopyCellsTo(expected);
+  blocks.console.CopyCellsTo(actual);
+  EXPECT_TRUE(actual == expected);
+  EXPECT_EQ(blocks.console.Cursor(), bytes.console.Cursor());
+  EXPECT_EQ(blocks.console.CurrentAttribute(), bytes.console.CurrentAttribute());
+  EXPECT_EQ(blocks.renderer.CurrentMode(), bytes.renderer.CurrentMode());
+  EXPECT_EQ(blocks.renderer.ParameterText(), bytes.renderer.ParameterText());
+  EXPECT_EQ(blocks.renderer.SavedPosition(), bytes.renderer.SavedPosition());
+  EXPECT_EQ(blocks.host.bells, bytes.host.bells);
+}
+
+// Text after a sequence, long enough that the block path runs the sequence straight from the
+// block rather than byte by byte near its end.
+const std::string kTail = "0123456789abcdef";
+
+TEST(RendererBlocks, BlocksMayEndAnywhereInASequence) {
+  const BlockCase cases[] = {
+      {"block ends after ESC", 1, 1, "ab\x1b[1;33mcd" + kTail, {3}},
+      {"block ends after ESC [", 1, 1, "ab\x1b[5;10Hx" + kTail, {4}},
+      {"block ends inside the parameters", 1, 1, "\x1b[1;3" + std::string("3mx") + kTail, {5}},
+      {"block ends after a ;", 1, 1, "\x1b[12;" + std::string("40H*") + kTail, {5}},
+      {"block ends right before the final", 3, 3, "\x1b[2" + std::string("Aup") + kTail, {4}},
+      {"ESC ending one block drops the next block's first byte",
+       1,
+       1,
+       "x\x1b" + std::string("Ay"),
+       {2}},
+      {"ESC ESC across blocks", 1, 1, "\x1b\x1b[5Cz" + kTail, {1}},
+      {"every block one byte",
+       1,
+       1,
+       "a\x1b[1;31mb\x1b[3;4Hc\x1b[s\x1b[u\x1b[2Dd" + kTail,
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}},
+      {"parameter text over 255 bytes across blocks",
+       1,
+       1,
+       "\x1b[" + std::string(300, '0') + "5;7H" + kTail,
+       {100, 260}},
+  };
+  for (const BlockCase& c : cases) ExpectBlocksRenderAsBytes(c);
+}
+
+TEST(RendererBlocks, TextRunsInTheBottomRow) {
+  const std::string row = std::string(79, 'a') + "z";
+  const BlockCase cases[] = {
+      {"a run reaching column 80 of row 25", 1, 25, row, {}},
+      {"a run past column 80 of row 25 scrolls once", 1, 25, row + "qrs" + kTail, {}},
+      {"a run over rows 24 and 25 and past the corner", 41, 24, row + row + "tail", {}},
+      {"from column 79 of row 25", 79, 25, "xyz", {}},
+      {"from column 80 of row 25", 80, 25, "xyz", {}},
+      {"column 81 then a sequence", 80, 25, "x\x1b[Cy" + kTail, {}},
+      {"cut at the corner", 1, 25, row + "qr", {79, 80}},
+      {"a run wrapping at column 80 above row 25", 70, 3, row, {}},
+      {"a long run over many rows", 5, 2, std::string(2000, 'w') + kTail, {1000}},
+  };
+  for (const BlockCase& c : cases) ExpectBlocksRenderAsBytes(c);
+}
+
+TEST(RendererBlocks, WholeSequencesRunAsTheByteParserRunsThem) {
+  const BlockCase cases[] = {
+      {"reset", 1, 1, "\x1b[1;31ma\x1b[0mb" + kTail},
+      {"bright white", 1, 1, "\x1b[1;37mc" + kTail},
+      {"reverse keeps blink", 1, 1, "\x1b[5;34;42m\x1b[7mr" + kTail},
+      {"empty and unknown m parameters", 1, 1, "\x1b[1;;5;99mx\x1b[m\x1b[;mx" + kTail},
+      {"cursor position, save and restore", 1, 1, "\x1b[5;10Hx\x1b[s\x1b[22H\x1b[uy" + kTail},
+      {"cursor moves", 40, 12, "\x1b[3C\x1b[2A\x1b[B\x1b[D\x1b[99C\x1b[0D" + kTail},
+      {"longer than 8 bytes", 1, 1, "\x1b[0;1;33;44mx\x1b[012;0040Hy" + kTail},
+      {"saturated parameters", 10, 10, "\x1b[65537A\x1b[99999999999;5H" + kTail},
+      {"clears", 5, 5, "abc\x1b[44m\x1b[2Jd\x1b[3;1Hxyz\x1b[1;2H\x1b[K" + kTail},
+      {"faulty sequences", 1, 1,
+       "\x1b[?7h\x1b[1\x1b[0m\x1b[\r\n\x1b"
+       "Az\x1b[5F" +
+           kTail},
+      {"controls, tab and form feed", 1, 1,
+       "a\tb\x07"
+       "c\bd\r\ne\x0c\x01\x1a" +
+           kTail},
+      {"a sequence seen again after another in its place", 1, 1,
+       "\x1b[31mx\x1b[32my\x1b[31mz\x1b[0m" + kTail},
+  };
+  for (const BlockCase& c : cases) ExpectBlocksRenderAsBytes(c);
+}
+
+TEST(RendererBlocks, APendingBreakStopsTheBlockBeforeItsText) {
+  ScriptedHost host;
+  Console console(host);
+  AnsiRenderer renderer(console);
+  host.Break();
+  host.ReadKey();
+  const std::string input = "\x1b[5;10Htext" + kTail;
+  EXPECT_THROW(renderer.RenderBlock(BytesOf(input), input.size()), ProgramExit);
+  EXPECT_EQ(console.CharAt(10, 5), '^');
+  EXPECT_EQ(console.CharAt(11, 5), 'C');
+  EXPECT_EQ(console.CharAt(12, 5), ' ');
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "console/program_exit.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kb {
 
@@ -40,8 +45,9 @@ void Console::PutLine(std::string_view text) {
 }
 
 void Console::PutCharAtRightEdge(uint8_t byte) {
+  CheckBreak();  // before the edge moves, so that a break never leaves it moved
   rightEdge_ = kColumns + 1;
-  PutChar(byte);
+  Emit(byte);
   rightEdge_ = kColumns;
 }
 
@@ -125,6 +131,89 @@ void Console::CopyCellsFrom(const CellMemory& memory) {
   topRow_ = 0;
   ring_ = memory.screen;
   behind_ = memory.behind;
+}
+
+// Fast text runs, for the ANSI renderer's block path.
+
+namespace {
+
+// Writes count cells from glyph bytes in one attribute.
+void FillCells(Cell* cells, const uint8_t* glyphs, size_t count, uint8_t attribute) {
+  for (size_t i = 0; i < count; ++i) cells[i] = Cell(glyphs[i], attribute);
+}
+
+#if defined(__SSE2__)
+// Four cells from four glyph bytes in the attribute bytes.
+__m128i FourCells(const uint8_t* glyphs, __m128i attributes) {
+  uint32_t four;
+  std::memcpy(&four, glyphs, sizeof four);
+  return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), attributes);
+}
+
+// Eight cells from eight glyph bytes in the attribute bytes.
+__m128i EightCells(const uint8_t* glyphs, __m128i attributes) {
+  return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(glyphs)), attributes);
+}
+
+// Writes 1 to 16 cells from glyph bytes in one attribute with two stores that overlap where
+// count is less than twice their size: the first and the last 8, 4 or 1 cells (and the middle
+// one for 3).
+void FillFewCells(Cell* cells, const uint8_t* glyphs, size_t count, uint8_t attribute) {
+  const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
+  if (count >= 8) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), EightCells(glyphs, attributes));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + count - 8),
+                     EightCells(glyphs + count - 8, attributes));
+  } else if (count >= 4) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(cells), FourCells(glyphs, attributes));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(cells + count - 4),
+                     FourCells(glyphs + count - 4, attributes));
+  } else {
+    cells[0] = Cell(glyphs[0], attribute);
+    cells[count / 2] = Cell(glyphs[count / 2], attribute);
+    cells[count - 1] = Cell(glyphs[count - 1], attribute);
+  }
+}
+#else
+// Writes 1 to 16 cells from glyph bytes in one attribute.
+void FillFewCells(Cell* cells, const uint8_t* glyphs, size_t count, uint8_t attribute) {
+  FillCells(cells, glyphs, count, attribute);
+}
+#endif
+
+}  // namespace
+
+// One break check, then the cells: at once for a short run that ends within its row.
+void Console::PutTextRun(const uint8_t* bytes, size_t count) {
+  CheckBreak();
+  // Most runs are short and end before the last column of the row.
+  if (count - 1 < 16 && count < static_cast<size_t>(kColumns + 1 - column_)) {
+    FillFewCells(&Visible(row_, column_), bytes, count, attribute_);
+    column_ += static_cast<int>(count);
+    return;
+  }
+  PutTextRunOverRows(bytes, count);
+}
+
+// Puts a run row by row: each piece up to the end of its row, then the wrap PutCell makes
+// after the last column.
+void Console::PutTextRunOverRows(const uint8_t* bytes, size_t count) {
+  while (count > 0) {
+    if (column_ > kColumns) {
+      PutCell(*bytes++);
+      --count;
+      continue;
+    }
+    const size_t piece = std::min(count, static_cast<size_t>(kColumns + 1 - column_));
+    FillCells(&Visible(row_, column_), bytes, piece, attribute_);
+    column_ += static_cast<int>(piece);
+    bytes += piece;
+    count -= piece;
+    if (column_ > rightEdge_) {
+      column_ = 1;
+      LineFeed();
+    }
+  }
 }
 
 }  // namespace kb

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -59,6 +60,10 @@ class Console {
   uint8_t CharAt(int column, int row) const { return Visible(row, column).Glyph(); }
   uint8_t AttributeAt(int column, int row) const { return Visible(row, column).Attribute(); }
 
+  // Puts bytes that are none of BEL, BS, LF and CR exactly as PutChar on each in turn would
+  // (wrapping and scrolling alike), with one break check for the whole run.
+  void PutTextRun(const uint8_t* bytes, size_t count);
+
   // What happens on Ctrl-Break after "^C" is shown; it must end the run (throw ProgramExit).
   void SetBreakAction(std::function<void()> action) { breakAction_ = std::move(action); }
 
@@ -74,7 +79,8 @@ class Console {
   // The cell at a cursor position; column 81 is where the memory continues behind the row.
   Cell& CellAtCursor(int column, int row) {
     if (column <= kColumns) return Visible(row, column);
-    return row < kRows ? Visible(row + 1, 1) : behind_[0];
+    if (row < kRows) return Visible(row + 1, 1);
+    return behind_[0];
   }
   // Copies the screen rows in their order from the top.
   void CopyScreenRows(Screen& out) const;
@@ -99,6 +105,8 @@ class Console {
     }
   }
   void EmitControl(uint8_t byte);
+  // For the fast text runs: a run that reaches the end of its row.
+  void PutTextRunOverRows(const uint8_t* bytes, size_t count);
   void LineFeed();
   void ScrollUp();
 

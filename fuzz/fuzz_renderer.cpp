@@ -14,7 +14,9 @@ void CheckInvariants(const kb::Console& console, const kb::AnsiRenderer& rendere
   const int row = console.CursorRow();
   if (row < 1 || row > 25 || column < 1 || column > 81) __builtin_trap();
   if (column == 81 && row != 25) __builtin_trap();
-  if (renderer.CurrentMode() > AnsiRenderer::Mode::kSequence || renderer.ParameterText().size() > 255) __builtin_trap();
+  if (renderer.CurrentMode() > kb::AnsiRenderer::Mode::kSequence ||
+      renderer.ParameterText().size() > 255)
+    __builtin_trap();
 }
 
 }  // namespace

@@ -58,14 +58,13 @@ void DrawWindow(CellPainter& painter, const WindowLayout& entry, int w) {
   // As in the layout editor's preview, a window with corners the wrong way round shows nothing.
   if (entry.Right < entry.Left || entry.Bottom < entry.Top) return;
   const uint8_t attribute = ColourAttribute(entry.TextForeground, entry.TextBackground);
-  const int left = Clamp(entry.Left, kColumns);
-  const int right = Clamp(entry.Right, kColumns);
-  const int top = Clamp(entry.Top, kLastLayoutRow);
-  const int bottom = Clamp(entry.Bottom, kLastLayoutRow);
-  for (int row = top; row <= bottom; ++row)
-    for (int column = left; column <= right; ++column) painter.Put(column, row, ' ', attribute);
-  for (int line = 0; line < kSampleTextLines && top + line <= bottom; ++line)
-    painter.PutText(left, top + line, SampleChatLine(w, line), attribute, right);
+  const Rect area{Clamp(entry.Top, kLastLayoutRow), Clamp(entry.Left, kColumns),
+                  Clamp(entry.Bottom, kLastLayoutRow), Clamp(entry.Right, kColumns)};
+  for (int row = area.top; row <= area.bottom; ++row)
+    for (int column = area.left; column <= area.right; ++column)
+      painter.Put(column, row, ' ', attribute);
+  for (int line = 0; line < kSampleTextLines && line < area.Height(); ++line)
+    painter.PutText(area.left, area.top + line, SampleChatLine(w, line), attribute, area.right);
 }
 
 // Puts the window's sample user name, bracketed, into its name field.
