@@ -69,7 +69,7 @@ ScreenCheck AnsiPlayer::CheckAnsiScreen(const std::string& fileName) {
   PlayFile(std::move(file));
   const int row = console_.CursorRow();
   snapshot_.RestoreScreen(console_);
-  return row > 24 ? ScreenCheck::TooLong : ScreenCheck::Fits;
+  return row > kLastLayoutRow + 1 ? ScreenCheck::TooLong : ScreenCheck::Fits;
 }
 
 }  // namespace kb

@@ -14,6 +14,9 @@ static_assert(std::endian::native == std::endian::little, "cells are stored glyp
 inline constexpr int kColumns = 80;
 inline constexpr int kRows = 25;
 inline constexpr int kScreenCells = kColumns * kRows;
+// The chat keeps rows 24 and 25 for its status lines: screens, windows and name fields lie in
+// rows 1-23.
+inline constexpr int kLastLayoutRow = 23;
 // The bytes of the text mode's cell memory; the visible screen is its first 4000.
 inline constexpr int kCellMemoryBytes = 8000;
 

@@ -41,7 +41,7 @@ std::string WindowPrefix(int s, int w) {
 
 // True when every position and the alignment of the name field are in range.
 bool NameFieldInRange(const WindowLayout& e) {
-  return e.NameStart >= 1 && e.NameStart <= 80 && e.NameEnd >= 1 && e.NameEnd <= 80 &&
+  return e.NameStart >= 1 && e.NameStart <= kColumns && e.NameEnd >= 1 && e.NameEnd <= kColumns &&
          e.NameAlignment >= static_cast<uint8_t>(Alignment::kLeft) &&
          e.NameAlignment <= static_cast<uint8_t>(Alignment::kRight);
 }
@@ -58,7 +58,7 @@ void CheckNameField(std::vector<std::string>& findings, const std::string& prefi
   const int length = static_cast<int>(BracketedName(record, kLongSampleName).size());
   const int first = NameStartColumn(e, length);
   const int last = first + length - 1;
-  if (first >= 1 && last <= 80) return;
+  if (first >= 1 && last <= kColumns) return;
   findings.push_back(prefix + "der Beispielname mit Klammern (" + std::to_string(length) +
                      " Zeichen) stünde in den Spalten " + std::to_string(first) + " bis " +
                      std::to_string(last) + ", außerhalb 1 bis 80.");
@@ -69,15 +69,15 @@ void CheckWindow(std::vector<std::string>& findings, const TemplateRecord& recor
   const WindowLayout& e = WindowEntry(record, s, w);
   const std::string prefix = WindowPrefix(s, w);
   const FieldRule rules[] = {
-      {"linke Spalte (Left)", e.Left, 1, 80},
-      {"obere Zeile (Top)", e.Top, 1, 23},
-      {"rechte Spalte (Right)", e.Right, 1, 80},
-      {"untere Zeile (Bottom)", e.Bottom, 1, 23},
+      {"linke Spalte (Left)", e.Left, 1, kColumns},
+      {"obere Zeile (Top)", e.Top, 1, kLastLayoutRow},
+      {"rechte Spalte (Right)", e.Right, 1, kColumns},
+      {"untere Zeile (Bottom)", e.Bottom, 1, kLastLayoutRow},
       {"Textfarbe vorne (TextForeground)", e.TextForeground, 0, 15},
       {"Textfarbe hinten (TextBackground)", e.TextBackground, 0, 7},
-      {"Anfang des Namensfeldes (NameStart)", e.NameStart, 1, 80},
-      {"Ende des Namensfeldes (NameEnd)", e.NameEnd, 1, 80},
-      {"Zeile des Namensfeldes (NameRow)", e.NameRow, 1, 23},
+      {"Anfang des Namensfeldes (NameStart)", e.NameStart, 1, kColumns},
+      {"Ende des Namensfeldes (NameEnd)", e.NameEnd, 1, kColumns},
+      {"Zeile des Namensfeldes (NameRow)", e.NameRow, 1, kLastLayoutRow},
       {"Namensfarbe vorne (NameForeground)", e.NameForeground, 0, 15},
       {"Namensfarbe hinten (NameBackground)", e.NameBackground, 0, 7},
       {"Ausrichtung (NameAlignment)", e.NameAlignment, 1, 3},

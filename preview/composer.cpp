@@ -9,8 +9,7 @@
 namespace kb {
 namespace {
 
-constexpr int kLastLayoutRow = 23;  // rows 24 and 25 are the status lines
-constexpr int kStatusRow = 24;
+constexpr int kStatusRow = kLastLayoutRow + 1;
 
 constexpr std::array<std::string_view, 10> kSampleNames = {
     "Knut", "Heike",        "SysOp Ralf", "Brigitte", "Jürgen",

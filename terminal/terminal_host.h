@@ -2,7 +2,6 @@
 
 #include <termios.h>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,7 +46,6 @@ class TerminalHost : public Host {
   void Draw(bool everything);
   void WriteAll(std::string_view bytes);
   void ReadWaitingInput(int timeoutMs);
-  void TakeDecoderEvents();
   void ServiceSignals();
   void CheckWindowSize();
   void Suspend();
@@ -61,8 +59,8 @@ class TerminalHost : public Host {
   Screen shown_;  // the console's screen as last given to Show
   Position shownCursor_;
   bool tooSmall_ = false;
-  int columns_ = 80;
-  int rows_ = 25;
+  int columns_ = kColumns;  // the window's size
+  int rows_ = kRows;
   bool breakPending_ = false;
   bool suspendPending_ = false;
   bool hungUp_ = false;

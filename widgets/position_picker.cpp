@@ -8,7 +8,6 @@ namespace {
 
 constexpr uint8_t kInstructionAttribute = 0x1F;
 constexpr uint8_t kInfoAttribute = 0x70;
-constexpr int kLastPickableRow = 23;
 
 // Writes one status row from column 1: a blank, the text, then the attribute to the row's end.
 void PutStatusRow(Console& console, uint8_t row, uint8_t attribute, std::string_view text) {
@@ -52,10 +51,10 @@ void ApplyScanCode(Scan scan, uint8_t& column, uint8_t& row) {
       column = kColumns;
       break;
     case Scan::kDown:
-      row = static_cast<uint8_t>(std::min(row + 1, kLastPickableRow));
+      row = static_cast<uint8_t>(std::min(row + 1, kLastLayoutRow));
       break;
     case Scan::kPageDown:
-      row = kLastPickableRow;
+      row = kLastLayoutRow;
       break;
     default:
       break;
