@@ -14,17 +14,19 @@ namespace kb {
 namespace {
 
 constexpr uint8_t kTab = 9;
+constexpr uint8_t kLineFeed = 10;
+constexpr uint8_t kFormFeed = 12;
+constexpr uint8_t kCarriageReturn = 13;
 constexpr uint8_t kEscape = 27;
 // The block path classifies this many bytes at once, and looks for a text run's end in this
 // many at once beyond them.
 constexpr size_t kWindow = 64;
 constexpr size_t kScan = 16;
-// A sequence is run straight from the block when all of it lies within this many bytes of the
-// ESC; the window is moved on when fewer are left in it.
-constexpr size_t kSequenceRoom = 16;
+// The window is moved on when fewer bytes than this are left in it, so that a sequence of up to
+// 8 bytes after its ESC lies in it, and so do the 8 bytes after the ESC read for its key.
+constexpr size_t kSequenceRoom = 9;
 // The slot of a known sequence: the top bits of its bytes times a large odd number.
 constexpr uint64_t kKeyHashFactor = 0x9E3779B97F4A7C15u;
-constexpr int kKeyHashShift = 56;
 // The bits of the first n bytes of a number read from memory, by n.
 constexpr std::array<uint64_t, 9> kKeyMasks = [] {
   std::array<uint64_t, 9> masks{};
@@ -90,24 +92,11 @@ constexpr bool EndsTextRun(uint8_t byte) {
 }
 
 // Which bytes of a window of kWindow bytes end a text run and which are parameter bytes: bit i
-// for byte i. Bytes past the end of the block end a text run and are no parameter bytes.
+// for byte i.
 struct ByteClasses {
   uint64_t ends = 0;
   uint64_t parameters = 0;
 };
-
-// Classifies the window at bytes one byte at a time: for the end of a block.
-ByteClasses ClassifyBytes(const uint8_t* bytes, const uint8_t* end) {
-  const size_t count = std::min(kWindow, static_cast<size_t>(end - bytes));
-  ByteClasses classes;
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t byte = bytes[i];
-    classes.ends |= static_cast<uint64_t>(EndsTextRun(byte)) << i;
-    classes.parameters |= static_cast<uint64_t>((byte >= '0' && byte <= '9') || byte == ';') << i;
-  }
-  if (count < kWindow) classes.ends |= ~uint64_t{0} << count;
-  return classes;
-}
 
 #if defined(__SSE2__)
 // Bit i is set when bytes[i] ends a run of text; reads kScan bytes.
@@ -131,9 +120,8 @@ uint32_t ParameterBytes(const uint8_t* bytes) {
       _mm_movemask_epi8(_mm_andnot_si128(colon, _mm_and_si128(fromZero, toSemicolon))));
 }
 
-// Classifies the window at bytes, kScan bytes at a time where all of it lies in the block.
-ByteClasses Classify(const uint8_t* bytes, const uint8_t* end) {
-  if (end - bytes < static_cast<ptrdiff_t>(kWindow)) return ClassifyBytes(bytes, end);
+// Classifies the kWindow bytes at bytes, kScan at a time.
+ByteClasses ClassifyWindow(const uint8_t* bytes) {
   ByteClasses classes;
   for (size_t i = 0; i < kWindow; i += kScan) {
     classes.ends |= static_cast<uint64_t>(TextRunEnds(bytes + i)) << i;
@@ -149,9 +137,15 @@ uint32_t TextRunEnds(const uint8_t* bytes) {
   return ends;
 }
 
-// Classifies the window at bytes.
-ByteClasses Classify(const uint8_t* bytes, const uint8_t* end) {
-  return ClassifyBytes(bytes, end);
+// Classifies the kWindow bytes at bytes one at a time.
+ByteClasses ClassifyWindow(const uint8_t* bytes) {
+  ByteClasses classes;
+  for (size_t i = 0; i < kWindow; ++i) {
+    const uint8_t byte = bytes[i];
+    classes.ends |= static_cast<uint64_t>(EndsTextRun(byte)) << i;
+    classes.parameters |= static_cast<uint64_t>((byte >= '0' && byte <= '9') || byte == ';') << i;
+  }
+  return classes;
 }
 #endif
 
@@ -328,10 +322,10 @@ const uint8_t* AnsiRenderer::RenderUntilText(const uint8_t* bytes, const uint8_t
   return bytes;
 }
 
-// Renders the escape sequence at bytes (an ESC, in plain text) that the fast path in RenderBlock
-// leaves: ESC without "[", a sequence longer than 8 bytes after the ESC, or one near the end of
-// the block; finals has a bit for each byte from bytes on that is no parameter byte, as far as
-// the window is known. Returns where plain text starts again, or end.
+// Renders the escape sequence at bytes (an ESC, in plain text) that RenderSequence leaves: one
+// longer than 8 bytes after the ESC, or one whose final byte is not in the window; finals has a
+// bit for each byte from bytes on that is no parameter byte, as far as the window is known.
+// Returns where plain text starts again, or end.
 const uint8_t* AnsiRenderer::RenderOtherSequence(const uint8_t* bytes, const uint8_t* end,
                                                  uint64_t finals) {
   const uint8_t* const final = bytes + std::countr_zero(finals);
@@ -341,7 +335,26 @@ const uint8_t* AnsiRenderer::RenderOtherSequence(const uint8_t* bytes, const uin
   }
   // ESC and anything but "[" are dropped together.
   if (bytes[1] != '[') return bytes + 2;
+  if (final - bytes <= static_cast<ptrdiff_t>(2 * sizeof(uint64_t)))
+    return RenderLongSequence(bytes, final);
   RunCommand(*final, ParameterReader(bytes + 2, final));
+  return final + 1;
+}
+
+// Renders a sequence of 9 to 16 bytes after its ESC, "[" the first, with its final byte in the
+// block: looked up among the known long ones by its first 8 and last 8 bytes and its length.
+const uint8_t* AnsiRenderer::RenderLongSequence(const uint8_t* bytes, const uint8_t* final) {
+  uint64_t first;
+  uint64_t last;
+  std::memcpy(&first, bytes + 1, sizeof first);
+  std::memcpy(&last, final + 1 - sizeof last, sizeof last);
+  const auto length = static_cast<uint8_t>(final - bytes);
+  const uint64_t hash = (first ^ (last * kKeyHashFactor) ^ length) * kKeyHashFactor;
+  KnownLongSequence& known = knownLongSequences_[hash >> (64 - kKnownLongSequenceBits)];
+  const ParameterReader parameters(bytes + 2, final);
+  if (known.first != first || known.last != last || known.length != length)
+    known = {first, last, length, Describe(*final, parameters)};
+  Run(known.command, parameters);
   return final + 1;
 }
 
@@ -350,6 +363,35 @@ const uint8_t* AnsiRenderer::RenderOtherSequence(const uint8_t* bytes, const uin
 void AnsiRenderer::Learn(KnownSequence& known, uint64_t key, const uint8_t* final,
                          ParameterReader parameters) {
   known = {key, Describe(*final, parameters)};
+}
+
+// Renders the escape sequence at bytes, with the 8 bytes after it readable; finals as for
+// RenderOtherSequence. One of at most 8 bytes after its ESC is looked up among the known ones by
+// those bytes, so that its parameters are parsed only once. Returns where plain text starts again.
+inline const uint8_t* AnsiRenderer::RenderSequence(const uint8_t* bytes, const uint8_t* end,
+                                                   uint64_t finals) {
+  // With the top bit set, as no sequence this short ends there, finals is never 0 here.
+  const auto length = static_cast<size_t>(std::countr_zero(finals | uint64_t{1} << 63));
+  if (length > sizeof(uint64_t)) return RenderOtherSequence(bytes, end, finals);
+  // The bytes from "[" to the final byte, read as one number, find the command seen before.
+  uint64_t key;
+  std::memcpy(&key, bytes + 1, sizeof key);
+  key &= kKeyMasks[length];
+  KnownSequence& known = knownSequences_[(key * kKeyHashFactor) >> (64 - kKnownSequenceBits)];
+  const uint8_t* const final = bytes + length;
+  const ParameterReader parameters(bytes + 2, final);
+  if (known.bytes != key) [[unlikely]] {
+    // ESC and anything but "[" are dropped together; no known sequence starts so.
+    if (bytes[1] != '[') return bytes + 2;
+    Learn(known, key, final, parameters);
+  }
+  const Command& command = known.command;
+  // Colour changes are the commonest by far.
+  if (command.kind == Command::Kind::kAttributes)
+    console_.SetAttribute((console_.CurrentAttribute() & command.first) | command.second);
+  else
+    Run(command, parameters);
+  return final + 1;
 }
 
 // Puts a run of text bytes as PutTextByte on each in turn would that reaches the bottom right
@@ -374,67 +416,101 @@ void AnsiRenderer::PutTextRunToCorner(const uint8_t* bytes, size_t count) {
   }
 }
 
-// Puts a run of text bytes as PutTextByte on each in turn would: at once when it ends before
-// the bottom right corner.
-void AnsiRenderer::PutTextRun(const uint8_t* bytes, size_t count) {
+// Puts a run that is not short (see Console::IsShortRun) as PutTextByte on each byte in turn
+// would, but for the break check: at once when it ends before the bottom right corner.
+void AnsiRenderer::PutLongTextRun(const uint8_t* bytes, size_t count) {
   const int column = console_.CursorColumn();
   const int toCorner = (kRows - console_.CursorRow()) * kColumns + kColumns - column;
   if (column <= kColumns && count <= static_cast<size_t>(toCorner))
-    console_.PutTextRun(bytes, count);
+    console_.PutTextRunUnchecked(bytes, count);
   else
     PutTextRunToCorner(bytes, count);
 }
 
-// The bytes are taken a window at a time: its bytes are classified at once, and each text run and
-// sequence in it is found from those classes. A sequence of at most 8 bytes after its ESC is
-// looked up among the known ones by its bytes, so that its parameters are parsed only once.
-void AnsiRenderer::RenderBlock(const uint8_t* bytes, size_t count) {
-  const uint8_t* const end = bytes + count;
-  bytes = RenderUntilText(bytes, end);
-  const uint8_t* window = bytes;
-  ByteClasses classes = Classify(window, end);
-  while (bytes != end) {
-    if (static_cast<size_t>(bytes - window) > kWindow - kSequenceRoom) {
-      window = bytes;
-      classes = Classify(window, end);
-    }
-    size_t at = static_cast<size_t>(bytes - window);
-    const uint64_t ends = classes.ends >> at;
-    if (ends == 0) {
+// Puts a run of text bytes as PutTextByte on each in turn would, but for the break check; a short
+// run never reaches the corner.
+inline void AnsiRenderer::PutTextRun(const uint8_t* bytes, size_t count) {
+  if (console_.IsShortRun(count))
+    console_.PutShortRunUnchecked(bytes, count);
+  else
+    PutLongTextRun(bytes, count);
+}
+
+// Puts the BEL, BS, LF or CR at bytes, and the LF of a CR LF with it; the byte after it must be
+// readable. Returns where the next event starts.
+inline const uint8_t* AnsiRenderer::RenderControl(const uint8_t* bytes) {
+  console_.PutControlUnchecked(*bytes);
+  if (bytes[0] != kCarriageReturn || bytes[1] != kLineFeed) return bytes + 1;
+  console_.PutControlUnchecked(kLineFeed);
+  return bytes + 2;
+}
+
+// Renders the events (text runs, controls and sequences) of a classified window that start less
+// than limit bytes into it, finals having a bit for each byte that is no parameter byte; returns
+// where the next one starts. Where an event starts, at least kSequenceRoom bytes of the window
+// follow, or all bytes up to end. A pending Ctrl-Break is acted on before the window's first
+// output, where the byte path would act on it at the latest.
+inline const uint8_t* AnsiRenderer::RenderWindow(const uint8_t* window, const uint8_t* end,
+                                                 uint64_t ends, uint64_t finals, size_t limit) {
+  const uint8_t* bytes = window;
+  size_t at = 0;
+  // Sequences, tabs and form feeds put nothing.
+  for (; at < limit; at = static_cast<size_t>(bytes - window)) {
+    if (*bytes == kEscape)
+      bytes = RenderSequence(bytes, end, (finals >> at) & ~uint64_t{3});
+    else if (*bytes == kTab || *bytes == kFormFeed)
+      RenderTabOrFormFeed(*bytes++);
+    else
+      break;
+  }
+  if (at < limit) console_.CheckBreakNow();
+  for (; at < limit; at = static_cast<size_t>(bytes - window)) {
+    const uint64_t endsFromHere = ends >> at;
+    if (endsFromHere == 0) {
       // The run goes on past the window.
       const uint8_t* const runEnd = TextRunEnd(window + kWindow, end);
       PutTextRun(bytes, static_cast<size_t>(runEnd - bytes));
-      bytes = runEnd;
-      continue;
+      return runEnd;
     }
-    if (const int run = std::countr_zero(ends); run != 0) {
+    if (const int run = std::countr_zero(endsFromHere); run != 0) {
       PutTextRun(bytes, static_cast<size_t>(run));
       bytes += run;
       at += static_cast<size_t>(run);
-      // On with the window moved when what follows might not lie in it.
-      if (bytes == end || at > kWindow - kSequenceRoom) continue;
+      if (at >= limit) break;
     }
-    if (*bytes != kEscape) {
-      RenderText(*bytes++);
-      continue;
+    const uint8_t byte = *bytes;
+    if (byte == kEscape)
+      bytes = RenderSequence(bytes, end, (finals >> at) & ~uint64_t{3});
+    else if (byte == kTab || byte == kFormFeed)
+      RenderTabOrFormFeed(*bytes++);
+    else
+      bytes = RenderControl(bytes);
+  }
+  return bytes;
+}
+
+// The bytes are taken a window at a time: its bytes are classified at once, and each text run and
+// sequence in it is found from those classes. The last bytes, fewer than a window, are copied
+// where a whole window and the bytes after a sequence may be read, with the bytes past the end
+// taken as ending text runs and as parameter bytes, so that neither a run nor a sequence ends
+// there.
+void AnsiRenderer::RenderBlock(const uint8_t* bytes, size_t count) {
+  const uint8_t* end = bytes + count;
+  bytes = RenderUntilText(bytes, end);
+  std::array<uint8_t, kWindow + kSequenceRoom> tail;
+  while (bytes != end) {
+    size_t limit = kWindow - kSequenceRoom + 1;
+    uint64_t past = 0;
+    if (const size_t left = static_cast<size_t>(end - bytes); left < kWindow) {
+      tail.fill(0);
+      std::memcpy(tail.data(), bytes, left);
+      bytes = tail.data();
+      end = bytes + left;
+      limit = left;
+      past = ~uint64_t{0} << left;
     }
-    const uint64_t finals = (~classes.parameters >> at) & ~uint64_t{3};
-    const size_t length = static_cast<size_t>(std::countr_zero(finals));
-    if (length > sizeof(uint64_t) || end - bytes <= static_cast<ptrdiff_t>(sizeof(uint64_t)) ||
-        bytes[1] != '[') {
-      bytes = RenderOtherSequence(bytes, end, finals);
-      continue;
-    }
-    // The bytes from "[" to the final byte, read as one number, find the command seen before.
-    uint64_t key;
-    std::memcpy(&key, bytes + 1, sizeof key);
-    key &= kKeyMasks[length];
-    KnownSequence& known = knownSequences_[(key * kKeyHashFactor) >> kKeyHashShift];
-    const uint8_t* const final = bytes + length;
-    const ParameterReader parameters(bytes + 2, final);
-    if (known.bytes != key) Learn(known, key, final, parameters);
-    Run(known.command, parameters);
-    bytes = final + 1;
+    const ByteClasses classes = ClassifyWindow(bytes);
+    bytes = RenderWindow(bytes, end, classes.ends | past, ~(classes.parameters | past), limit);
   }
 }
 

@@ -103,7 +103,16 @@ class AnsiRenderer {
   // A sequence seen before: its bytes from "[" to the final byte (at most 8, the first in the
   // lowest byte, the rest 0) and its command.
   struct KnownSequence {
-    uint64_t bytes = 0;
+    // No sequence has these bytes: the byte after its "[" is a digit or ";" when all 8 are used.
+    uint64_t bytes = ~uint64_t{0};
+    Command command;
+  };
+  // The same for a sequence of 9 to 16 bytes after the ESC: its first 8 and last 8 of those bytes,
+  // which overlap below 16, and their number (0 before any).
+  struct KnownLongSequence {
+    uint64_t first = 0;
+    uint64_t last = 0;
+    uint8_t length = 0;
     Command command;
   };
   static Command Describe(uint8_t final, ParameterReader parameters);
@@ -116,9 +125,15 @@ class AnsiRenderer {
 
   // The block path.
   void PutTextRun(const uint8_t* bytes, size_t count);
+  void PutLongTextRun(const uint8_t* bytes, size_t count);
   void PutTextRunToCorner(const uint8_t* bytes, size_t count);
+  const uint8_t* RenderSequence(const uint8_t* bytes, const uint8_t* end, uint64_t finals);
   const uint8_t* RenderOtherSequence(const uint8_t* bytes, const uint8_t* end, uint64_t finals);
+  const uint8_t* RenderLongSequence(const uint8_t* bytes, const uint8_t* final);
+  const uint8_t* RenderControl(const uint8_t* bytes);
   const uint8_t* RenderUntilText(const uint8_t* bytes, const uint8_t* end);
+  const uint8_t* RenderWindow(const uint8_t* window, const uint8_t* end, uint64_t ends,
+                              uint64_t finals, size_t limit);
   static void Learn(KnownSequence& known, uint64_t key, const uint8_t* final,
                     ParameterReader parameters);
 
@@ -129,9 +144,12 @@ class AnsiRenderer {
   std::array<uint8_t, 255> parameters_{};
   uint8_t savedColumn_ = 0;
   uint8_t savedRow_ = 0;
-  // The commands of sequences seen before, by a hash of their bytes: the block path runs these
-  // instead of parsing the same parameters again.
-  std::array<KnownSequence, 256> knownSequences_{};
+  // The commands of sequences seen before, by a hash of their bytes of this many bits: the block
+  // path runs these instead of parsing the same parameters again.
+  static constexpr int kKnownSequenceBits = 10;
+  std::array<KnownSequence, size_t{1} << kKnownSequenceBits> knownSequences_{};
+  static constexpr int kKnownLongSequenceBits = 8;
+  std::array<KnownLongSequence, size_t{1} << kKnownLongSequenceBits> knownLongSequences_{};
 };
 
 }  // namespace kb

@@ -464,8 +464,54 @@ TEST(RendererBlocks, WholeSequencesRunAsTheByteParserRunsThem) {
            kTail},
       {"a sequence seen again after another in its place", 1, 1,
        "\x1b[31mx\x1b[32my\x1b[31mz\x1b[0m" + kTail},
+      {"9 to 16 bytes after the ESC, each seen twice", 1, 1,
+       "\x1b[0;1;31;4mA\x1b[0;1;31;4mB\x1b[05;0010HC\x1b[05;0010HD\x1b[1;33;44;5;7mE"
+       "\x1b[1;33;44;5;7mF\x1b[0000000000000012CG\x1b[0000000000000012CH" +
+           kTail},
+      {"long sequences alike in their first and last 8 bytes but not in length", 1, 1,
+       "\x1b[0;1;31;2;44;5mx\x1b[0;1;31;;2;44;5my\x1b[0;1;31;2;44;5mz" + kTail},
+      {"a long sequence with a colon or another final inside", 1, 1,
+       "\x1b[0;1;31:44;5mx\x1b[12;34;5?7;8Hy" + kTail},
   };
   for (const BlockCase& c : cases) ExpectBlocksRenderAsBytes(c);
+}
+
+// Runs, controls and sequences across the places where the block path moves its window on (every
+// 56 to 64 bytes) and where it copies the last bytes of a block (fewer than 64 left).
+TEST(RendererBlocks, EventsAtTheEdgesOfWindowsAndBlocks) {
+  std::string lines;
+  for (int i = 0; i < 12; ++i) lines += std::string(static_cast<size_t>(i), '-') + "\r\n";
+  std::string packed;
+  for (int i = 0; i < 40; ++i) packed += "\x1b[3" + std::to_string(i % 8) + "m" + "ab\r\n";
+  const BlockCase cases[] = {
+      {"CR LF pairs at every offset", 1, 1, lines + lines + kTail},
+      {"CR LF split between blocks", 1, 1, lines, {2, 3, 7, 61, 62, 63, 64, 65}},
+      {"a CR ending the block, its LF in the next", 1, 1, "ab\r\ncd\r\nef\r", {}},
+      {"sequences, runs and line breaks packed", 1, 1, packed, {}},
+      {"packed, in blocks of window-edge sizes", 1, 1, packed, {55, 56, 57, 63, 64, 65, 120, 200}},
+      {"a long run then a sequence near the block end",
+       1,
+       1,
+       std::string(70, 'r') + "\x1b[1;34mq\x1b[0;1;31;2;44;5m",
+       {}},
+      {"a sequence cut at the block end, fewer than 64 bytes before it", 1, 1, "abc\x1b[12;4", {}},
+  };
+  for (const BlockCase& c : cases) ExpectBlocksRenderAsBytes(c);
+}
+
+TEST(RendererBlocks, APendingBreakStopsTheBlockBeforeAControl) {
+  ScriptedHost host;
+  Console console(host);
+  AnsiRenderer renderer(console);
+  const std::string first = "ab";
+  renderer.RenderBlock(BytesOf(first), first.size());
+  host.Break();
+  host.ReadKey();
+  const std::string input = "\x1b[1m\r\nx" + kTail;
+  EXPECT_THROW(renderer.RenderBlock(BytesOf(input), input.size()), ProgramExit);
+  EXPECT_EQ(console.CharAt(3, 1), '^');
+  EXPECT_EQ(console.CharAt(4, 1), 'C');
+  EXPECT_EQ(console.CharAt(1, 2), ' ');
 }
 
 TEST(RendererBlocks, APendingBreakStopsTheBlockBeforeItsText) {

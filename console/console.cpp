@@ -6,10 +6,6 @@
 
 #include "console/program_exit.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace kb {
 
 Console::Console(Host& host) : host_(host) {
@@ -26,12 +22,6 @@ void Console::ClearScreen() {
 void Console::ClearToLineEnd() {
   for (int column = column_; column <= kColumns; ++column)
     CellAtCursor(column, row_) = BlankCell(attribute_);
-}
-
-void Console::MoveCursor(uint8_t column, uint8_t row) {
-  if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
-  column_ = column;
-  row_ = row;
 }
 
 void Console::PutText(std::string_view text) {
@@ -142,57 +132,14 @@ void FillCells(Cell* cells, const uint8_t* glyphs, size_t count, uint8_t attribu
   for (size_t i = 0; i < count; ++i) cells[i] = Cell(glyphs[i], attribute);
 }
 
-#if defined(__SSE2__)
-// Four cells from four glyph bytes in the attribute bytes.
-__m128i FourCells(const uint8_t* glyphs, __m128i attributes) {
-  uint32_t four;
-  std::memcpy(&four, glyphs, sizeof four);
-  return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), attributes);
-}
-
-// Eight cells from eight glyph bytes in the attribute bytes.
-__m128i EightCells(const uint8_t* glyphs, __m128i attributes) {
-  return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(glyphs)), attributes);
-}
-
-// Writes 1 to 16 cells from glyph bytes in one attribute with two stores that overlap where
-// count is less than twice their size: the first and the last 8, 4 or 1 cells (and the middle
-// one for 3).
-void FillFewCells(Cell* cells, const uint8_t* glyphs, size_t count, uint8_t attribute) {
-  const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
-  if (count >= 8) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), EightCells(glyphs, attributes));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + count - 8),
-                     EightCells(glyphs + count - 8, attributes));
-  } else if (count >= 4) {
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(cells), FourCells(glyphs, attributes));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(cells + count - 4),
-                     FourCells(glyphs + count - 4, attributes));
-  } else {
-    cells[0] = Cell(glyphs[0], attribute);
-    cells[count / 2] = Cell(glyphs[count / 2], attribute);
-    cells[count - 1] = Cell(glyphs[count - 1], attribute);
-  }
-}
-#else
-// Writes 1 to 16 cells from glyph bytes in one attribute.
-void FillFewCells(Cell* cells, const uint8_t* glyphs, size_t count, uint8_t attribute) {
-  FillCells(cells, glyphs, count, attribute);
-}
-#endif
-
 }  // namespace
 
-// One break check, then the cells: at once for a short run that ends within its row.
-void Console::PutTextRun(const uint8_t* bytes, size_t count) {
-  CheckBreak();
-  // Most runs are short and end before the last column of the row.
-  if (count - 1 < 16 && count < static_cast<size_t>(kColumns + 1 - column_)) {
-    FillFewCells(&Visible(row_, column_), bytes, count, attribute_);
-    column_ += static_cast<int>(count);
-    return;
-  }
-  PutTextRunOverRows(bytes, count);
+// The cells of a run: at once for a short run that ends within its row.
+void Console::PutTextRunUnchecked(const uint8_t* bytes, size_t count) {
+  if (IsShortRun(count))
+    PutShortRunUnchecked(bytes, count);
+  else
+    PutTextRunOverRows(bytes, count);
 }
 
 // Puts a run row by row: each piece up to the end of its row, then the wrap PutCell makes

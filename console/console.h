@@ -3,8 +3,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "console/host.h"
 #include "console/screen.h"
@@ -19,7 +24,11 @@ class Console {
   void ClearScreen();
   void ClearToLineEnd();
   // Moves the cursor; a position outside the 80x25 screen is ignored whole.
-  void MoveCursor(uint8_t column, uint8_t row);
+  void MoveCursor(uint8_t column, uint8_t row) {
+    if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
+    column_ = column;
+    row_ = row;
+  }
   int CursorColumn() const { return column_; }
   int CursorRow() const { return row_; }
   Position Cursor() const { return {row_, column_}; }
@@ -62,7 +71,32 @@ class Console {
 
   // Puts bytes that are none of BEL, BS, LF and CR exactly as PutChar on each in turn would
   // (wrapping and scrolling alike), with one break check for the whole run.
-  void PutTextRun(const uint8_t* bytes, size_t count);
+  void PutTextRun(const uint8_t* bytes, size_t count) {
+    CheckBreak();
+    PutTextRunUnchecked(bytes, count);
+  }
+  // The same without the break check, for callers that call CheckBreakNow often enough.
+  void PutTextRunUnchecked(const uint8_t* bytes, size_t count);
+  // True for a run of 1 to kShortRun bytes that ends before the last column of the cursor's row.
+  bool IsShortRun(size_t count) const {
+    return count - 1 < kShortRun && column_ + static_cast<int>(count) <= kColumns;
+  }
+  // Puts a short run (see IsShortRun) as PutTextRun does, without the break check.
+  void PutShortRunUnchecked(const uint8_t* bytes, size_t count) {
+    FillFewCells(&Visible(row_, column_), bytes, count, attribute_);
+    column_ += static_cast<int>(count);
+  }
+  // Puts one of BEL, BS, LF and CR as PutChar does, without the break check.
+  void PutControlUnchecked(uint8_t byte) {
+    if (byte == 13)
+      column_ = 1;
+    else if (byte == 10 && row_ < kRows)
+      ++row_;
+    else
+      EmitControl(byte);
+  }
+  // Acts on a pending Ctrl-Break now: the break check the Unchecked puts leave out.
+  void CheckBreakNow() { CheckBreak(); }
 
   // What happens on Ctrl-Break after "^C" is shown; it must end the run (throw ProgramExit).
   void SetBreakAction(std::function<void()> action) { breakAction_ = std::move(action); }
@@ -105,6 +139,9 @@ class Console {
     }
   }
   void EmitControl(uint8_t byte);
+  // The longest run IsShortRun takes.
+  static constexpr size_t kShortRun = 16;
+  static void FillFewCells(Cell* cells, const uint8_t* glyphs, size_t count, uint8_t attribute);
   // For the fast text runs: a run that reaches the end of its row.
   void PutTextRunOverRows(const uint8_t* bytes, size_t count);
   void LineFeed();
@@ -123,5 +160,45 @@ class Console {
   uint8_t attribute_ = 0x07;
   std::function<void()> breakAction_;
 };
+
+#if defined(__SSE2__)
+// Writes 1 to 16 cells from glyph bytes in one attribute with two stores that overlap where
+// count is less than twice their size: the first and the last 8 or 4 cells, or the first, middle
+// and last one below 4.
+inline void Console::FillFewCells(Cell* cells, const uint8_t* glyphs, size_t count,
+                                  uint8_t attribute) {
+  if (count < 4) {
+    cells[0] = Cell(glyphs[0], attribute);
+    cells[count / 2] = Cell(glyphs[count / 2], attribute);
+    cells[count - 1] = Cell(glyphs[count - 1], attribute);
+    return;
+  }
+  // The attribute in each of the low 8 bytes, which are all the unpacking below takes.
+  const uint64_t repeated = attribute * uint64_t{0x0101010101010101};
+  const __m128i attributes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&repeated));
+  if (count >= 8) {
+    const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(glyphs));
+    const __m128i last = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(glyphs + count - 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), _mm_unpacklo_epi8(first, attributes));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + count - 8),
+                     _mm_unpacklo_epi8(last, attributes));
+    return;
+  }
+  uint32_t first;
+  uint32_t last;
+  std::memcpy(&first, glyphs, sizeof first);
+  std::memcpy(&last, glyphs + count - 4, sizeof last);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(cells),
+                   _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(first)), attributes));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(cells + count - 4),
+                   _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(last)), attributes));
+}
+#else
+// Writes 1 to 16 cells from glyph bytes in one attribute.
+inline void Console::FillFewCells(Cell* cells, const uint8_t* glyphs, size_t count,
+                                  uint8_t attribute) {
+  for (size_t i = 0; i < count; ++i) cells[i] = Cell(glyphs[i], attribute);
+}
+#endif
 
 }  // namespace kb
