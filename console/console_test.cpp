@@ -184,6 +184,19 @@ TEST_F(ConsoleTest, BreakShowsCaretCAndEndsWith255OnKeyRead) {
   EXPECT_EQ(console.CursorRow(), 2);
 }
 
+TEST_F(ConsoleTest, BreakAtTheRightEdgeLeavesTheEdgeInItsPlace) {
+  host.Break();
+  host.ReadKey();  // the break is now pending for the next output
+  console.MoveCursor(80, 25);
+  EXPECT_THROW(console.PutCharAtRightEdge('!'), ProgramExit);
+  // The termination message that follows wraps after column 80 as any text does.
+  console.ClearScreen();
+  console.MoveCursor(80, 1);
+  console.PutChar('x');
+  EXPECT_EQ(console.CursorColumn(), 1);
+  EXPECT_EQ(console.CursorRow(), 2);
+}
+
 TEST(ScreenSnapshotTest, RestoresTwiceWithCursorAndAttribute) {
   ScriptedHost host;
   Console console(host);
