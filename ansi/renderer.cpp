@@ -358,13 +358,6 @@ const uint8_t* AnsiRenderer::RenderLongSequence(const uint8_t* bytes, const uint
   return final + 1;
 }
 
-// The command of a sequence not among the known ones: worked out, then kept in place of the one
-// it shares a slot with.
-void AnsiRenderer::Learn(KnownSequence& known, uint64_t key, const uint8_t* final,
-                         ParameterReader parameters) {
-  known = {key, Describe(*final, parameters)};
-}
-
 // Renders the escape sequence at bytes, with the 8 bytes after it readable; finals as for
 // RenderOtherSequence. One of at most 8 bytes after its ESC is looked up among the known ones by
 // those bytes, so that its parameters are parsed only once. Returns where plain text starts again.
@@ -383,7 +376,7 @@ inline const uint8_t* AnsiRenderer::RenderSequence(const uint8_t* bytes, const u
   if (known.bytes != key) [[unlikely]] {
     // ESC and anything but "[" are dropped together; no known sequence starts so.
     if (bytes[1] != '[') return bytes + 2;
-    Learn(known, key, final, parameters);
+    known = {key, Describe(*final, parameters)};  // in place of the one it shares a slot with
   }
   const Command& command = known.command;
   // Colour changes are the commonest by far.

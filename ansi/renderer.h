@@ -134,8 +134,6 @@ class AnsiRenderer {
   const uint8_t* RenderUntilText(const uint8_t* bytes, const uint8_t* end);
   const uint8_t* RenderWindow(const uint8_t* window, const uint8_t* end, uint64_t ends,
                               uint64_t finals, size_t limit);
-  static void Learn(KnownSequence& known, uint64_t key, const uint8_t* final,
-                    ParameterReader parameters);
 
   Console& console_;
   Mode mode_ = Mode::kText;

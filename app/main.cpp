@@ -26,10 +26,7 @@ int main() {
   kb::Program program(console);
   const kb::Stages stages{kb::WelcomeScreen, kb::TemplateWizard, kb::LayoutEditor};
   kb::RunOutcome outcome = kb::ProgramDriver(program, stages);
-  if (!host->Finish(console.View()))
-    std::fprintf(stderr,
-                 "Kulissenbau: Das Terminal lie\xc3\x9f sich nicht zur\xc3\xbc"
-                 "cksetzen; bitte \"stty sane\" eingeben.\n");
+  host->Finish(console.View());
   if (!outcome.failure.empty())
     std::fprintf(stderr, "Kulissenbau: Laufzeitfehler: %s (Exit-Code %d)\n",
                  outcome.failure.c_str(), outcome.code);

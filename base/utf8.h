@@ -18,7 +18,6 @@ class Utf8Decoder {
   };
 
   Result Feed(uint8_t byte, char32_t& codePoint);
-  bool Pending() const { return missing_ > 0; }
   void Reset() { missing_ = 0; }
 
  private:

@@ -1,7 +1,6 @@
 #include "console/console.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "console/program_exit.h"

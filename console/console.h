@@ -60,7 +60,6 @@ class Console {
   // cursor, attribute or control byte involved.
   void CopyCellsTo(CellMemory& memory) const;
   void CopyCellsFrom(const CellMemory& memory);
-  Cell CellAt(Position p) const { return Visible(p.row, p.column); }
   // Sets one visible cell; a position outside the 80x25 screen is left alone.
   void SetCell(Position p, Cell cell) {
     if (p.row >= 1 && p.row <= kRows && p.column >= 1 && p.column <= kColumns)

@@ -50,7 +50,6 @@ class Key {
  public:
   static constexpr Key Character(uint8_t byte) { return Key(byte, 0); }
   static constexpr Key Extended(uint8_t scan) { return Key(0, scan); }
-  static constexpr Key Extended(Scan scan) { return Key(0, static_cast<uint8_t>(scan)); }
 
   bool IsExtended() const { return character_ == 0; }
   // The character byte; 0 for an extended key.
@@ -67,8 +66,6 @@ class Key {
   uint8_t LastByte() const { return IsExtended() ? scan_ : character_; }
   // Enter, or an extended key with scan code 13 (see LastByte).
   bool EndsLikeEnter() const { return LastByte() == kEnterByte; }
-
-  friend bool operator==(Key, Key) = default;
 
  private:
   constexpr Key(uint8_t character, uint8_t scan) : character_(character), scan_(scan) {}

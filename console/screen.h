@@ -35,11 +35,7 @@ struct Rect {
   int right = 1;
   friend bool operator==(const Rect&, const Rect&) = default;
 
-  int Width() const { return right - left + 1; }
   int Height() const { return bottom - top + 1; }
-  bool Contains(Position p) const {
-    return p.row >= top && p.row <= bottom && p.column >= left && p.column <= right;
-  }
 };
 
 // One character cell: a CP437 glyph and its attribute (blink, background, foreground). Kept as
@@ -72,8 +68,6 @@ class Screen {
 
   Cell& At(int row, int column) { return cells_[Index(row, column)]; }
   Cell At(int row, int column) const { return cells_[Index(row, column)]; }
-  Cell& At(Position p) { return At(p.row, p.column); }
-  Cell At(Position p) const { return At(p.row, p.column); }
   RowSpan Row(int row) { return RowSpan(cells_.data() + Index(row, 1), kColumns); }
   ConstRowSpan Row(int row) const { return ConstRowSpan(cells_.data() + Index(row, 1), kColumns); }
   void Fill(Cell cell) { cells_.fill(cell); }

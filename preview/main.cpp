@@ -20,10 +20,7 @@ int PreviewInTerminal(const kb::TemplateRecord& record, const std::string& name)
   }
   kb::Console console(*host);
   const kb::BrowseOutcome outcome = kb::BrowseTemplate(console, record, name);
-  if (!host->Finish(console.View()))
-    std::fprintf(stderr,
-                 "Das Terminal lie\xc3\x9f sich nicht zur\xc3\xbc"
-                 "cksetzen; bitte \"stty sane\" eingeben.\n");
+  host->Finish(console.View());
   if (!outcome.failure.empty())
     std::fprintf(stderr, "Laufzeitfehler: %s (Exit-Code %d)\n", outcome.failure.c_str(),
                  outcome.code);

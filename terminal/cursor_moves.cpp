@@ -18,6 +18,13 @@ Piece Joined(Piece first, const Piece& second) {
   return first;
 }
 
+// CSI n and a final byte, leaving the number out when it is 1.
+Piece Csi(int number, char final) {
+  Piece piece;
+  piece.AddCsi(number, final);
+  return piece;
+}
+
 // A given number of the same byte.
 Piece Repeated(char byte, int count) {
   Piece piece;
@@ -82,39 +89,29 @@ Piece AbsoluteMove(Position to) {
 
 // CSI n G.
 Piece ColumnAbsolute(int column) {
-  Piece piece;
-  piece.AddCsi(column, 'G');
-  return piece;
+  return Csi(column, 'G');
 }
 
 // CSI n C.
 Piece CursorForward(int columns) {
-  Piece piece;
-  piece.AddCsi(columns, 'C');
-  return piece;
+  return Csi(columns, 'C');
 }
 
 // CSI n D.
 Piece CursorBack(int columns) {
-  Piece piece;
-  piece.AddCsi(columns, 'D');
-  return piece;
+  return Csi(columns, 'D');
 }
 
 // Line feeds (one byte a row), or CSI n B where that is shorter. A line feed keeps the column:
 // raw mode turns output processing (ONLCR) off and the program never sets newline mode (LNM).
 Piece RowsDown(int rows) {
   if (rows == 0) return {};
-  Piece csi;
-  csi.AddCsi(rows, 'B');
-  return Cheaper(csi, Repeated('\n', rows));
+  return Cheaper(Csi(rows, 'B'), Repeated('\n', rows));
 }
 
 // CSI n A.
 Piece RowsUp(int rows) {
-  Piece piece;
-  piece.AddCsi(rows, 'A');
-  return piece;
+  return Csi(rows, 'A');
 }
 
 // Draws the cells again, stopping once the piece reaches the limit it has to stay under.

@@ -97,12 +97,8 @@ void RestoreAfterCrash() {
   const int slot = state.farewellSlot;
   if (slot >= 0)
     WriteFully(state.output, state.farewell[slot], static_cast<size_t>(state.farewellLength[slot]));
-  if (!SetTerminalModes(state.input, TCSADRAIN, state.saved)) {
-    static constexpr char kHint[] =
-        "\r\nTerminal zur\xc3\xbc"
-        "cksetzen: stty sane\r\n";
-    WriteFully(state.output, kHint, sizeof kHint - 1);
-  }
+  if (!SetTerminalModes(state.input, TCSADRAIN, state.saved))
+    WriteFully(state.output, kModesNotRestoredHint, sizeof kModesNotRestoredHint - 1);
 }
 
 // Restores the terminal after a crash, then gives the signal to the handler that was there

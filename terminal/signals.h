@@ -31,6 +31,11 @@ bool TakeResize();
 // SIGTERM or SIGHUP when one ended the run, else 0.
 int TerminatedBy();
 
+// What the terminal shows when its modes could not be given back, after a crash or at the end.
+inline constexpr char kModesNotRestoredHint[] =
+    "\r\nDas Terminal lie\xc3\x9f sich nicht zur\xc3\xbc"
+    "cksetzen; bitte \"stty sane\" eingeben.\r\n";
+
 // Keeps the bytes a crash writes to leave the alternate screen and print the last screen.
 // The copy is made while the previous one stays whole, so a crash at any moment finds one.
 void KeepFarewell(std::string_view bytes);

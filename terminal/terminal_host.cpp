@@ -95,13 +95,12 @@ bool TerminalHost::Start() {
   return true;
 }
 
-bool TerminalHost::Finish(const ScreenView& last) {
-  if (finished_) return restored_;
+void TerminalHost::Finish(const ScreenView& last) {
+  if (finished_) return;
   Show(last);
-  restored_ = Restore(true);
+  if (!Restore(true)) WriteAll(signals::kModesNotRestoredHint);
   signals::Give();
   finished_ = true;
-  return restored_;
 }
 
 // Gives the terminal its colours, cursor, normal screen and modes back; false when the modes

@@ -26,9 +26,9 @@ class TerminalHost : public Host {
   ~TerminalHost() override;  // restores the terminal if Finish was not called
 
   // Shows the final screen, restores the terminal (modes, cursor, colours, normal screen) and
-  // prints the screen's rows 1..last non-blank on the normal screen. False when the terminal's
-  // modes could not be restored.
-  bool Finish(const ScreenView& last);
+  // prints the screen's rows 1..last non-blank on the normal screen; when the modes cannot be
+  // given back, says there how to mend the terminal.
+  void Finish(const ScreenView& last);
 
   void Show(const ScreenView& screen) override;
   // Throws ProgramExit{128 + signal} after SIGTERM or SIGHUP, or when the terminal went away.
@@ -67,7 +67,6 @@ class TerminalHost : public Host {
   static constexpr int kInputLookMs = 5;  // how often output looks for a typed Ctrl-C
   int64_t lastInputLookMs_ = 0;
   bool finished_ = false;
-  bool restored_ = true;
 };
 
 }  // namespace kb

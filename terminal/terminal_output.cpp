@@ -10,17 +10,11 @@
 namespace kb {
 namespace {
 
-uint8_t CellChar(const ScreenView& view, int column, int row) {
-  return view.screen.At(row, column).Glyph();
-}
-uint8_t CellAttribute(const ScreenView& view, int column, int row) {
-  return view.screen.At(row, column).Attribute();
-}
-
 // True for a cell that shows nothing: a blank glyph on black.
-bool IsBlankCell(uint8_t character, uint8_t attribute) {
-  const bool blankGlyph = character == 0 || character == ' ' || character == 255;
-  return blankGlyph && (attribute & 0x70) == 0;
+bool IsBlankCell(Cell cell) {
+  const uint8_t glyph = cell.Glyph();
+  const bool blankGlyph = glyph == 0 || glyph == ' ' || glyph == 255;
+  return blankGlyph && (cell.Attribute() & 0x70) == 0;
 }
 
 }  // namespace
@@ -116,12 +110,11 @@ void TerminalOutput::AppendChangedCells(const ScreenView& view) {
 
 // Draws one cell: cursor there, its colours, its glyph; the front buffer then holds it.
 void TerminalOutput::AppendCell(const ScreenView& view, int column, int row) {
-  const uint8_t character = CellChar(view, column, row);
-  const uint8_t attribute = CellAttribute(view, column, row);
+  const Cell cell = view.screen.At(row, column);
   AppendMove({row, column}, view);
-  AppendAttribute(attribute);
-  Append(Cp437Glyph(character));
-  front_.At(row, column) = Cell(character, attribute);
+  AppendAttribute(cell.Attribute());
+  Append(Cp437Glyph(cell.Glyph()));
+  front_.At(row, column) = cell;
   cursor_ = Position{row, column + 1};
 }
 
@@ -189,16 +182,15 @@ void TerminalOutput::AppendFinalScreen(const ScreenView& view) {
   int lastRow = 0;
   for (int row = 1; row <= kRows; ++row)
     for (int column = 1; column <= kColumns; ++column)
-      if (!IsBlankCell(CellChar(view, column, row), CellAttribute(view, column, row)))
-        lastRow = row;
+      if (!IsBlankCell(view.screen.At(row, column))) lastRow = row;
   for (int row = 1; row <= lastRow; ++row) {
     int lastColumn = 0;
     for (int column = 1; column <= kColumns; ++column)
-      if (!IsBlankCell(CellChar(view, column, row), CellAttribute(view, column, row)))
-        lastColumn = column;
+      if (!IsBlankCell(view.screen.At(row, column))) lastColumn = column;
     for (int column = 1; column <= lastColumn; ++column) {
-      AppendAttribute(CellAttribute(view, column, row));
-      Append(Cp437Glyph(CellChar(view, column, row)));
+      const Cell cell = view.screen.At(row, column);
+      AppendAttribute(cell.Attribute());
+      Append(Cp437Glyph(cell.Glyph()));
     }
     Append("\x1b[0m\r\n");
     attribute_ = -1;
