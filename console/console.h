@@ -51,6 +51,8 @@ class Console {
 
   // Shows the screen and waits for one key byte (0 then the scan code for keys without one).
   uint8_t WaitKey();
+  // The mouse event that the key Scan::kMouse just read announced; false when there is none.
+  bool TakeMouse(MouseEvent& event) { return host_.TakeMouse(event); }
   // Brings the host's screen up to date without waiting.
   void Present();
   // The visible screen and cursor, as the host shows them; valid until the next call.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "console/key.h"
 #include "console/screen.h"
 
 namespace kb {
@@ -20,6 +21,12 @@ class Host {
   // Drops every key typed but not yet read.
   virtual void DiscardKeys() = 0;
   virtual void Bell() = 0;
+  // The mouse event that the last key kMouse (0 then Scan::kMouse) announced; false when there
+  // is none. Hosts without a mouse never announce one.
+  virtual bool TakeMouse(MouseEvent& event) {
+    (void)event;
+    return false;
+  }
 };
 
 }  // namespace kb

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "console/screen.h"
+
 namespace kb {
 
 class Console;
@@ -31,6 +33,14 @@ enum class Scan : uint8_t {
   kDelete = 83,
   kF11 = 133,
   kF12 = 134,
+  // Keys the DOS keyboard reports with the plain arrow's code and a shift state; this program
+  // gives them codes of its own, above every DOS scan code.
+  kShiftUp = 0xF0,
+  kShiftDown = 0xF1,
+  kShiftLeft = 0xF2,
+  kShiftRight = 0xF3,
+  // A mouse event: the console's TakeMouse gives its details.
+  kMouse = 0xFE,
 };
 
 // The scan code of function key F1-F12 (n = 1-12).
@@ -38,6 +48,19 @@ constexpr Scan FunctionKey(int n) {
   return static_cast<Scan>(n <= 10 ? static_cast<int>(Scan::kF1) + n - 1
                                    : static_cast<int>(Scan::kF11) + n - 11);
 }
+
+// One report of the mouse, in screen cells (row 1-25, column 1-80 on the console's screen;
+// a report beyond them keeps its real cell).
+struct MouseEvent {
+  enum class Kind : uint8_t { kPress, kDrag, kRelease, kWheelUp, kWheelDown };
+  enum class Button : uint8_t { kLeft, kMiddle, kRight, kNone };
+  Kind kind = Kind::kPress;
+  Button button = Button::kLeft;
+  Position at;
+  bool shift = false;
+  bool alt = false;
+  bool control = false;
+};
 
 // The character bytes with a meaning of their own.
 inline constexpr uint8_t kBackspaceByte = 8;

@@ -149,4 +149,15 @@ std::string PreviewProblem(const TemplateRecord& record) {
   return "MaxUsers ist " + std::to_string(record.MaxUsers) + ", erlaubt sind 2 bis 10.";
 }
 
+std::string FindingLine(const Finding& finding) {
+  return (finding.kind == FindingKind::kError ? "Fehler: " : "Hinweis: ") + finding.text;
+}
+
+std::vector<Finding> CheckRecord(const TemplateRecord& record) {
+  std::vector<Finding> findings;
+  for (std::string& text : CheckRecordFields(record))
+    findings.push_back({FindingKind::kError, 0, 0, std::move(text)});
+  return findings;
+}
+
 }  // namespace kb

@@ -10,6 +10,23 @@
 
 namespace kb {
 
+// Whether a finding makes the template unusable ("Fehler") or is only worth a look ("Hinweis").
+enum class FindingKind { kError, kHint };
+
+// One finding of the check; situation and window are 0 when it concerns the whole template.
+struct Finding {
+  FindingKind kind = FindingKind::kError;
+  int situation = 0;
+  int window = 0;
+  std::string text;  // German, UTF-8, without the kind
+};
+
+// The line the check prints for a finding: its kind ("Fehler: ", "Hinweis: "), then the text.
+std::string FindingLine(const Finding& finding);
+
+// Every finding about a record's fields, errors and hints, in the order of the record.
+std::vector<Finding> CheckRecord(const TemplateRecord& record);
+
 // How many chat situations the check looks at: MaxUsers, at most 10.
 int CheckedSituations(const TemplateRecord& record);
 

@@ -30,6 +30,12 @@ class ScriptedHost : public Host {
     return *this;
   }
   ScriptedHost& Scan(kb::Scan key, int times = 1) { return Scan(static_cast<uint8_t>(key), times); }
+  // Queues a mouse event: the key 0, Scan::kMouse, then the event for TakeMouse.
+  ScriptedHost& Mouse(const MouseEvent& event) {
+    Scan(kb::Scan::kMouse);
+    mice_.push_back(event);
+    return *this;
+  }
   ScriptedHost& Enter() { return Type("\r"); }
   ScriptedHost& Esc() { return Type("\x1b"); }
   // Queues a Ctrl-Break at this point of the key sequence.
@@ -60,6 +66,12 @@ class ScriptedHost : public Host {
   }
   void DiscardKeys() override { keys_.clear(); }
   void Bell() override { ++bells; }
+  bool TakeMouse(MouseEvent& event) override {
+    if (mice_.empty()) return false;
+    event = mice_.front();
+    mice_.pop_front();
+    return true;
+  }
 
   size_t KeysLeft() const { return keys_.size(); }
 
@@ -70,6 +82,7 @@ class ScriptedHost : public Host {
 
  private:
   std::deque<int> keys_;
+  std::deque<MouseEvent> mice_;
   bool breakPending_ = false;
 };
 

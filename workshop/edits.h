@@ -1,0 +1,30 @@
+#pragma once
+
+#include "console/screen.h"
+#include "template/record.h"
+
+namespace kb {
+
+// The changes the workshop makes to a template: each takes the record and gives the changed
+// one, so that a document can keep every state for undo. Situations s and windows w are 1-based
+// (w <= s); none of them touches a byte outside the entry or field it changes.
+
+// The cells a window covers, corners in order whatever order its bytes hold.
+Rect WindowRect(const WindowLayout& entry);
+// The cells of a window's name field (one row), ends in order.
+Rect NameFieldRect(const WindowLayout& entry);
+
+// Moves window w of situation s and its name field together by up to (rows, columns); each
+// direction stops where any part would leave rows 1-23 or columns 1-80.
+TemplateRecord MoveWindow(const TemplateRecord& record, int s, int w, int rows, int columns);
+// Moves the window's bottom-right corner by up to (rows, columns): the window stays at least
+// 1x1 and inside rows 1-23, columns 1-80; the name field stays where it is.
+TemplateRecord ResizeWindow(const TemplateRecord& record, int s, int w, int rows, int columns);
+// Moves the name field alone by up to (rows, columns), kept inside rows 1-23, columns 1-80.
+TemplateRecord MoveNameField(const TemplateRecord& record, int s, int w, int rows, int columns);
+// Copies windows 1 ... s-1 of situation s-1 into situation s (s >= 2); window s stays.
+TemplateRecord CopyPreviousSituation(const TemplateRecord& record, int s);
+// Puts one whole window entry in place.
+TemplateRecord ReplaceWindow(const TemplateRecord& record, int s, int w, const WindowLayout& entry);
+
+}  // namespace kb
