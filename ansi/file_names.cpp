@@ -1,26 +1,95 @@
 #include "ansi/file_names.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "base/find_ignoring_case.h"
+#include "console/cp437.h"
 #include "console/text.h"
 
 namespace kb {
+namespace {
+
+// True when something of that name exists (a dangling symbolic link counts).
+bool Exists(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0;
+}
+
+// True when path names a folder.
+bool IsFolder(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The folder part of a CP437 name (up to and with its last '/') as a path on disk: each folder
+// as written, or the one folder that matches it ignoring case.
+std::string FolderOnDisk(std::string_view folder) {
+  std::string path = folder.starts_with('/') ? "/" : "";
+  size_t start = 0;
+  while (start < folder.size()) {
+    const size_t slash = folder.find('/', start);
+    const std::string_view part = folder.substr(start, slash - start);
+    start = slash == std::string_view::npos ? folder.size() : slash + 1;
+    if (part.empty()) continue;
+    const std::string written = Utf8FromCp437(part);
+    std::string chosen = written;
+    if (part != "." && part != ".." && !IsFolder(path + written)) {
+      if (auto found = FindOneIgnoringCase(path.empty() ? "." : path, written, EntryKind::Folder))
+        chosen = std::move(*found);
+    }
+    path += chosen + "/";
+  }
+  return path;
+}
+
+// Where the last part of a name begins.
+size_t LastPartStart(std::string_view name) {
+  const size_t slash = name.rfind('/');
+  return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+// The UTF-8 form of the last part of a name, in capitals as it is written on disk.
+std::string InCapitals(std::string_view lastPart) {
+  std::string capitals(lastPart);
+  for (char& c : capitals) c = static_cast<char>(Cp437Capital(static_cast<uint8_t>(c)));
+  return Utf8FromCp437(capitals);
+}
+
+}  // namespace
 
 std::optional<std::string> TemplateNameFromArgument(std::string_view argument) {
-  if (argument.empty() || argument[0] == '-' || argument.back() == '/') return std::nullopt;
-  std::string name(argument);
-  UpperCaseText(name);
+  std::optional<std::string> name = Cp437FromUtf8Exactly(argument);
+  if (!name || name->empty() || name->front() == '-') return std::nullopt;
+  const auto control = [](char c) { return static_cast<uint8_t>(c) < 0x20 || c == 0x7F; };
+  if (std::any_of(name->begin(), name->end(), control)) return std::nullopt;
+  const std::string_view last = std::string_view(*name).substr(LastPartStart(*name));
+  if (last.empty() || last == "." || last == "..") return std::nullopt;
+  UpperCaseText(*name);
   return name;
 }
 
 std::string DiskPath(std::string_view name, std::string_view suffix) {
-  return std::string(name) + std::string(suffix);
+  const size_t lastStart = LastPartStart(name);
+  return FolderOnDisk(name.substr(0, lastStart)) + InCapitals(name.substr(lastStart)) +
+         Utf8FromCp437(suffix);
 }
 
 std::string ScreenDiskPath(std::string_view name, int k) {
-  return DiskPath(name, "." + std::to_string(k));
+  const std::string exact = DiskPath(name, "." + IntToText(k));
+  if (Exists(exact)) return exact;
+  const size_t lastStart = LastPartStart(exact);
+  const std::string folder = exact.substr(0, lastStart);
+  const std::optional<std::string> found = FindOneIgnoringCase(
+      folder.empty() ? "." : folder, std::string_view(exact).substr(lastStart), EntryKind::Any);
+  return found ? folder + *found : exact;
 }
 
 std::string ShownName(std::string_view cp437Name) {
-  return std::string(cp437Name);
+  const size_t lastStart = LastPartStart(cp437Name);
+  return Utf8FromCp437(cp437Name.substr(0, lastStart)) + InCapitals(cp437Name.substr(lastStart));
 }
 
 }  // namespace kb

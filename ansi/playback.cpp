@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "ansi/file_names.h"
 #include "base/system_error.h"
 #include "console/cp437.h"
 #include "console/program_exit.h"
@@ -16,9 +17,9 @@ namespace kb {
 namespace {
 
 // Opens an ANSI file for reading; no handle when it is missing, unreadable or not a regular file.
-FileHandle OpenScreenFile(const std::string& fileName) {
+FileHandle OpenScreenFile(const std::string& path) {
   // O_NONBLOCK keeps a FIFO from blocking the open; it has no effect on regular files.
-  FileHandle file(open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  FileHandle file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat status {};
   if (!file.valid() || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
   return file;
@@ -30,14 +31,14 @@ std::string ScreenFileName(std::string_view name, int k) {
   return std::string(name) + "." + IntToText(k);
 }
 
-void AnsiPlayer::PlayFile(FileHandle file) {
+void AnsiPlayer::PlayFile(FileHandle file, const std::string& path) {
   readsOfLastPlay_ = 0;
   for (;;) {
     const ssize_t count = read(file.get(), buffer_.data(), buffer_.size());
     if (count < 0) {
       const int error = errno;
       if (error == EINTR) continue;
-      throw SystemError("read error on ANSI file", error);
+      throw SystemError("Lesefehler in der Ansi-Datei " + path, error);
     }
     ++readsOfLastPlay_;
     if (count == 0) return;
@@ -48,25 +49,25 @@ void AnsiPlayer::PlayFile(FileHandle file) {
 bool AnsiPlayer::ShowAnsiScreen(std::string_view name, int k) {
   console_.SetAttribute(0x07);
   console_.ClearScreen();
-  const std::string fileName = ScreenFileName(name, k);
-  FileHandle file = OpenScreenFile(fileName);
+  const std::string path = ScreenDiskPath(name, k);
+  FileHandle file = OpenScreenFile(path);
   if (!file.valid()) {
-    console_.PutLine(Cp437FromUtf8("■ Konnte Ansi-Datei ") + fileName +
+    console_.PutLine(Cp437FromUtf8("■ Konnte Ansi-Datei ") + ScreenFileName(name, k) +
                      Cp437FromUtf8(" nicht finden!"));
     console_.PutLine(Cp437FromUtf8("■ Programm abgebrochen."));
     return false;
   }
-  PlayFile(std::move(file));
+  PlayFile(std::move(file), path);
   return true;
 }
 
-ScreenCheck AnsiPlayer::CheckAnsiScreen(const std::string& fileName) {
-  FileHandle file = OpenScreenFile(fileName);
+ScreenCheck AnsiPlayer::CheckAnsiScreen(const std::string& path) {
+  FileHandle file = OpenScreenFile(path);
   if (!file.valid()) return ScreenCheck::NotFound;
   snapshot_.SaveScreen(console_);
   console_.SetAttribute(0x07);
   console_.ClearScreen();
-  PlayFile(std::move(file));
+  PlayFile(std::move(file), path);
   const int row = console_.CursorRow();
   snapshot_.RestoreScreen(console_);
   return row > kLastLayoutRow + 1 ? ScreenCheck::TooLong : ScreenCheck::Fits;

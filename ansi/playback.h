@@ -17,7 +17,7 @@ using ReadBuffer = std::array<uint8_t, 32000>;
 
 enum class ScreenCheck { NotFound, TooLong, Fits };
 
-// The file name of screen k of a template: NAME.k.
+// The file name of screen k of a template as the screens show it: NAME.k, in CP437.
 std::string ScreenFileName(std::string_view name, int k);
 
 // Plays ANSI files from disk through the renderer, for showing and for the length check.
@@ -27,15 +27,17 @@ class AnsiPlayer {
       : console_(console), renderer_(renderer), snapshot_(snapshot), buffer_(buffer) {}
 
   // Reads an open file in blocks and renders every byte, then closes it. A read error throws
-  // SystemError.
-  void PlayFile(FileHandle file);
+  // SystemError naming path (UTF-8).
+  void PlayFile(FileHandle file, const std::string& path);
 
-  // Clears the screen and draws NAME.k. When the file cannot be opened it shows why and returns
-  // false; the caller then ends the program with exit code 1.
+  // Clears the screen and draws NAME.k (found on disk as ScreenDiskPath finds it). When the file
+  // cannot be opened it shows why and returns false; the caller then ends the program with exit
+  // code 1.
   bool ShowAnsiScreen(std::string_view name, int k);
 
-  // Plays the file behind a saved screen and says whether it ends in row 24 or above.
-  ScreenCheck CheckAnsiScreen(const std::string& fileName);
+  // Plays the file at path (on disk, UTF-8) behind a saved screen and says whether it ends in
+  // row 24 or above.
+  ScreenCheck CheckAnsiScreen(const std::string& path);
 
   // How many read() calls the last PlayFile made, the final one returning 0 included.
   int ReadsOfLastPlay() const { return readsOfLastPlay_; }

@@ -107,7 +107,7 @@ class PlaybackTest : public ::testing::Test {
     console.ClearScreen();
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0) << path;
-    player.PlayFile(FileHandle(fd));
+    player.PlayFile(FileHandle(fd), path);
   }
 
   fs::path dir;
@@ -248,6 +248,19 @@ TEST_F(PlaybackTest, ShowOfAMissingScreenExplainsAndFails) {
   }
 }
 
+TEST_F(PlaybackTest, ShowOpensTheNameAsWrittenOnDiskAndShowsItInCp437) {
+  WriteFile("GR\xc3\x9cN.1", "umlaut");  // GRÜN.1 in UTF-8
+  WriteFile("mixed.2", "lower");
+  const std::string name = (dir / "GR").string() + "\x81N";  // GRüN, as the dialogue holds it
+  EXPECT_TRUE(player.ShowAnsiScreen(name, 1));
+  EXPECT_EQ(Row(1, 1, 6), "umlaut");
+  EXPECT_TRUE(player.ShowAnsiScreen((dir / "MIXED").string(), 2));
+  EXPECT_EQ(Row(1, 1, 5), "lower");
+  EXPECT_FALSE(player.ShowAnsiScreen(name, 3));
+  const std::string shown = Cp437FromUtf8("■ Konnte Ansi-Datei ") + name + ".3 nicht finden!";
+  EXPECT_EQ(Row(1, 1, static_cast<int>(shown.size())), shown);
+}
+
 TEST_F(PlaybackTest, AFileEndingInsideASequenceIsContinuedByTheNext) {
   WriteFile("TEST.1", "ab\x1b[1");
   WriteFile("TEST.2", "0;5Hx");
@@ -294,10 +307,10 @@ TEST_F(PlaybackTest, ReadErrorThrowsAndClosesTheFile) {
   const int fd = open(dir.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   try {
-    player.PlayFile(FileHandle(fd));
+    player.PlayFile(FileHandle(fd), "GR\xc3\x9cN.1");
     FAIL() << "no RuntimeFailure";
   } catch (const RuntimeFailure& failure) {
-    EXPECT_NE(std::string(failure.what()).find("read error on ANSI file: "), std::string::npos);
+    EXPECT_STREQ(failure.what(), "Lesefehler in der Ansi-Datei GR\xc3\x9cN.1: ist ein Verzeichnis");
   }
   errno = 0;
   EXPECT_EQ(fcntl(fd, F_GETFD), -1);
@@ -307,7 +320,7 @@ TEST_F(PlaybackTest, ReadErrorThrowsAndClosesTheFile) {
 TEST_F(PlaybackTest, PlayFileClosesTheFile) {
   const int fd = open(WriteFile("A.1", "abc").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
-  player.PlayFile(FileHandle(fd));
+  player.PlayFile(FileHandle(fd), "A.1");
   EXPECT_EQ(fcntl(fd, F_GETFD), -1);
 }
 
@@ -340,7 +353,7 @@ TEST_F(PlaybackTest, AReadInterruptedByASignalIsRetried) {
   timer.it_value.tv_usec = 50000;
   setitimer(ITIMER_REAL, &timer, nullptr);
 
-  EXPECT_NO_THROW(player.PlayFile(FileHandle(pipeEnds[0])));
+  EXPECT_NO_THROW(player.PlayFile(FileHandle(pipeEnds[0]), "PIPE.1"));
   writer.join();
   sigaction(SIGALRM, &previous, nullptr);
   EXPECT_EQ(Row(2, 3, 4), "ok");

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "ansi/file_names.h"
+#include "base/system_error.h"
 #include "console/cp437.h"
 #include "console/program_exit.h"
 #include "console/text.h"
@@ -11,7 +13,8 @@ namespace kb {
 namespace {
 
 // The run from the first stage to the saved template; ends by throwing ProgramExit.
-[[noreturn]] void RunStages(Program& program, const Stages& stages) {
+[[noreturn]] void RunStages(Program& program, const Stages& stages, const FileCalls& calls,
+                            std::string& cause) {
   ClearTemplate(program.record);
   program.buffer = std::make_unique<ReadBuffer>();
   program.player.emplace(program.console, program.renderer, program.snapshot, *program.buffer);
@@ -23,7 +26,7 @@ namespace {
   }
   ApplyLayoutDefaults(program.record, program.last);
   for (int s = 1; s <= program.record.MaxUsers; ++s) stages.layout(program, s);
-  SaveTemplate(program);
+  SaveTemplate(program, cause, calls);
   FatalStop(program, 0);
 }
 
@@ -33,42 +36,60 @@ RunOutcome RuntimeFailureOutcome(Program& program, const std::string& what) {
     program.hook.Run(program.console);
   } catch (const ProgramExit&) {
   }
-  return {kRuntimeFailureExit, what};
+  return {kRuntimeFailureExit, what, ""};
+}
+
+// Puts a line as PutLine does, without acting on a Ctrl-Break: for the summary of a saved
+// template. The text holds none of BEL, BS, LF and CR.
+void PutLineAfterSave(Console& console, std::string_view text) {
+  if (!text.empty())
+    console.PutTextRunUnchecked(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  console.PutControlUnchecked(13);
+  console.PutControlUnchecked(10);
 }
 
 }  // namespace
 
-void SaveTemplate(Program& program) {
+void SaveTemplate(Program& program, std::string& cause, const FileCalls& calls) {
   Console& console = program.console;
   const std::string& name = program.name;
   console.SetAttribute(0x07);
   console.ClearScreen();
   console.PutText("Template abspeichern...");
-  if (!WriteTemplateFile(program.record, name)) {
+  SaveOptions options;
+  options.backupPath = DiskPath(name, ".BAK");
+  options.lastChance = [&console] { console.CheckBreakNow(); };
+  options.calls = calls;
+  const SaveResult saved = WriteTemplateFile(program.record, DiskPath(name, ".VLX"), options);
+  if (!saved) {
+    cause = "Kulissenbau: Konnte " + ShownName(name) +
+            ".VLX nicht abspeichern: " + DescribeSystemError(saved.operation, saved.error) + ".";
     console.PutLine("FEHLER!");
     console.PutLine("");
     console.PutLine("Konnte Templatedatei " + name + ".VLX nicht abspeichern!");
     FatalStop(program, 1);
   }
-  console.PutLine("OK");
-  console.PutLine("");
-  console.PutLine("Das Template ist nun in den Dateien " + name + ".VLX und in den");
-  console.PutLine("Ansi-Dateien " + name + ".1 bis " + name + "." +
-                  IntToText(program.record.MaxUsers) + " gespeichert.");
-  console.PutLine("");
-  console.PutLine(Cp437FromUtf8("Viel Spaß damit!"));
-  console.PutLine("");
-  console.PutLine(BannerTitle());
-  console.PutLine(BannerSubtitle());
+  program.hook.Remove();  // the template is in place: a Ctrl-Break from now on is dropped
+  PutLineAfterSave(console, "OK");
+  PutLineAfterSave(console, "");
+  PutLineAfterSave(console, "Das Template ist nun in den Dateien " + name + ".VLX und in den");
+  PutLineAfterSave(console, "Ansi-Dateien " + name + ".1 bis " + name + "." +
+                                IntToText(program.record.MaxUsers) + " gespeichert.");
+  PutLineAfterSave(console, "");
+  PutLineAfterSave(console, Cp437FromUtf8("Viel Spaß damit!"));
+  PutLineAfterSave(console, "");
+  PutLineAfterSave(console, BannerTitle());
+  PutLineAfterSave(console, BannerSubtitle());
 }
 
-RunOutcome ProgramDriver(Program& program, const Stages& stages) {
+RunOutcome ProgramDriver(Program& program, const Stages& stages, const FileCalls& calls) {
   program.hook.Install();
   program.console.SetBreakAction([&program] { program.hook.Run(program.console); });
+  std::string cause;
   try {
-    RunStages(program, stages);
+    RunStages(program, stages, calls, cause);
   } catch (const ProgramExit& exit) {
-    return {exit.code, ""};
+    return {exit.code, "", cause};
   } catch (const std::bad_alloc&) {
     return RuntimeFailureOutcome(program, "not enough memory");
   } catch (const std::exception& failure) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/system_error.h"
 #include "console/cp437.h"
 #include "console/program_exit.h"
 #include "testing/scratch_folder.h"
@@ -58,6 +59,60 @@ TEST_F(DriverTest, NormalRunSavesAndShowsTheSummary) {
   for (size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(test::RowLine(console, int(i) + 1), expected[i]);
   EXPECT_FALSE(program.hook.Installed());
+  EXPECT_EQ(outcome.cause, "");
+  EXPECT_FALSE(std::filesystem::exists("TEST.BAK"));
+}
+
+// The rows of the summary a successful save shows.
+std::vector<std::string> SummaryRows() {
+  return {"Template abspeichern...OK",
+          "",
+          "Das Template ist nun in den Dateien TEST.VLX und in den",
+          "Ansi-Dateien TEST.1 bis TEST.4 gespeichert.",
+          "",
+          Cp437FromUtf8("Viel Spaß damit!"),
+          "",
+          "VORLIX KULISSENBAU 1.0",
+          Cp437FromUtf8("Templates für das Vorlix-Chatmodul"),
+          ""};
+}
+
+TEST_F(DriverTest, ACtrlBreakDuringTheSaveEndsTheRunBeforeTheOldFileIsReplaced) {
+  ScratchFolder::Write("TEST.VLX", "old template");
+  host.Break();
+  FileCalls calls;
+  calls.fsync = [this](int fd) {
+    host.ReadKey();  // the operator presses Ctrl-C while the record is being synced
+    return ::fsync(fd);
+  };
+  const RunOutcome outcome = ProgramDriver(program, FakeStages({WizardChoice::kGoOn}), calls);
+  EXPECT_EQ(outcome.code, 255);
+  EXPECT_EQ(outcome.cause, "");
+  EXPECT_EQ(test::RowLine(console, 1), "Kulissenbau mit Ctrl-Break abgebrochen.");
+  EXPECT_EQ(test::RowLine(console, 2), "");
+  const auto old = ScratchFolder::Read("TEST.VLX");
+  EXPECT_EQ(std::string(old.begin(), old.end()), "old template");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
+}
+
+TEST_F(DriverTest, ACtrlBreakOnceTheTemplateIsInPlaceIsDropped) {
+  ScratchFolder::Write("TEST.VLX", "old template");
+  host.Break();
+  FileCalls calls;
+  calls.rename = [this](const char* from, const char* to) {
+    const int result = ::rename(from, to);
+    if (std::string_view(to).ends_with("TEST.VLX")) host.ReadKey();  // Ctrl-C just after
+    return result;
+  };
+  const RunOutcome outcome = ProgramDriver(program, FakeStages({WizardChoice::kGoOn}), calls);
+  EXPECT_EQ(outcome.code, 0);
+  const std::vector<std::string> expected = SummaryRows();
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(test::RowLine(console, int(i) + 1), expected[i]);
+  EXPECT_EQ(ScratchFolder::Read("TEST.VLX").size(), 2389u);
+  const auto backup = ScratchFolder::Read("TEST.BAK");
+  EXPECT_EQ(std::string(backup.begin(), backup.end()), "old template");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);
 }
 
 TEST_F(DriverTest, AbortFromWelcomeAndFromWizard) {
@@ -88,6 +143,8 @@ TEST_F(DriverTest, FailedSaveSaysSoAndEndsWithCode1) {
   EXPECT_EQ(test::RowLine(console, 4), "");
   EXPECT_TRUE(std::filesystem::is_directory("TEST.VLX"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
+  EXPECT_EQ(outcome.cause, "Kulissenbau: Konnte TEST.VLX nicht abspeichern: " +
+                               DescribeSystemError("Ersetzen von TEST.VLX", EISDIR) + ".");
 }
 
 TEST_F(DriverTest, CtrlBreakRunsTheHookAndEndsWith255) {

@@ -1,9 +1,12 @@
 #include <cstdio>
+#include <iostream>
 #include <string>
 
+#include "app/arguments.h"
 #include "app/driver.h"
 #include "app/layout_editor.h"
 #include "app/wizard.h"
+#include "base/file_size_limit.h"
 #include "console/program_exit.h"
 #include "terminal/terminal_host.h"
 
@@ -15,7 +18,10 @@ constexpr int kNoTerminalExit = 3;
 }  // namespace
 
 // Runs the template builder in the terminal it was started from.
-int main() {
+int main(int argc, char** argv) {
+  kb::IgnoreFileSizeSignal();
+  if (const auto code = kb::AnswerDialogueCall({argv + 1, argv + argc}, std::cout, std::cerr))
+    return *code;
   std::string problem;
   auto host = kb::TerminalHost::Open(problem);
   if (!host) {
@@ -30,5 +36,6 @@ int main() {
   if (!outcome.failure.empty())
     std::fprintf(stderr, "Kulissenbau: Laufzeitfehler: %s (Exit-Code %d)\n",
                  outcome.failure.c_str(), outcome.code);
+  if (!outcome.cause.empty()) std::fprintf(stderr, "%s\n", outcome.cause.c_str());
   return outcome.code;
 }

@@ -1,11 +1,8 @@
 #include "app/program.h"
 
+#include "base/version.h"
 #include "console/cp437.h"
 #include "console/program_exit.h"
-
-#ifndef KB_VERSION
-#define KB_VERSION "1.0"
-#endif
 
 namespace kb {
 
@@ -18,7 +15,7 @@ void TerminationHook::Run(Console& console) {
 }
 
 std::string BannerTitle() {
-  return "VORLIX KULISSENBAU " KB_VERSION;
+  return std::string("VORLIX KULISSENBAU ") + kVersion;
 }
 
 std::string BannerSubtitle() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "ansi/file_names.h"
 #include "console/cp437.h"
 #include "console/text.h"
 #include "widgets/colour_step.h"
@@ -82,7 +83,7 @@ void CheckAllScreens(Program& program) {
   for (int k = 1; k <= program.record.MaxUsers; ++k) {
     const std::string fileName = ScreenFileName(program.name, k);
     console.PutText(Cp437FromUtf8("Überprüfe ") + fileName + " ... ");
-    switch (program.player->CheckAnsiScreen(fileName)) {
+    switch (program.player->CheckAnsiScreen(ScreenDiskPath(program.name, k))) {
       case ScreenCheck::Fits:
         console.PutLine("OK");
         continue;

@@ -4,13 +4,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "base/file_handle.h"
+#include "base/find_ignoring_case.h"
 #include "base/system_error.h"
 #include "base/tty_modes.h"
 #include "base/utf8.h"
 #include "base/write_fully.h"
+#include "testing/scratch_folder.h"
 
 namespace kb {
 namespace {
@@ -63,11 +67,81 @@ TEST(WriteFullyTest, GoesOnAfterShortWritesAndInterruptionsAndReportsErrors) {
 }
 
 TEST(SystemErrorTest, CarriesTheOperationAndTheErrorNumber) {
-  const SystemError error("read error on ANSI file", EIO);
-  EXPECT_EQ(error.Operation(), "read error on ANSI file");
+  const SystemError error("Lesefehler in der Ansi-Datei GR\xc3\x9cN.1", EIO);
+  EXPECT_EQ(error.Operation(), "Lesefehler in der Ansi-Datei GR\xc3\x9cN.1");
   EXPECT_EQ(error.Error(), EIO);
-  EXPECT_EQ(std::string(error.what()), DescribeSystemError("read error on ANSI file", EIO));
-  EXPECT_EQ(std::string(error.what()).rfind("read error on ANSI file: ", 0), 0u);
+  EXPECT_STREQ(error.what(), "Lesefehler in der Ansi-Datei GR\xc3\x9cN.1: Ein-/Ausgabefehler");
+}
+
+TEST(SystemErrorTest, UsualCausesAreGermanAndRareOnesTheSystemText) {
+  struct Case {
+    int error;
+    const char* cause;
+  };
+  for (const Case& c :
+       {Case{ENOENT, "Datei oder Verzeichnis nicht gefunden"},
+        {EACCES, "keine Berechtigung"},
+        {EPERM, "keine Berechtigung"},
+        {ENOSPC, "kein Platz mehr auf dem Datentr\xc3\xa4ger"},
+        {EDQUOT, "kein Platz mehr auf dem Datentr\xc3\xa4ger (Kontingent ersch\xc3\xb6pft)"},
+        {EROFS, "Dateisystem ist schreibgesch\xc3\xbctzt"},
+        {EISDIR, "ist ein Verzeichnis"},
+        {ENOTDIR, "ein Teil des Pfades ist kein Verzeichnis"},
+        {EIO, "Ein-/Ausgabefehler"},
+        {EMLINK, "zu viele Links auf die Datei"},
+        {ELOOP, "zu viele symbolische Links im Pfad"},
+        {ENAMETOOLONG, "Name zu lang"},
+        {EMFILE, "zu viele offene Dateien"},
+        {ENFILE, "zu viele offene Dateien"},
+        {EFBIG, "Datei zu gro\xc3\x9f"},
+        {EXDEV, std::strerror(EXDEV)}})
+    EXPECT_EQ(DescribeSystemError("Kann X.VLX nicht \xc3\xb6"
+                                  "ffnen",
+                                  c.error),
+              std::string("Kann X.VLX nicht \xc3\xb6"
+                          "ffnen: ") +
+                  c.cause)
+        << c.error;
+}
+
+TEST(FoldCaseTest, FoldsTheLettersThatHaveTwoCasesAndKeepsBrokenBytes) {
+  struct Case {
+    const char* name;
+    const char* folded;
+  };
+  for (const Case& c : {Case{"demo.1", "DEMO.1"},
+                        {"gr\xc3\xbcn", "GR\xc3\x9cN"},                               // ü
+                        {"\xc3\xa4\xc3\xb6\xc3\xa5\xc3\xa6\xc3\xa7\xc3\xb1\xc3\xa9",  // äöåæçñé
+                         "\xc3\x84\xc3\x96\xc3\x85\xc3\x86\xc3\x87\xc3\x91\xc3\x89"},
+                        {"\xc3\x9f\xc3\xb7", "\xc3\x9f\xc3\xb7"},  // ß and ÷ have no capital
+                        {"\xcf\x83\xcf\x82\xcf\x86", "\xce\xa3\xce\xa3\xce\xa6"},  // σ ς φ
+                        {"a\xfc"
+                         "b",
+                         "A\xfc"
+                         "B"},  // a Latin-1 byte
+                        {"a\xc3"
+                         "b",
+                         "A\xc3"
+                         "B"},                // a cut-off character
+                        {"x\xc3", "X\xc3"}})  // cut off at the end
+    EXPECT_EQ(FoldCase(c.name), c.folded) << c.name;
+}
+
+TEST(FindOneIgnoringCaseTest, GivesTheOneMatchOnly) {
+  ScratchFolder scratch;
+  ScratchFolder::Write("GR\xc3\x9cN.1", "x");
+  ScratchFolder::Write("Demo.2", "x");
+  ScratchFolder::Write("DEMO.2", "x");
+  ScratchFolder::Write("plain.3", "x");
+  std::filesystem::create_directory("Sub");
+  ScratchFolder::Write("SUB.4", "x");
+  EXPECT_EQ(FindOneIgnoringCase(".", "gr\xc3\xbcn.1", EntryKind::Any), "GR\xc3\x9cN.1");
+  EXPECT_EQ(FindOneIgnoringCase(".", "DEMO.2", EntryKind::Any), std::nullopt);  // two
+  EXPECT_EQ(FindOneIgnoringCase(".", "PLAIN.3", EntryKind::Any), "plain.3");
+  EXPECT_EQ(FindOneIgnoringCase(".", "PLAIN.33", EntryKind::Any), std::nullopt);
+  EXPECT_EQ(FindOneIgnoringCase(".", "SUB", EntryKind::Folder), "Sub");
+  EXPECT_EQ(FindOneIgnoringCase(".", "sub.4", EntryKind::Folder), std::nullopt);  // a file
+  EXPECT_EQ(FindOneIgnoringCase("missing", "PLAIN.3", EntryKind::Any), std::nullopt);
 }
 
 TEST(TerminalModesTest, SetsModesAndRefusesWhatIsNoTerminal) {

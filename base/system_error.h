@@ -14,7 +14,7 @@ class RuntimeFailure : public std::runtime_error {
 // A system call that failed: what was being done and the errno it left.
 class SystemError : public RuntimeFailure {
  public:
-  // operation says what was being done, for example "read error on ANSI file".
+  // operation says what was being done, for example "Lesefehler in der Ansi-Datei X.1".
   SystemError(const std::string& operation, int error);
   const std::string& Operation() const { return operation_; }
   int Error() const { return error_; }
@@ -24,7 +24,10 @@ class SystemError : public RuntimeFailure {
   int error_;
 };
 
-// The text of a system error: the operation, ": " and the system's description of errno.
+// The German cause of an errno value; the system's own text for the rare ones.
+std::string SystemErrorCause(int error);
+
+// The text of a system error: the operation, ": " and the German cause of errno.
 std::string DescribeSystemError(const std::string& operation, int error);
 
 }  // namespace kb

@@ -61,10 +61,11 @@ void Console::Present() {
   host_.Show(View());
 }
 
-// Drops typed keys, shows "^C" and ends the run through the break action.
+// Drops typed keys, shows "^C" (unless switched off) and ends the run through the break action.
 void Console::ActOnBreak() {
   host_.DiscardKeys();
-  for (char c : std::string_view("^C\r\n")) Emit(static_cast<uint8_t>(c));
+  if (breakMark_)
+    for (char c : std::string_view("^C\r\n")) Emit(static_cast<uint8_t>(c));
   if (breakAction_) breakAction_();
   throw ProgramExit{255};
 }

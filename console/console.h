@@ -101,6 +101,8 @@ class Console {
 
   // What happens on Ctrl-Break after "^C" is shown; it must end the run (throw ProgramExit).
   void SetBreakAction(std::function<void()> action) { breakAction_ = std::move(action); }
+  // Whether a Ctrl-Break puts "^C" and a line break at the cursor first (it does by default).
+  void SetBreakMark(bool shown) { breakMark_ = shown; }
 
  private:
   static constexpr int kBehindCells = static_cast<int>(CellMemory{}.behind.size());
@@ -160,6 +162,7 @@ class Console {
   int rightEdge_ = kColumns;
   uint8_t attribute_ = 0x07;
   std::function<void()> breakAction_;
+  bool breakMark_ = true;
 };
 
 #if defined(__SSE2__)

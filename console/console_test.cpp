@@ -184,6 +184,25 @@ TEST_F(ConsoleTest, BreakShowsCaretCAndEndsWith255OnKeyRead) {
   EXPECT_EQ(console.CursorRow(), 2);
 }
 
+TEST_F(ConsoleTest, BreakWithoutMarkLeavesScreenAndCursorAlone) {
+  host.Break().Type("abc");
+  console.PutText("Bild");
+  console.SetBreakMark(false);
+  bool hookRan = false;
+  console.SetBreakAction([&] { hookRan = true; });
+  try {
+    console.WaitKey();
+    FAIL() << "no exit";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 255);
+  }
+  EXPECT_TRUE(hookRan);
+  EXPECT_EQ(host.KeysLeft(), 0u);
+  EXPECT_EQ(Row(1, 1, 6), "Bild  ");
+  EXPECT_EQ(console.CursorColumn(), 5);
+  EXPECT_EQ(console.CursorRow(), 1);
+}
+
 TEST_F(ConsoleTest, BreakAtTheRightEdgeLeavesTheEdgeInItsPlace) {
   host.Break();
   host.ReadKey();  // the break is now pending for the next output

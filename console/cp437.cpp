@@ -77,4 +77,59 @@ std::string Cp437FromUtf8(std::string_view utf8) {
   return out;
 }
 
+std::optional<std::string> Cp437FromUtf8Exactly(std::string_view utf8) {
+  std::string out;
+  Utf8Decoder decoder;
+  auto result = Utf8Decoder::Result::kDone;
+  for (const char c : utf8) {
+    char32_t cp = 0;
+    result = decoder.Feed(static_cast<uint8_t>(c), cp);
+    if (result == Utf8Decoder::Result::kPending) continue;
+    if (result != Utf8Decoder::Result::kDone) return std::nullopt;
+    const int byte = Cp437FromCodePoint(cp);
+    if (byte < 0) return std::nullopt;
+    out.push_back(static_cast<char>(byte));
+  }
+  if (result == Utf8Decoder::Result::kPending) return std::nullopt;  // cut off at the end
+  return out;
+}
+
+std::string Utf8FromCp437(std::string_view cp437) {
+  std::string out;
+  for (const char c : cp437) {
+    const auto byte = static_cast<uint8_t>(c);
+    const Utf8Bytes bytes = EncodeUtf8(byte == 0 ? U' ' : kCodePoints[byte]);
+    out.append(bytes.bytes, bytes.length);
+  }
+  return out;
+}
+
+uint8_t Cp437Capital(uint8_t byte) {
+  if (byte >= 'a' && byte <= 'z') return static_cast<uint8_t>(byte - 'a' + 'A');
+  switch (byte) {
+    case 0x81:
+      return 0x9A;  // ü
+    case 0x82:
+      return 0x90;  // é
+    case 0x84:
+      return 0x8E;  // ä
+    case 0x86:
+      return 0x8F;  // å
+    case 0x87:
+      return 0x80;  // ç
+    case 0x91:
+      return 0x92;  // æ
+    case 0x94:
+      return 0x99;  // ö
+    case 0xA4:
+      return 0xA5;  // ñ
+    case 0xE5:
+      return 0xE4;  // σ
+    case 0xED:
+      return 0xE8;  // φ
+    default:
+      return byte;
+  }
+}
+
 }  // namespace kb

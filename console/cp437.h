@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,17 @@ int Cp437FromCodePoint(char32_t cp);
 
 // Converts UTF-8 text (the program's own literals) to CP437; unmappable characters are dropped.
 std::string Cp437FromUtf8(std::string_view utf8);
+
+// Converts UTF-8 text to CP437 whole: nothing when it is not valid UTF-8 or holds a character
+// that code page 437 lacks.
+std::optional<std::string> Cp437FromUtf8Exactly(std::string_view utf8);
+
+// Converts CP437 text to UTF-8, every byte as the code point of its glyph (a control byte as its
+// symbol, 0 as a blank, 255 as the no-break space), so no control character comes out.
+std::string Utf8FromCp437(std::string_view cp437);
+
+// The capital of a CP437 letter: ASCII and the letters the code page has in both cases
+// (ä Ä, ö Ö, ü Ü, é É, å Å, æ Æ, ç Ç, ñ Ñ, σ Σ, φ Φ); any other byte unchanged.
+uint8_t Cp437Capital(uint8_t byte);
 
 }  // namespace kb

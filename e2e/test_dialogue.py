@@ -166,6 +166,26 @@ class DialogueTest(unittest.TestCase):
         self.assertTrue(os.path.isdir(t.path("TEST.VLX")))
         self.assertEqual(self.files(t), before)
 
+    def test_umlaut_name_finds_its_screens_ignoring_case_and_writes_capitals(self):
+        t = self.start([])
+        for file in ("GRÜN.1", "grün.2"):   # the second only under another case
+            with open(t.path(file), "wb") as f:
+                f.write(SCREEN)
+        self.answer_first_screen(t, "grün", "2")
+        t.wait_for_text("Gib nun eine kurze Copyright-Info")
+        for _ in range(5):
+            t.keys("Enter")
+        t.wait_for_text("fortzufahren", row=24)
+        t.keys("Enter")
+        t.wait_for_text("Chatsituation 1, Fenster 1", row=25)
+        for _ in range(7 * 3):
+            t.keys("Enter")
+        self.assertEqual(t.wait_exit(), 0)
+        t.wait_for_text("Viel Spa")
+        self.assertEqual(self.files(t), ["GRÜN.1", "GRÜN.VLX", "grün.2"])
+        with open(t.path("GRÜN.VLX"), "rb") as f:
+            self.assertEqual(len(f.read()), 2389)
+
 
 if __name__ == "__main__":
     harness.main()

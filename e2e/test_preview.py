@@ -221,6 +221,63 @@ class PreviewTest(unittest.TestCase):
             self.assertEqual(png_size(os.path.join(out, "TEST-%d.png" % s)), (640, 400))
         self.assertEqual(sorted(os.listdir(out)), ["TEST-1.png", "TEST-2.png"])
 
+    def test_ctrl_c_ends_with_255_leaving_no_mark_and_the_modes(self):
+        t = self.start_preview()
+        t.wait_for_text(" Situation 1 von 2", row=25)
+        t.wait_settled()
+        t.keys("C-c")
+        self.assertEqual(t.wait_exit(), 255)
+        self.assertEqual(t.stty_after(), t.stty_before())
+        # The normal screen is back, without the chat picture and without "^C".
+        t.wait_for_gone("Situation 1 von 2")
+        self.assertNotIn("^C", t.screen() + t.history())
+        self.assertNotIn("Chat eins", t.screen())
+
+    def test_check_of_the_template_with_every_answer_enter(self):
+        t = Terminal()
+        self.addCleanup(t.close)
+        write_ansi_screens(t.dir, "ENTER", SCREENS)
+        t.start_program()
+        run_dialogue_to_layout(t, "enter", 2)
+        prompts = ["linken oberen Ecke", "rechten unteren Ecke", "Farbe der Schrift",
+                   "Anfang des Namensfeldes", "Ende des Namensfeldes", "Farbe des Namensfeldes",
+                   "Ausrichtung"]
+        for s, w in [(1, 1), (2, 1), (2, 2)]:
+            t.wait_for_text("Chatsituation %d, Fenster %d" % (s, w), row=25)
+            for prompt in prompts:
+                t.wait_for_text(prompt, row=24)
+                t.keys("Enter")
+        self.assertEqual(t.wait_exit(), 0, t.describe())
+        check = subprocess.run([self.preview, "--check", "enter"], cwd=t.dir,
+                               capture_output=True, text=True, timeout=60)
+        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+        lines = check.stdout.splitlines()
+        self.assertTrue(lines[:-1], check.stdout)
+        for line in lines[:-1]:
+            self.assertTrue(line.startswith("Hinweis: Situation "), line)
+        self.assertEqual(lines[-1], "OK: ENTER.VLX und die Ansi-Dateien ENTER.1 bis ENTER.2 "
+                                    "haben keine Fehler, %d Hinweise." % (len(lines) - 1))
+
+    def test_command_lines_of_both_programs(self):
+        for program, name in [(harness.PROGRAM, "kulissenbau"),
+                              (self.preview, "kulissenbau-vorschau")]:
+            version = subprocess.run([program, "--version"], stdin=subprocess.DEVNULL,
+                                     capture_output=True, text=True, timeout=60)
+            self.assertEqual((version.returncode, version.stdout, version.stderr),
+                             (0, name + " 1.0\n", ""))
+            for option in ("-h", "--help"):
+                usage = subprocess.run([program, option], stdin=subprocess.DEVNULL,
+                                       capture_output=True, text=True, timeout=60)
+                self.assertEqual(usage.returncode, 0, name + option)
+                self.assertTrue(usage.stdout.startswith("Aufruf: " + name + " "), usage.stdout)
+                self.assertIn("Exit-Codes:", usage.stdout)
+                self.assertEqual(usage.stderr, "")
+            wrong = subprocess.run([program, "--bunt"], stdin=subprocess.DEVNULL,
+                                   capture_output=True, text=True, timeout=60)
+            self.assertEqual(wrong.returncode, 2, name)
+            self.assertEqual(wrong.stdout, "")
+            self.assertTrue(wrong.stderr.startswith("Aufruf: " + name + " "), wrong.stderr)
+
     def test_no_terminal_and_bad_calls(self):
         piped = subprocess.run([self.preview, "TEST"], cwd=self.maker.dir, stdin=subprocess.DEVNULL,
                                capture_output=True, text=True, timeout=60)

@@ -1,7 +1,9 @@
 #include "preview/check.h"
 
 #include <memory>
+#include <optional>
 
+#include "ansi/file_names.h"
 #include "ansi/playback.h"
 #include "ansi/renderer.h"
 #include "console/snapshot.h"
@@ -11,6 +13,25 @@
 namespace kb {
 namespace {
 
+// Where findings go: the list, and the situation and window they are about (0 for none).
+struct Place {
+  std::vector<Finding>& findings;
+  int situation = 0;
+  int window = 0;
+
+  // Adds a finding about this place; a window's text starts with its situation and window.
+  void Add(FindingKind kind, const std::string& text) const {
+    const std::string prefix = window == 0 ? std::string() : WindowPrefix(situation, window);
+    findings.push_back({kind, situation, window, prefix + text});
+  }
+  void Error(const std::string& text) const { Add(FindingKind::kError, text); }
+  void Hint(const std::string& text) const { Add(FindingKind::kHint, text); }
+
+  static std::string WindowPrefix(int s, int w) {
+    return "Situation " + std::to_string(s) + ", Fenster " + std::to_string(w) + ": ";
+  }
+};
+
 // One field with its German and its record name and the range it must be in.
 struct FieldRule {
   const char* label;
@@ -19,110 +40,175 @@ struct FieldRule {
   int high;
 };
 
-// Adds a finding when the field's value lies outside its range.
-void CheckRange(std::vector<std::string>& findings, const std::string& prefix,
-                const FieldRule& rule) {
-  if (rule.value >= rule.low && rule.value <= rule.high) return;
-  findings.push_back(prefix + rule.label + " " + std::to_string(rule.value) + " außerhalb " +
-                     std::to_string(rule.low) + " bis " + std::to_string(rule.high) + ".");
+// Adds an error when the field's value lies outside its range; true when it lies inside.
+bool CheckRange(const Place& place, const FieldRule& rule) {
+  if (rule.value >= rule.low && rule.value <= rule.high) return true;
+  place.Error(std::string(rule.label) + " " + std::to_string(rule.value) + " außerhalb " +
+              std::to_string(rule.low) + " bis " + std::to_string(rule.high) + ".");
+  return false;
 }
 
-// Adds a finding when a text field's length byte is over its capacity of 79.
-void CheckTextLength(std::vector<std::string>& findings, const char* label,
-                     const TextField& field) {
+// Adds an error when a text field's length byte is over its capacity of 79.
+void CheckTextLength(const Place& place, const char* label, const TextField& field) {
   if (field[0] <= 79) return;
-  findings.push_back(std::string(label) + ": Längenbyte " + std::to_string(field[0]) + " über 79.");
+  place.Error(std::string(label) + ": Längenbyte " + std::to_string(field[0]) + " über 79.");
 }
 
-// The prefix of every finding about one window.
-std::string WindowPrefix(int s, int w) {
-  return "Situation " + std::to_string(s) + ", Fenster " + std::to_string(w) + ": ";
+// True when the rectangles share at least one cell.
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
-// True when every position and the alignment of the name field are in range.
-bool NameFieldInRange(const WindowLayout& e) {
-  return e.NameStart >= 1 && e.NameStart <= kColumns && e.NameEnd >= 1 && e.NameEnd <= kColumns &&
-         e.NameAlignment >= static_cast<uint8_t>(Alignment::kLeft) &&
-         e.NameAlignment <= static_cast<uint8_t>(Alignment::kRight);
+// The cells of a window and of its name field.
+Rect WindowArea(const WindowLayout& e) {
+  return {e.Top, e.Left, e.Bottom, e.Right};
+}
+Rect NameArea(const WindowLayout& e) {
+  return {e.NameRow, e.NameStart, e.NameRow, e.NameEnd};
 }
 
-// Adds the findings about the name field's extent: end before start, or a name leaving the row.
-void CheckNameField(std::vector<std::string>& findings, const std::string& prefix,
-                    const TemplateRecord& record, const WindowLayout& e) {
-  if (!NameFieldInRange(e)) return;  // already reported field by field
-  if (e.NameEnd < e.NameStart) {
-    findings.push_back(prefix + "Namensfeld endet in Spalte " + std::to_string(e.NameEnd) +
-                       " vor seinem Anfang in Spalte " + std::to_string(e.NameStart) + ".");
-    return;
-  }
-  const int length = static_cast<int>(BracketedName(record, kLongSampleName).size());
-  const int first = NameStartColumn(e, length);
-  const int last = first + length - 1;
-  if (first >= 1 && last <= kColumns) return;
-  findings.push_back(prefix + "der Beispielname mit Klammern (" + std::to_string(length) +
-                     " Zeichen) stünde in den Spalten " + std::to_string(first) + " bis " +
-                     std::to_string(last) + ", außerhalb 1 bis 80.");
-}
+// What the checks of one window found usable, for the hints that compare windows.
+struct WindowSoundness {
+  bool area = false;       // corners in range and the right way round
+  bool nameField = false;  // row, columns and alignment in range, end not before start
+};
 
-// Adds the findings about one window entry.
-void CheckWindow(std::vector<std::string>& findings, const TemplateRecord& record, int s, int w) {
-  const WindowLayout& e = WindowEntry(record, s, w);
-  const std::string prefix = WindowPrefix(s, w);
-  const FieldRule rules[] = {
+// Adds the errors about one window's values and corners; says which parts are usable.
+WindowSoundness CheckWindowValues(const Place& place, const WindowLayout& e) {
+  const FieldRule areaRules[] = {
       {"linke Spalte (Left)", e.Left, 1, kColumns},
       {"obere Zeile (Top)", e.Top, 1, kLastLayoutRow},
       {"rechte Spalte (Right)", e.Right, 1, kColumns},
       {"untere Zeile (Bottom)", e.Bottom, 1, kLastLayoutRow},
+  };
+  const FieldRule colourRules[] = {
       {"Textfarbe vorne (TextForeground)", e.TextForeground, 0, 15},
       {"Textfarbe hinten (TextBackground)", e.TextBackground, 0, 7},
+  };
+  const FieldRule nameRules[] = {
       {"Anfang des Namensfeldes (NameStart)", e.NameStart, 1, kColumns},
       {"Ende des Namensfeldes (NameEnd)", e.NameEnd, 1, kColumns},
       {"Zeile des Namensfeldes (NameRow)", e.NameRow, 1, kLastLayoutRow},
+  };
+  const FieldRule nameColourRules[] = {
       {"Namensfarbe vorne (NameForeground)", e.NameForeground, 0, 15},
       {"Namensfarbe hinten (NameBackground)", e.NameBackground, 0, 7},
-      {"Ausrichtung (NameAlignment)", e.NameAlignment, 1, 3},
   };
-  for (const FieldRule& rule : rules) CheckRange(findings, prefix, rule);
-  if (e.Right < e.Left)
-    findings.push_back(prefix + "rechte Spalte " + std::to_string(e.Right) +
-                       " liegt links der linken Spalte " + std::to_string(e.Left) + ".");
-  if (e.Bottom < e.Top)
-    findings.push_back(prefix + "untere Zeile " + std::to_string(e.Bottom) +
-                       " liegt über der oberen Zeile " + std::to_string(e.Top) + ".");
-  CheckNameField(findings, prefix, record, e);
+  WindowSoundness sound{true, true};
+  for (const FieldRule& rule : areaRules) sound.area &= CheckRange(place, rule);
+  for (const FieldRule& rule : colourRules) CheckRange(place, rule);
+  for (const FieldRule& rule : nameRules) sound.nameField &= CheckRange(place, rule);
+  for (const FieldRule& rule : nameColourRules) CheckRange(place, rule);
+  sound.nameField &= CheckRange(place, {"Ausrichtung (NameAlignment)", e.NameAlignment, 1, 3});
+  if (e.Right < e.Left) {
+    place.Error("rechte Spalte " + std::to_string(e.Right) + " liegt links der linken Spalte " +
+                std::to_string(e.Left) + ".");
+    sound.area = false;
+  }
+  if (e.Bottom < e.Top) {
+    place.Error("untere Zeile " + std::to_string(e.Bottom) + " liegt über der oberen Zeile " +
+                std::to_string(e.Top) + ".");
+    sound.area = false;
+  }
+  if (sound.nameField && e.NameEnd < e.NameStart) {
+    place.Error("Namensfeld endet in Spalte " + std::to_string(e.NameEnd) +
+                " vor seinem Anfang in Spalte " + std::to_string(e.NameStart) + ".");
+    sound.nameField = false;
+  }
+  return sound;
+}
+
+// Adds a hint when the bracketed long sample name would leave columns 1-80 at its alignment.
+void CheckNamePlacement(const Place& place, const TemplateRecord& record, const WindowLayout& e) {
+  const int length = static_cast<int>(BracketedName(record, kLongSampleName).size());
+  const int first = NameStartColumn(e, length);
+  const int last = first + length - 1;
+  if (first >= 1 && last <= kColumns) return;
+  place.Hint("der Beispielname mit Klammern (" + std::to_string(length) +
+             " Zeichen) stünde in den Spalten " + std::to_string(first) + " bis " +
+             std::to_string(last) + ", außerhalb 1 bis 80; er wird in die Zeile gerückt.");
+}
+
+// Adds the hints about window w's place among the windows of its situation.
+void CheckWindowPlacement(const Place& place, const TemplateRecord& record,
+                          const std::vector<WindowSoundness>& sound) {
+  const int s = place.situation;
+  const int w = place.window;
+  const WindowLayout& e = WindowEntry(record, s, w);
+  const WindowSoundness& own = sound[static_cast<size_t>(w - 1)];
+  if (own.nameField) CheckNamePlacement(place, record, e);
+  if (own.nameField && own.area && Overlap(NameArea(e), WindowArea(e)))
+    place.Hint("das Namensfeld liegt im eigenen Fenster und verdeckt dessen Text.");
+  for (int v = 1; v <= s; ++v) {
+    if (v == w) continue;
+    const WindowLayout& other = WindowEntry(record, s, v);
+    const WindowSoundness& theirs = sound[static_cast<size_t>(v - 1)];
+    const std::string of = "Fenster " + std::to_string(v);
+    if (own.nameField && theirs.area && Overlap(NameArea(e), WindowArea(other)))
+      place.Hint("das Namensfeld liegt in " + of + " und verdeckt dessen Text.");
+    if (v > w) continue;  // each pair once, at the later window
+    if (own.area && theirs.area && Overlap(WindowArea(e), WindowArea(other)))
+      place.Hint("das Fenster überschneidet sich mit " + of + ".");
+    if (own.nameField && theirs.nameField && Overlap(NameArea(e), NameArea(other)))
+      place.Hint("das Namensfeld überschneidet sich mit dem Namensfeld von " + of + ".");
+  }
+}
+
+// Adds the findings about the windows of situation s: first each window's values, then per
+// window the hints about where it lies.
+void CheckSituation(std::vector<Finding>& findings, const TemplateRecord& record, int s) {
+  std::vector<WindowSoundness> sound;
+  std::vector<std::vector<Finding>> perWindow(static_cast<size_t>(s));
+  for (int w = 1; w <= s; ++w)
+    sound.push_back(CheckWindowValues({perWindow[static_cast<size_t>(w - 1)], s, w},
+                                      WindowEntry(record, s, w)));
+  for (int w = 1; w <= s; ++w) {
+    std::vector<Finding>& own = perWindow[static_cast<size_t>(w - 1)];
+    CheckWindowPlacement({own, s, w}, record, sound);
+    for (Finding& finding : own) findings.push_back(std::move(finding));
+  }
 }
 
 }  // namespace
+
+std::string FindingLine(const Finding& finding) {
+  return (finding.kind == FindingKind::kError ? "Fehler: " : "Hinweis: ") + finding.text;
+}
+
+bool HasError(const std::vector<Finding>& findings) {
+  for (const Finding& finding : findings)
+    if (finding.kind == FindingKind::kError) return true;
+  return false;
+}
 
 int CheckedSituations(const TemplateRecord& record) {
   return record.MaxUsers > 10 ? 10 : record.MaxUsers;
 }
 
-std::vector<std::string> CheckRecordFields(const TemplateRecord& record) {
-  std::vector<std::string> findings;
-  CheckRange(findings, "", {"MaxUsers", record.MaxUsers, 2, 10});
-  CheckRange(findings, "",
-             {"Statusfarbe vorne (StatusForeground)", record.StatusForeground, 0, 15});
-  CheckRange(findings, "",
-             {"Statusfarbe hinten (StatusBackground)", record.StatusBackground, 0, 7});
-  CheckTextLength(findings, "Beschreibung (Description)", record.Description);
-  CheckTextLength(findings, "Statustext (StatusText)", record.StatusText);
-  for (int s = 1; s <= CheckedSituations(record); ++s)
-    for (int w = 1; w <= s; ++w) CheckWindow(findings, record, s, w);
+std::vector<Finding> CheckRecord(const TemplateRecord& record) {
+  std::vector<Finding> findings;
+  const Place whole{findings};
+  CheckRange(whole, {"MaxUsers", record.MaxUsers, 2, 10});
+  CheckRange(whole, {"Statusfarbe vorne (StatusForeground)", record.StatusForeground, 0, 15});
+  CheckRange(whole, {"Statusfarbe hinten (StatusBackground)", record.StatusBackground, 0, 7});
+  CheckTextLength(whole, "Beschreibung (Description)", record.Description);
+  CheckTextLength(whole, "Statustext (StatusText)", record.StatusText);
+  for (int s = 1; s <= CheckedSituations(record); ++s) CheckSituation(findings, record, s);
   return findings;
 }
 
-std::vector<std::string> CheckTemplateBytes(const std::string& fileName, uint64_t size,
-                                            std::span<const uint8_t> bytes) {
+std::vector<Finding> CheckTemplateBytes(const std::string& fileName, uint64_t size,
+                                        std::span<const uint8_t> bytes) {
   const std::optional<TemplateRecord> record = ReadTemplate(bytes);
   if (size != kTemplateFileSize || !record)
-    return {fileName + ": falsche Dateigröße, " + std::to_string(size) + " statt " +
-            std::to_string(kTemplateFileSize) + " Bytes."};
-  return CheckRecordFields(*record);
+    return {{FindingKind::kError, 0, 0,
+             fileName + ": falsche Dateigröße, " + std::to_string(size) + " statt " +
+                 std::to_string(kTemplateFileSize) + " Bytes."}};
+  return CheckRecord(*record);
 }
 
-std::vector<std::string> CheckScreens(Console& console, const std::string& name, int count) {
-  std::vector<std::string> findings;
+std::vector<Finding> CheckScreens(Console& console, const std::string& name, int count) {
+  std::vector<Finding> findings;
   ScreenSnapshot snapshot;
   auto buffer = std::make_unique<ReadBuffer>();
   for (int k = 1; k <= count; ++k) {
@@ -130,12 +216,13 @@ std::vector<std::string> CheckScreens(Console& console, const std::string& name,
     AnsiRenderer renderer(console);
     AnsiPlayer player(console, renderer, snapshot, *buffer);
     const std::string fileName = ScreenFileName(name, k);
-    switch (player.CheckAnsiScreen(fileName)) {
+    const Place screen{findings, k};
+    switch (player.CheckAnsiScreen(ScreenDiskPath(name, k))) {
       case ScreenCheck::NotFound:
-        findings.push_back("Ansi-Datei " + fileName + " fehlt.");
+        screen.Error("Ansi-Datei " + ShownName(fileName) + " fehlt.");
         break;
       case ScreenCheck::TooLong:
-        findings.push_back("Ansi-Datei " + fileName + " ist länger als 23 Zeilen.");
+        screen.Error("Ansi-Datei " + ShownName(fileName) + " ist länger als 23 Zeilen.");
         break;
       case ScreenCheck::Fits:
         break;
@@ -147,17 +234,6 @@ std::vector<std::string> CheckScreens(Console& console, const std::string& name,
 std::string PreviewProblem(const TemplateRecord& record) {
   if (record.MaxUsers >= 2 && record.MaxUsers <= 10) return {};
   return "MaxUsers ist " + std::to_string(record.MaxUsers) + ", erlaubt sind 2 bis 10.";
-}
-
-std::string FindingLine(const Finding& finding) {
-  return (finding.kind == FindingKind::kError ? "Fehler: " : "Hinweis: ") + finding.text;
-}
-
-std::vector<Finding> CheckRecord(const TemplateRecord& record) {
-  std::vector<Finding> findings;
-  for (std::string& text : CheckRecordFields(record))
-    findings.push_back({FindingKind::kError, 0, 0, std::move(text)});
-  return findings;
 }
 
 }  // namespace kb

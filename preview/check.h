@@ -19,10 +19,15 @@ struct Finding {
   int situation = 0;
   int window = 0;
   std::string text;  // German, UTF-8, without the kind
+
+  bool operator==(const Finding&) const = default;
 };
 
 // The line the check prints for a finding: its kind ("Fehler: ", "Hinweis: "), then the text.
 std::string FindingLine(const Finding& finding);
+
+// True when one of the findings is a "Fehler".
+bool HasError(const std::vector<Finding>& findings);
 
 // Every finding about a record's fields, errors and hints, in the order of the record.
 std::vector<Finding> CheckRecord(const TemplateRecord& record);
@@ -30,15 +35,14 @@ std::vector<Finding> CheckRecord(const TemplateRecord& record);
 // How many chat situations the check looks at: MaxUsers, at most 10.
 int CheckedSituations(const TemplateRecord& record);
 
-// The German findings about a record's fields, one line each; none for a sound record.
-std::vector<std::string> CheckRecordFields(const TemplateRecord& record);
+// The findings about a template file's bytes: its size, then (when that is right) its fields;
+// fileName is the path as messages show it (UTF-8).
+std::vector<Finding> CheckTemplateBytes(const std::string& fileName, uint64_t size,
+                                        std::span<const uint8_t> bytes);
 
-// The findings about a template file's bytes: its size, then (when that is right) its fields.
-std::vector<std::string> CheckTemplateBytes(const std::string& fileName, uint64_t size,
-                                            std::span<const uint8_t> bytes);
-
-// The findings about the screens NAME.1 ... NAME.count: missing, or longer than 23 rows.
-std::vector<std::string> CheckScreens(Console& console, const std::string& name, int count);
+// The errors about the screens NAME.1 ... NAME.count (missing, or longer than 23 rows), each
+// with its situation.
+std::vector<Finding> CheckScreens(Console& console, const std::string& name, int count);
 
 // Why a record cannot be shown (MaxUsers outside 2-10), or empty when it can.
 std::string PreviewProblem(const TemplateRecord& record);

@@ -67,6 +67,13 @@ struct NameCase {
   const char* expectedText;
 };
 
+// Shows a case by its name, its field and the column expected, not as raw bytes.
+void PrintTo(const NameCase& c, std::ostream* os) {
+  *os << c.what << " (field " << int{c.start} << "-" << int{c.end} << ", alignment "
+      << int{c.alignment} << ", brackets " << int{c.open} << "/" << int{c.close} << " -> column "
+      << c.expectedColumn << ")";
+}
+
 class NameFieldTest : public ComposerTest, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(NameFieldTest, NameStandsBracketedAtItsAlignedColumn) {

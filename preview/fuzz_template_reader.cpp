@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   kb::TemplateRecord padded{};
   std::memcpy(&padded, data, size < sizeof padded ? size : sizeof padded);
-  kb::CheckRecordFields(padded);
+  kb::CheckRecord(padded);
   kb::PreviewProblem(padded);
   kb::OffscreenHost host;
   kb::Console console(host);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_size_limit.h"
 #include "console/console.h"
 #include "preview/navigator.h"
 #include "preview/program.h"
@@ -31,6 +32,7 @@ int PreviewInTerminal(const kb::TemplateRecord& record, const std::string& name)
 
 // Shows, draws or checks the chat situations of a screen template.
 int main(int argc, char** argv) {
+  kb::IgnoreFileSizeSignal();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   return kb::PreviewMain(arguments, std::cout, std::cerr, PreviewInTerminal);
 }

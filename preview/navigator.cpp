@@ -28,6 +28,12 @@ int DigitSituation(uint8_t key) {
   return 0;
 }
 
+// Leaves nothing behind: the terminal keeps the last screen, and a chat picture there is noise.
+void ClearForTheEnd(Console& console) {
+  console.SetAttribute(0x07);
+  console.ClearScreen();
+}
+
 }  // namespace
 
 std::string NavigationText(int s, int maxUsers) {
@@ -65,16 +71,17 @@ int BrowseSituations(Console& console, int maxUsers, const std::function<void(in
 BrowseOutcome BrowseTemplate(Console& console, const TemplateRecord& record,
                              const std::string& name) {
   SituationComposer composer(console, record, name);
+  // Ctrl-C ends the preview like Esc, only with its own exit code: no "^C" on the screen.
+  console.SetBreakMark(false);
   try {
     BrowseSituations(console, record.MaxUsers, [&](int s) { composer.Compose(s); });
   } catch (const ProgramExit& exit) {
+    ClearForTheEnd(console);
     return {exit.code, {}};
   } catch (const RuntimeFailure& failure) {
     return {1, failure.what()};
   }
-  // Leave nothing behind: the terminal keeps the last screen, and a chat picture there is noise.
-  console.SetAttribute(0x07);
-  console.ClearScreen();
+  ClearForTheEnd(console);
   return {0, {}};
 }
 

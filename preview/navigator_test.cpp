@@ -21,6 +21,13 @@ struct KeyScript {
   int last;
 };
 
+// Shows a script by its name, its situations and the one shown last, not as raw bytes.
+void PrintTo(const KeyScript& script, std::ostream* os) {
+  *os << script.what << " (MaxUsers " << script.maxUsers << ", shows";
+  for (int s : script.shown) *os << " " << s;
+  *os << ", last " << script.last << ")";
+}
+
 class BrowseKeysTest : public ::testing::TestWithParam<KeyScript> {};
 
 TEST_P(BrowseKeysTest, KeysStepThroughTheSituations) {
@@ -151,6 +158,24 @@ TEST(Browse, TemplateOnScreenBeforeTheKeyIsRead) {
   EXPECT_EQ(cell(1, 1), SampleChatLine(1, 0)[0]);
   EXPECT_EQ(cell(2, 24), 'W');
   EXPECT_EQ(cell(2, 25), 'S');
+}
+
+TEST(Browse, CtrlCEndsWith255AndLeavesAClearedScreenWithoutMark) {
+  ScratchFolder scratch;
+  ScratchFolder::Write("TEST.1", "\x1b[10;10HEins");
+  const TemplateRecord record = SoundRecord(2);
+  ScriptedHost host;
+  host.Break();
+  Console console(host);
+  console.MoveCursor(1, 20);
+  const BrowseOutcome outcome = BrowseTemplate(console, record, "TEST");
+  EXPECT_EQ(outcome.code, 255);
+  EXPECT_TRUE(outcome.failure.empty());
+  for (int row = 1; row <= 25; ++row)
+    for (int column = 1; column <= 80; ++column) {
+      ASSERT_EQ(console.CharAt(column, row), ' ') << column << "," << row;
+      ASSERT_EQ(console.AttributeAt(column, row), 0x07) << column << "," << row;
+    }
 }
 
 }  // namespace

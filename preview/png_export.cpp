@@ -10,9 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "base/file_handle.h"
 #include "base/system_error.h"
-#include "base/write_fully.h"
+#include "template/template_file.h"
 
 namespace kb {
 namespace {
@@ -73,19 +72,6 @@ class RenderContext {
 };
 #endif
 
-// Writes all bytes to a new file; false with errno set when anything fails.
-bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  FileHandle file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (!file.valid()) return false;
-  if (!WriteFully(file.get(), bytes.data(), bytes.size())) {
-    const int error = errno;
-    file.Close();
-    errno = error;
-    return false;
-  }
-  return file.Close();
-}
-
 }  // namespace
 
 bool PngExportBuiltIn() {
@@ -115,9 +101,12 @@ std::vector<uint8_t> EncodeScreenPng(const Console&, std::string& problem) {
 bool WriteScreenPng(const Console& console, const std::string& path, std::string& problem) {
   const std::vector<uint8_t> png = EncodeScreenPng(console, problem);
   if (png.empty()) return false;
-  if (WriteWholeFile(path, png)) return true;
-  problem = DescribeSystemError("Kann " + path + " nicht schreiben", errno) + ".";
-  unlink(path.c_str());  // no half-written picture is left behind
+  // Through a temporary file renamed into place, so that no cut-off picture stands under its name.
+  SaveOptions options;
+  options.keepBackup = false;
+  const SaveResult saved = WriteFileReplacing(path, png.data(), png.size(), options);
+  if (saved) return true;
+  problem = DescribeSystemError("Kann " + path + " nicht schreiben", saved.error) + ".";
   return false;
 }
 

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
 
+#include "base/file_size_limit.h"
 #include "console/colours.h"
 #include "preview/composer.h"
 #include "preview/program.h"
@@ -152,11 +156,36 @@ TEST_F(PngTest, WindowAreaCarriesItsBackgroundAndTextItsForeground) {
 
 TEST_F(PngTest, WrittenFileIsThePicture) {
   ScratchFolder scratch;
+  ScratchFolder::Write("bild.png", "old picture");
   std::string problem;
   ASSERT_TRUE(WriteScreenPng(console, "bild.png", problem)) << problem;
   EXPECT_EQ(Decode(ScratchFolder::Read("bild.png")).width, 640u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);  // nothing beside
   EXPECT_FALSE(WriteScreenPng(console, "fehlt/bild.png", problem));
   EXPECT_EQ(problem.rfind("Kann fehlt/bild.png nicht schreiben: ", 0), 0u) << problem;
+}
+
+TEST_F(PngTest, APictureCutOffByTheFileSizeLimitNeverStandsUnderItsName) {
+  ScratchFolder scratch;
+  ScratchFolder::Write("bild.png", "old picture");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    IgnoreFileSizeSignal();
+    const rlimit limit{100, 100};
+    std::string problem;
+    const bool failed = ::setrlimit(RLIMIT_FSIZE, &limit) == 0 &&
+                        !WriteScreenPng(console, "bild.png", problem) &&
+                        problem.rfind("Kann bild.png nicht schreiben: ", 0) == 0;
+    ::_exit(failed ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const auto bytes = ScratchFolder::Read("bild.png");
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old picture");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
 }
 
 TEST_F(PngTest, UsageOffersPicturesWithoutRemark) {

@@ -5,10 +5,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "ansi/file_names.h"
+#include "base/version.h"
 #include "console/console.h"
 #include "console/offscreen_host.h"
 #include "console/program_exit.h"
-#include "console/text.h"
 #include "preview/check.h"
 #include "preview/composer.h"
 #include "preview/png_export.h"
@@ -18,14 +19,9 @@
 namespace kb {
 namespace {
 
-// True for a name that can stand before ".VLX" in the current directory.
-bool UsableName(const std::string& name) {
-  return !name.empty() && name.find('/') == std::string::npos && name[0] != '-';
-}
-
 // Loads NAME.VLX for showing; nothing, with a German message on err, when it cannot be used.
 std::optional<TemplateRecord> LoadForPreview(const std::string& name, std::ostream& err) {
-  const std::string fileName = TemplateFileName(name);
+  const std::string fileName = DiskPath(name, ".VLX");
   TemplateFileBytes file;
   std::string problem;
   if (!ReadTemplateFile(fileName, file, problem)) {
@@ -41,49 +37,71 @@ std::optional<TemplateRecord> LoadForPreview(const std::string& name, std::ostre
   problem = PreviewProblem(*record);
   if (!problem.empty()) {
     err << fileName << " ist unbrauchbar: " << problem
-        << " Einzelheiten zeigt kulissenbau-vorschau --check " << name << ".\n";
+        << " Einzelheiten zeigt kulissenbau-vorschau --check " << ShownName(name) << ".\n";
     return std::nullopt;
   }
   return record;
 }
 
-// Checks NAME.VLX and its screens and prints one line per finding, or an OK line.
+// The line after the findings when there is no error: all is well, or only hints were found.
+std::string OkLine(const std::string& name, int screens, size_t hints) {
+  const std::string files = ShownName(TemplateFileName(name)) + " und die Ansi-Dateien " +
+                            ShownName(ScreenFileName(name, 1)) + " bis " +
+                            ShownName(ScreenFileName(name, screens));
+  if (hints == 0) return "OK: " + files + " sind in Ordnung.";
+  return "OK: " + files + " haben keine Fehler, " + std::to_string(hints) +
+         (hints == 1 ? " Hinweis." : " Hinweise.");
+}
+
+// Checks NAME.VLX and its screens and prints one line per finding, then an OK line when no
+// finding is an error.
 int RunCheck(const std::string& name, std::ostream& out, std::ostream& err) {
-  const std::string fileName = TemplateFileName(name);
+  const std::string fileName = DiskPath(name, ".VLX");
   TemplateFileBytes file;
   std::string problem;
   if (!ReadTemplateFile(fileName, file, problem)) {
     err << problem << "\n";
     return kExitUnusable;
   }
-  std::vector<std::string> findings = CheckTemplateBytes(fileName, file.size, file.bytes);
+  std::vector<Finding> findings = CheckTemplateBytes(fileName, file.size, file.bytes);
   int screens = 0;
   if (const std::optional<TemplateRecord> record = ReadTemplate(file.bytes)) {
     screens = CheckedSituations(*record);
     OffscreenHost host;
     Console console(host);
-    for (std::string& finding : CheckScreens(console, name, screens))
+    for (Finding& finding : CheckScreens(console, name, screens))
       findings.push_back(std::move(finding));
   }
-  for (const std::string& finding : findings) out << finding << "\n";
-  if (!findings.empty()) return kExitFindings;
-  out << "OK: " << fileName << " und die Ansi-Dateien " << ScreenFileName(name, 1) << " bis "
-      << ScreenFileName(name, screens) << " sind in Ordnung.\n";
+  for (const Finding& finding : findings) out << FindingLine(finding) << "\n";
+  if (HasError(findings)) return kExitFindings;
+  out << OkLine(name, screens, findings.size()) << "\n";
   return kExitOk;
 }
 
-// Makes sure the picture folder exists; false with a German message when it cannot.
+// Makes sure the picture folder and the folders above it exist, creating each missing one;
+// false with a German message naming the folder that is not one or cannot be made.
 bool PrepareDirectory(const std::string& directory, std::ostream& err) {
-  struct stat status {};
-  if (stat(directory.c_str(), &status) == 0) {
-    if (S_ISDIR(status.st_mode)) return true;
-    err << directory << " ist kein Verzeichnis.\n";
+  size_t end = 0;
+  while (end != std::string::npos) {
+    end = directory.find('/', end + 1);
+    const std::string folder = directory.substr(0, end);
+    struct stat status {};
+    if (stat(folder.c_str(), &status) == 0) {
+      if (S_ISDIR(status.st_mode)) continue;
+      err << folder << " ist kein Verzeichnis.\n";
+      return false;
+    }
+    if (mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST) continue;
+    err << DescribeSystemError("Kann das Verzeichnis " + folder + " nicht anlegen", errno) << ".\n";
     return false;
   }
-  if (mkdir(directory.c_str(), 0755) == 0) return true;
-  err << DescribeSystemError("Kann das Verzeichnis " + directory + " nicht anlegen", errno)
-      << ".\n";
-  return false;
+  return true;
+}
+
+// The template's name without its folder, which the pictures are named after.
+std::string PictureBaseName(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
 // Writes DIR/NAME-s.png for every situation of the template.
@@ -95,10 +113,11 @@ int RunPng(const TemplateRecord& record, const PreviewArguments& arguments, std:
   SituationComposer composer(console, record, arguments.name);
   for (int s = 1; s <= record.MaxUsers; ++s) {
     if (!composer.Compose(s))
-      err << "Ansi-Datei " << ScreenFileName(arguments.name, s) << " fehlt; das Bild zeigt nur "
-          << "die Fenster.\n";
+      err << "Ansi-Datei " << ShownName(ScreenFileName(arguments.name, s))
+          << " fehlt; das Bild zeigt nur die Fenster.\n";
     const std::string path =
-        arguments.pngDirectory + "/" + arguments.name + "-" + std::to_string(s) + ".png";
+        arguments.pngDirectory + "/" +
+        DiskPath(PictureBaseName(arguments.name), "-" + std::to_string(s) + ".png");
     std::string problem;
     if (!WriteScreenPng(console, path, problem)) {
       err << problem << "\n";
@@ -114,10 +133,12 @@ int RunPng(const TemplateRecord& record, const PreviewArguments& arguments, std:
 std::optional<PreviewArguments> ParseArguments(const std::vector<std::string>& arguments) {
   PreviewArguments parsed;
   bool modeGiven = false;
+  bool nameGiven = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "-h" || argument == "--help")
       return PreviewArguments{PreviewMode::Help, {}, {}};
+    if (argument == "--version") return PreviewArguments{PreviewMode::Version, {}, {}};
     if (argument == "--check" || argument == "--png") {
       if (modeGiven) return std::nullopt;
       modeGiven = true;
@@ -128,11 +149,12 @@ std::optional<PreviewArguments> ParseArguments(const std::vector<std::string>& a
       }
       continue;
     }
-    if (!parsed.name.empty() || !UsableName(argument)) return std::nullopt;
-    parsed.name = argument;
+    const std::optional<std::string> name = TemplateNameFromArgument(argument);
+    if (nameGiven || !name) return std::nullopt;
+    nameGiven = true;
+    parsed.name = *name;
   }
-  if (parsed.name.empty()) return std::nullopt;
-  UpperCaseText(parsed.name);
+  if (!nameGiven) return std::nullopt;
   return parsed;
 }
 
@@ -142,24 +164,40 @@ std::string UsageText() {
           ? ""
           : "                     (nicht eingebaut: ohne libansilove gebaut, Exit-Code 2)\n";
   return "Aufruf: kulissenbau-vorschau [--check | --png VERZEICHNIS] NAME\n"
+         "       kulissenbau-vorschau -h | --help | --version\n"
          "\n"
          "Zeigt die Chatsituationen des Templates NAME.VLX mit den Ansi-Dateien\n"
-         "NAME.1 ... NAME.n aus dem aktuellen Verzeichnis so, wie das Chatmodul sie zeigt:\n"
-         "jedes Fenster mit Beispieltext in seinen Farben, jedes Namensfeld mit einem\n"
-         "Beispielnamen, Zeile 24 mit dem Statustext. NAME wird wie im Dialog groß geschrieben.\n"
+         "NAME.1 ... NAME.n so, wie das Chatmodul sie zeigt: jedes Fenster mit\n"
+         "Beispieltext in seinen Farben, jedes Namensfeld mit einem Beispielnamen,\n"
+         "Zeile 24 mit dem Statustext. NAME wird wie im Dialog groß geschrieben und\n"
+         "darf ein Verzeichnis enthalten (vorlagen/DEMO); sonst gilt das aktuelle.\n"
          "\n"
          "  (ohne Option)      im Terminal ansehen: Pfeil rechts/Bild ab weiter,\n"
          "                     Pfeil links/Bild auf zurück, 1-9 und 0 (=10) wählen,\n"
          "                     Esc oder q beenden\n"
          "  --png VERZEICHNIS  je Situation ein Bild VERZEICHNIS/NAME-1.png ... NAME-n.png,\n"
-         "                     640x400 Punkte, VGA-Farben und -Schrift (wird angelegt)\n" +
+         "                     640x400 Punkte, VGA-Farben und -Schrift; fehlende\n"
+         "                     Verzeichnisse werden angelegt\n" +
          pngMissing +
-         "  --check            prüft NAME.VLX und die Ansi-Dateien, eine Zeile je Befund\n"
+         "  --check            prüft NAME.VLX und die Ansi-Dateien, eine Zeile je Befund:\n"
+         "                     \"Fehler: ...\" (die Vorlage ist kaputt: Dateigröße,\n"
+         "                     Wertebereiche, Ecken oder Namensfeld verkehrt herum,\n"
+         "                     Ansi-Datei fehlt oder ist länger als 23 Zeilen) oder\n"
+         "                     \"Hinweis: ...\" (erlaubt, aber einen Blick wert: ein\n"
+         "                     Beispielname, der in die Zeile gerückt wird, Fenster oder\n"
+         "                     Namensfelder, die sich überschneiden); ohne Fehler zum\n"
+         "                     Schluss eine Zeile \"OK: ...\"\n"
          "  -h, --help         diese Hilfe\n"
+         "  --version          Programmname und Version\n"
          "\n"
-         "Exit-Codes: 0 in Ordnung; 1 Befunde von --check, oder ein Bild ließ sich nicht\n"
-         "schreiben; 2 falscher Aufruf, oder NAME.VLX fehlt oder ist unbrauchbar;\n"
-         "3 kein Terminal; 255 mit Strg-C abgebrochen.\n";
+         "Exit-Codes: 0 in Ordnung (bei --check: keine Fehler, Hinweise sind erlaubt);\n"
+         "1 --check fand Fehler, oder ein Bild ließ sich nicht schreiben; 2 falscher\n"
+         "Aufruf, oder NAME.VLX fehlt oder ist unbrauchbar; 3 kein Terminal;\n"
+         "255 mit Strg-C abgebrochen.\n";
+}
+
+std::string VersionText() {
+  return std::string("kulissenbau-vorschau ") + kVersion + "\n";
 }
 
 int PreviewMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
@@ -171,6 +209,10 @@ int PreviewMain(const std::vector<std::string>& arguments, std::ostream& out, st
   }
   if (parsed->mode == PreviewMode::Help) {
     out << UsageText();
+    return kExitOk;
+  }
+  if (parsed->mode == PreviewMode::Version) {
+    out << VersionText();
     return kExitOk;
   }
   if (parsed->mode == PreviewMode::Png && !PngExportBuiltIn()) {

@@ -12,11 +12,11 @@ namespace kb {
 
 // Exit codes of the preview program.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFindings = 1;  // --check found faults, or a picture could not be written
+inline constexpr int kExitFindings = 1;  // --check found errors, or a picture could not be written
 inline constexpr int kExitUnusable = 2;  // wrong call, or a template that cannot be used
 inline constexpr int kExitNoTerminal = 3;
 
-enum class PreviewMode { Interactive, Check, Png, Help };
+enum class PreviewMode { Interactive, Check, Png, Help, Version };
 
 // What the command line asks for.
 struct PreviewArguments {
@@ -30,6 +30,9 @@ std::optional<PreviewArguments> ParseArguments(const std::vector<std::string>& a
 
 // The German usage text, with the options and exit codes.
 std::string UsageText();
+
+// What --version prints: the program's name and version.
+std::string VersionText();
 
 // Runs the interactive preview of a loaded template and returns the exit code.
 using InteractivePreview = std::function<int(const TemplateRecord&, const std::string& name)>;

@@ -40,7 +40,10 @@ TEST(ParseArguments, TableOfCalls) {
       {{"--bunt", "test"}, false, {}, "", ""},
       {{"-x", "test"}, false, {}, "", ""},
       {{"eins", "zwei"}, false, {}, "", ""},
-      {{"../test"}, false, {}, "", ""},
+      {{"../test"}, true, PreviewMode::Interactive, "../TEST", ""},
+      {{"vorlagen/"}, false, {}, "", ""},
+      {{"--version"}, true, PreviewMode::Version, "", ""},
+      {{"test", "--version"}, true, PreviewMode::Version, "", ""},
       {{""}, false, {}, "", ""},
       {{"-h"}, true, PreviewMode::Help, "", ""},
       {{"test", "--help"}, true, PreviewMode::Help, "", ""},
@@ -85,8 +88,25 @@ TEST(PreviewMain, WrongCallsPrintTheUsageWithExitCode2) {
   ProgramRun help({"--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_EQ(help.out.str(), UsageText());
-  EXPECT_NE(UsageText().find("2 falscher Aufruf, oder NAME.VLX fehlt oder ist unbrauchbar"),
-            std::string::npos);
+  EXPECT_EQ(help.err.str(), "");
+  ProgramRun version({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out.str(), "kulissenbau-vorschau 1.0\n");
+  EXPECT_EQ(version.err.str(), "");
+}
+
+TEST(PreviewMain, UsageStatesOptionsAndExitCodes) {
+  const std::string usage = UsageText();
+  for (const char* part :
+       {"Aufruf: kulissenbau-vorschau [--check | --png VERZEICHNIS] NAME\n",
+        "       kulissenbau-vorschau -h | --help | --version\n", "  --check  ", "\"Fehler: ...\"",
+        "\"Hinweis: ...\"", "  -h, --help         diese Hilfe\n",
+        "  --version          Programmname und Version\n",
+        "Exit-Codes: 0 in Ordnung (bei --check: keine Fehler, Hinweise sind erlaubt);\n1 --check "
+        "fand Fehler",
+        "2 falscher\nAufruf, oder NAME.VLX fehlt oder ist unbrauchbar;", "3 kein Terminal;",
+        "255 mit Strg-C abgebrochen.\n"})
+    EXPECT_NE(usage.find(part), std::string::npos) << part;
 }
 
 struct BadFile {
@@ -153,6 +173,24 @@ TEST(PreviewMain, CheckReportsFindingsOrOk) {
     EXPECT_EQ(run.out.str(),
               "OK: TEST.VLX und die Ansi-Dateien TEST.1 bis TEST.2 sind in Ordnung.\n");
   }
+  // Only hints: listed, then the OK line, exit code 0.
+  WindowEntry(record, 2, 2).NameRow = 3;
+  WindowEntry(record, 2, 1).NameStart = 70;
+  WindowEntry(record, 2, 1).NameAlignment = 1;
+  WriteRecordFile("TEST.VLX", record);
+  {
+    ProgramRun run({"--check", "TEST"});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out.str(),
+              "Hinweis: Situation 2, Fenster 1: der Beispielname mit Klammern (24 Zeichen) "
+              "stünde in den Spalten 70 bis 93, außerhalb 1 bis 80; er wird in die Zeile "
+              "gerückt.\n"
+              "Hinweis: Situation 2, Fenster 2: das Namensfeld liegt im eigenen Fenster und "
+              "verdeckt dessen Text.\n"
+              "OK: TEST.VLX und die Ansi-Dateien TEST.1 bis TEST.2 haben keine Fehler, 2 "
+              "Hinweise.\n");
+  }
+  // Errors among hints: every line, no OK line, exit code 1.
   WindowEntry(record, 2, 2).TextBackground = 9;
   WriteRecordFile("TEST.VLX", record);
   std::filesystem::remove("TEST.1");
@@ -160,14 +198,20 @@ TEST(PreviewMain, CheckReportsFindingsOrOk) {
     ProgramRun run({"--check", "TEST"});
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.out.str(),
-              "Situation 2, Fenster 2: Textfarbe hinten (TextBackground) 9 außerhalb 0 bis 7.\n"
-              "Ansi-Datei TEST.1 fehlt.\n");
+              "Hinweis: Situation 2, Fenster 1: der Beispielname mit Klammern (24 Zeichen) "
+              "stünde in den Spalten 70 bis 93, außerhalb 1 bis 80; er wird in die Zeile "
+              "gerückt.\n"
+              "Fehler: Situation 2, Fenster 2: Textfarbe hinten (TextBackground) 9 außerhalb 0 "
+              "bis 7.\n"
+              "Hinweis: Situation 2, Fenster 2: das Namensfeld liegt im eigenen Fenster und "
+              "verdeckt dessen Text.\n"
+              "Fehler: Ansi-Datei TEST.1 fehlt.\n");
   }
   ScratchFolder::Write("TEST.VLX", "kurz");
   {
     ProgramRun run({"--check", "TEST"});
     EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.out.str(), "TEST.VLX: falsche Dateigröße, 4 statt 2389 Bytes.\n");
+    EXPECT_EQ(run.out.str(), "Fehler: TEST.VLX: falsche Dateigröße, 4 statt 2389 Bytes.\n");
   }
   std::filesystem::remove("TEST.VLX");
   {
@@ -204,6 +248,32 @@ TEST(PreviewMain, PngWritesOnePicturePerSituation) {
   ProgramRun blocked({"--png", "datei", "TEST"});
   EXPECT_EQ(blocked.code, 1);
   EXPECT_EQ(blocked.err.str(), "datei ist kein Verzeichnis.\n");
+}
+
+TEST(PreviewMain, PngCreatesEveryMissingFolderOrNamesTheOneItCannot) {
+  if (!PngExportBuiltIn()) GTEST_SKIP() << "pictures are not built in: libansilove was missing";
+  ScratchFolder scratch;
+  WriteRecordFile("TEST.VLX", SoundRecord(2));
+  ScratchFolder::Write("TEST.1", "Eins");
+  ScratchFolder::Write("TEST.2", "Zwei");
+  std::filesystem::create_directory("da");
+  ProgramRun run({"--png", "da/neu/tiefer/", "TEST"});
+  EXPECT_EQ(run.code, 0) << run.err.str();
+  EXPECT_EQ(run.out.str(), "da/neu/tiefer//TEST-1.png\nda/neu/tiefer//TEST-2.png\n");
+  EXPECT_TRUE(std::filesystem::is_regular_file("da/neu/tiefer/TEST-2.png"));
+
+  ScratchFolder::Write("da/datei", "");
+  ProgramRun underFile({"--png", "da/datei/bilder", "TEST"});
+  EXPECT_EQ(underFile.code, 1);
+  EXPECT_EQ(underFile.err.str(), "da/datei ist kein Verzeichnis.\n");
+
+  // A folder name longer than the system allows cannot be made; the message names it.
+  const std::string tooLong = "da/" + std::string(300, 'x');
+  ProgramRun refused({"--png", tooLong + "/bilder", "TEST"});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.err.str().rfind("Kann das Verzeichnis " + tooLong + " nicht anlegen: ", 0), 0u)
+      << refused.err.str();
+  EXPECT_EQ(refused.out.str(), "");
 }
 
 }  // namespace

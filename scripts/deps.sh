@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, or says how to install them.
 set -euo pipefail
+# dpkg-dev (dpkg-shlibdeps) and file let cpack work out the Debian package's dependencies;
+# groff-base formats the man pages in their tests.
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev clang
-  tmux python3 libvterm-dev locales libansilove-dev libpng-dev "$@")
+  tmux python3 libvterm-dev locales libansilove-dev libpng-dev dpkg-dev file groff-base "$@")
 
 # Whether a package is installed.
 installed() {
@@ -29,7 +31,7 @@ clang_runtime() {
 
 # Installs the packages as root.
 install_packages() {
-  echo "Installing: $*"
+  echo "Installiere die Pakete: $*"
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@" >/dev/null
 }
@@ -48,7 +50,7 @@ if [ -n "$runtime" ] && ! installed "$runtime"; then missing+=("$runtime"); fi
 if [ "$(id -u)" -eq 0 ]; then
   install_packages "${missing[@]}"
 else
-  echo "Missing packages. Please run:" >&2
+  echo "Es fehlen Pakete. Bitte installieren mit:" >&2
   echo "  sudo apt-get install -y ${missing[*]}" >&2
   exit 1
 fi

@@ -22,6 +22,10 @@ cmake -S . -B "$out/release-check" -DCMAKE_BUILD_TYPE=Release -DKB_TESTS=OFF -DK
   -DKB_WERROR=ON >/dev/null
 cmake --build "$out/release-check" -j"$jobs"
 
+echo "== installation and Debian package of the optimised build"
+# Exit code 77 means the dpkg tools are missing (only where deps.sh could not install them).
+cmake/install_test.sh "$out/release-check" || [ $? -eq 77 ]
+
 echo "== fuzzers (short run)"
 cmake -S . -B "$out/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DKB_FUZZERS=ON -DKB_TESTS=OFF -DKB_WERROR=ON >/dev/null

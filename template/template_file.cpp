@@ -1,38 +1,246 @@
 #include "template/template_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
+#include "base/file_handle.h"
 #include "base/write_fully.h"
 
 namespace kb {
 namespace {
 
-constexpr FileCalls kSystemCalls = {::write, ::fsync, ::rename};
+// How many symbolic links in a row are followed before the chain counts as a loop.
+constexpr int kMaxLinks = 40;
+// What follows the target's name in a temporary file's name, before mkstemp's six characters.
+constexpr char kTemporaryMark[] = ".tmp";
+constexpr size_t kSuffixLength = 6;
 
-// Gives a freshly made temporary file the permissions an ordinary new file would get.
-void UseDefaultPermissions(int fd) {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
+// A failure of the step, with errno (EIO when the step left none).
+SaveResult Failure(std::string operation, int error) {
+  return {std::move(operation), error != 0 ? error : EIO};
 }
 
-// The folder part of a file name, for syncing the rename.
-std::string FolderOf(const std::string& path) {
+// The part of a path up to and including its last slash; empty for a bare name.
+std::string FolderPrefix(const std::string& path) {
   const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
+// The folder a path lies in, as a path of its own.
+std::string FolderOf(const std::string& path) {
+  const std::string prefix = FolderPrefix(path);
+  return prefix.empty() ? "." : prefix;
+}
+
+// Makes the rename in the folder of path durable; a folder that cannot be synced is left be.
 void SyncFolder(const std::string& path) {
-  const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  const FileHandle folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.valid()) ::fsync(folder.get());
+}
+
+// The file a path finally names: its chain of symbolic links followed, a relative link target
+// taken from the link's folder.
+SaveResult ResolveLinks(const std::string& path, std::string& target) {
+  target = path;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    struct stat status {};
+    if (::lstat(target.c_str(), &status) != 0)
+      return errno == ENOENT ? SaveResult{} : Failure("Prüfen von " + target, errno);
+    if (!S_ISLNK(status.st_mode)) return {};
+    std::vector<char> link(static_cast<size_t>(status.st_size > 0 ? status.st_size : 255) + 1);
+    const ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
+    if (length < 0) return Failure("Lesen des Verweises " + target, errno);
+    if (static_cast<size_t>(length) >= link.size()) continue;  // it grew meanwhile: read again
+    const std::string next(link.data(), static_cast<size_t>(length));
+    target = next.starts_with('/') ? next : FolderPrefix(target) + next;
+  }
+  return Failure("Folgen des Verweises " + path, ELOOP);
+}
+
+// Whether the file at target may be replaced: missing (replacing false), or a file the user may
+// write (its status in old). A directory or a file the user may not write is not replaced.
+SaveResult CheckReplaceable(const std::string& target, struct stat& old, bool& replacing) {
+  replacing = false;
+  if (::stat(target.c_str(), &old) != 0)
+    return errno == ENOENT ? SaveResult{} : Failure("Prüfen von " + target, errno);
+  if (S_ISDIR(old.st_mode)) return Failure("Ersetzen von " + target, EISDIR);
+  const FileHandle probe(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!probe.valid()) return Failure("Öffnen von " + target + " zum Schreiben", errno);
+  replacing = true;
+  return {};
+}
+
+// Removes a file when it goes out of scope (also on a throw), unless it was kept.
+class RemovedUnlessKept {
+ public:
+  explicit RemovedUnlessKept(std::string path) : path_(std::move(path)) {}
+  ~RemovedUnlessKept() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  RemovedUnlessKept(const RemovedUnlessKept&) = delete;
+  RemovedUnlessKept& operator=(const RemovedUnlessKept&) = delete;
+  void Keep() { path_.clear(); }
+
+ private:
+  std::string path_;
+};
+
+// A new file beside the target, locked while it is open so that a cleanup sees it is in use.
+struct LockedTemporary {
+  std::string path;
+  std::string suffix;  // mkstemp's six characters
+  FileHandle file;
+};
+
+// Whether the open file is the one the path names.
+bool IsFileAt(int fd, const std::string& path) {
+  struct stat open {};
+  struct stat named {};
+  return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// Creates and locks TARGET.tmpXXXXXX. A cleanup of another run may take a new file in the moment
+// before it is locked; then it is left to that cleanup and another name is tried.
+SaveResult CreateLockedTemporary(const std::string& target, LockedTemporary& temporary) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    temporary.path = target + kTemporaryMark + std::string(kSuffixLength, 'X');
+    temporary.file = FileHandle(::mkostemp(temporary.path.data(), O_CLOEXEC));
+    if (!temporary.file.valid())
+      return Failure("Anlegen einer temporären Datei neben " + target, errno);
+    if (::flock(temporary.file.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) continue;
+    if (!IsFileAt(temporary.file.get(), temporary.path)) continue;
+    temporary.suffix = temporary.path.substr(temporary.path.size() - kSuffixLength);
+    return {};
+  }
+  return Failure("Anlegen einer temporären Datei neben " + target, EAGAIN);
+}
+
+// Gives the new file the old file's owner, group and permission bits as far as allowed, or
+// those of an ordinary new file (0666 minus the umask).
+SaveResult GivePermissions(const LockedTemporary& temporary, const std::string& target,
+                           const struct stat* old) {
+  const int fd = temporary.file.get();
+  mode_t mode = 0;
+  if (old) {
+    // Another owner or group is only possible for some users; the user's own then stay.
+    if (::fchown(fd, old->st_uid, old->st_gid) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
+    }
+    mode = old->st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (::fchmod(fd, mode) != 0) return Failure("Setzen der Rechte von " + target, errno);
+  return {};
+}
+
+// Copies the file at source into the new file destination with the old file's permissions.
+SaveResult CopyFile(const std::string& source, const struct stat& old,
+                    const std::string& destination, const FileCalls& calls) {
+  const std::string operation = "Kopieren von " + source + " nach " + destination;
+  const FileHandle in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in.valid()) return Failure(operation, errno);
+  FileHandle out(::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (!out.valid()) return Failure(operation, errno);
+  std::vector<char> block(32768);
+  for (;;) {
+    const ssize_t got = ::read(in.get(), block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return Failure(operation, errno);
+    if (got == 0) break;
+    if (!WriteFully(out.get(), block.data(), static_cast<size_t>(got), calls.write))
+      return Failure(operation, errno);
+  }
+  if (::fchown(out.get(), old.st_uid, old.st_gid) != 0 &&
+      ::fchown(out.get(), static_cast<uid_t>(-1), old.st_gid) != 0) {
+  }
+  if (::fchmod(out.get(), old.st_mode & 07777) != 0 || calls.fsync(out.get()) != 0 || !out.Close())
+    return Failure(operation, errno);
+  return {};
+}
+
+// Whether a failed hard link calls for a copy: another file system, or links not allowed here.
+bool CopyInstead(int error) {
+  return error == EXDEV || error == EPERM || error == EMLINK || error == EOPNOTSUPP;
+}
+
+// Keeps the old file at target as the backup: a hard link (a copy where none can be made) under
+// a temporary name, renamed over the backup, so that an older backup goes only for a whole one.
+SaveResult KeepBackup(const std::string& target, const struct stat& old, const std::string& backup,
+                      const std::string& suffix, const FileCalls& calls) {
+  const std::string temporary = backup + kTemporaryMark + suffix;
+  ::unlink(temporary.c_str());  // only a killed run leaves one: the suffix is this run's own
+  RemovedUnlessKept removed(temporary);
+  if (calls.link(target.c_str(), temporary.c_str()) != 0) {
+    const int error = errno;
+    if (!CopyInstead(error)) return Failure("Anlegen der Sicherungskopie " + backup, error);
+    if (SaveResult copied = CopyFile(target, old, temporary, calls); !copied) return copied;
+  }
+  if (calls.rename(temporary.c_str(), backup.c_str()) != 0)
+    return Failure("Anlegen der Sicherungskopie " + backup, errno);
+  removed.Keep();
+  return {};
+}
+
+// The six characters behind "BASE.tmp" when name is exactly such a temporary's name; else empty.
+std::string TemporarySuffix(const std::string& name, const std::string& base) {
+  const std::string stem = base + kTemporaryMark;
+  if (name.size() != stem.size() + kSuffixLength || !name.starts_with(stem)) return {};
+  const std::string suffix = name.substr(stem.size());
+  for (char c : suffix)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return {};
+  return suffix;
+}
+
+// The suffixes of the temporaries of path that lie in its folder.
+std::vector<std::string> TemporarySuffixes(const std::string& path) {
+  std::vector<std::string> suffixes;
+  DIR* folder = ::opendir(FolderOf(path).c_str());
+  if (!folder) return suffixes;
+  const std::string base = path.substr(FolderPrefix(path).size());
+  while (const dirent* entry = ::readdir(folder)) {
+    std::string suffix = TemporarySuffix(entry->d_name, base);
+    if (!suffix.empty()) suffixes.push_back(std::move(suffix));
+  }
+  ::closedir(folder);
+  return suffixes;
+}
+
+// Locks a temporary without waiting; true when no live run holds it (the lock is kept in lock).
+bool LockIfAbandoned(const std::string& path, FileHandle& lock) {
+  lock = FileHandle(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat status {};
+  return lock.valid() && ::fstat(lock.get(), &status) == 0 && S_ISREG(status.st_mode) &&
+         ::flock(lock.get(), LOCK_EX | LOCK_NB) == 0;
+}
+
+// Removes the temporaries of target (and of backup, if given) that a killed run left. A backup's
+// temporary belongs to the record's temporary with the same suffix, which a live run holds locked.
+void RemoveAbandonedTemporaries(const std::string& target, const std::string& backup) {
+  if (!backup.empty()) {
+    for (const std::string& suffix : TemporarySuffixes(backup)) {
+      const std::string partner = target + kTemporaryMark + suffix;
+      FileHandle lock;
+      const bool partnerGone = ::access(partner.c_str(), F_OK) != 0 && errno == ENOENT;
+      if (partnerGone || LockIfAbandoned(partner, lock))
+        ::unlink((backup + kTemporaryMark + suffix).c_str());
+    }
+  }
+  for (const std::string& suffix : TemporarySuffixes(target)) {
+    const std::string temporary = target + kTemporaryMark + suffix;
+    FileHandle lock;
+    if (LockIfAbandoned(temporary, lock)) ::unlink(temporary.c_str());
+  }
 }
 
 }  // namespace
@@ -41,27 +249,52 @@ std::string TemplateFileName(std::string_view name) {
   return std::string(name) + ".VLX";
 }
 
-bool WriteTemplateFile(const TemplateRecord& record, std::string_view name) {
-  return WriteTemplateFile(record, name, kSystemCalls);
+std::string BackupPath(const std::string& path) {
+  const size_t start = FolderPrefix(path).size();
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot <= start) return path + ".BAK";
+  return path.substr(0, dot) + ".BAK";
 }
 
-bool WriteTemplateFile(const TemplateRecord& record, std::string_view name,
-                       const FileCalls& calls) {
-  const std::string target = TemplateFileName(name);
-  std::string temporary = target + ".tmpXXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  UseDefaultPermissions(fd);
-  const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
-  bool ok = WriteFully(fd, bytes, sizeof record, calls.write) && calls.fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && calls.rename(temporary.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    return false;
+SaveResult WriteFileReplacing(const std::string& path, const void* bytes, size_t size,
+                              const SaveOptions& options) {
+  const FileCalls& calls = options.calls;
+  std::string target;
+  if (SaveResult resolved = ResolveLinks(path, target); !resolved) return resolved;
+  struct stat old {};
+  bool replacing = false;
+  if (SaveResult checked = CheckReplaceable(target, old, replacing); !checked) return checked;
+
+  LockedTemporary temporary;
+  if (SaveResult created = CreateLockedTemporary(target, temporary); !created) return created;
+  RemovedUnlessKept removed(temporary.path);
+  if (SaveResult given = GivePermissions(temporary, target, replacing ? &old : nullptr); !given)
+    return given;
+  const int fd = temporary.file.get();
+  if (!WriteFully(fd, bytes, size, calls.write)) return Failure("Schreiben von " + target, errno);
+  if (calls.fsync(fd) != 0) return Failure("Sichern von " + target + " auf die Platte", errno);
+
+  if (options.lastChance) options.lastChance();
+  const std::string backup = options.backupPath.empty() ? BackupPath(path) : options.backupPath;
+  const bool backingUp = replacing && options.keepBackup;
+  if (backingUp) {
+    if (SaveResult kept = KeepBackup(target, old, backup, temporary.suffix, calls); !kept)
+      return kept;
   }
+  if (calls.rename(temporary.path.c_str(), target.c_str()) != 0)
+    return Failure("Ersetzen von " + target, errno);
+  removed.Keep();
+  temporary.file.Close();  // the data are synced; closing also gives up the lock
+
   SyncFolder(target);
-  return true;
+  if (backingUp && FolderOf(backup) != FolderOf(target)) SyncFolder(backup);
+  RemoveAbandonedTemporaries(target, options.keepBackup ? backup : std::string());
+  return {};
+}
+
+SaveResult WriteTemplateFile(const TemplateRecord& record, const std::string& path,
+                             const SaveOptions& options) {
+  return WriteFileReplacing(path, &record, sizeof record, options);
 }
 
 }  // namespace kb

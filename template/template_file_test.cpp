@@ -1,45 +1,160 @@
 #include "template/template_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "base/file_handle.h"
+#include "base/file_size_limit.h"
+
 namespace kb {
 namespace {
 
 namespace fs = std::filesystem;
 
+// While it lives, this thread obeys file permissions even when run as root: the capabilities
+// that override them are taken out of the effective set, and put back at the end.
+class FilePermissionsObeyed {
+ public:
+  FilePermissionsObeyed() {
+    if (syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+    for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+      reduced[capability / 32].effective &= ~(1u << (capability % 32));
+    active_ = syscall(SYS_capset, &header_, reduced) == 0;
+  }
+  ~FilePermissionsObeyed() {
+    if (active_) syscall(SYS_capset, &header_, saved_);
+  }
+  FilePermissionsObeyed(const FilePermissionsObeyed&) = delete;
+  FilePermissionsObeyed& operator=(const FilePermissionsObeyed&) = delete;
+  // Whether permissions are obeyed now: capabilities dropped, or an ordinary user anyway.
+  bool Obeyed() const { return active_ || ::geteuid() != 0; }
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool active_ = false;
+};
+
 class TemplateFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() / ("kb-template-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
+    std::string pattern = (fs::temp_directory_path() / "kb-template-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
     ClearTemplate(record);
     LastUsedChoices last;
     ApplyLayoutDefaults(record, last);
     record.MaxUsers = 4;
   }
-  void TearDown() override { fs::remove_all(folder); }
-  std::string Name() const { return (folder / "TEST").string(); }
-  std::vector<char> Read(const fs::path& path) {
+  void TearDown() override {
+    fs::permissions(folder, fs::perms::owner_all);
+    fs::remove_all(folder);
+  }
+  std::string Path(const std::string& name = "TEST.VLX") const { return (folder / name).string(); }
+  static std::string Read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static void Write(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  // The names in a folder, sorted.
+  static std::vector<std::string> Names(const fs::path& where) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(where))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string RecordBytes() const {
+    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+  }
+  // An old template and an older backup beside it.
+  void WriteOldFiles() {
+    Write(Path(), "old template");
+    Write(Path("TEST.BAK"), "older backup");
+  }
+  void ExpectOldFilesUntouched() {
+    EXPECT_EQ(Read(Path()), "old template");
+    EXPECT_EQ(Read(Path("TEST.BAK")), "older backup");
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"TEST.BAK", "TEST.VLX"}));
   }
   fs::path folder;
   TemplateRecord record;
 };
 
-TEST_F(TemplateFileTest, WritesTheRecordAsTheWholeFile) {
-  ASSERT_TRUE(WriteTemplateFile(record, Name()));
-  const auto bytes = Read(folder / "TEST.VLX");
-  ASSERT_EQ(bytes.size(), 2389u);
-  EXPECT_EQ(std::memcmp(bytes.data(), &record, 2389), 0);
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1);
+// Sets the umask for the life of the object.
+class UmaskSet {
+ public:
+  explicit UmaskSet(mode_t mask) : previous_(::umask(mask)) {}
+  ~UmaskSet() { ::umask(previous_); }
+
+ private:
+  mode_t previous_;
+};
+
+mode_t ModeOf(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+  return status.st_mode & 07777;
+}
+
+TEST_F(TemplateFileTest, ANewFileIsTheWholeRecordWithTheUsualPermissions) {
+  for (mode_t mask : {mode_t{022}, mode_t{077}}) {
+    const UmaskSet umask(mask);
+    fs::remove(Path());
+    const SaveResult saved = WriteTemplateFile(record, Path());
+    ASSERT_TRUE(saved) << saved.operation;
+    EXPECT_EQ(Read(Path()), RecordBytes());
+    EXPECT_EQ(ModeOf(Path()), 0666 & ~mask);
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"TEST.VLX"}));  // no backup of nothing
+  }
+}
+
+TEST_F(TemplateFileTest, ReplacingKeepsThePreviousFileAsBackupAndItsPermissions) {
+  WriteOldFiles();
+  fs::permissions(Path(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const bool mayChangeGroup = ::geteuid() == 0;
+  if (mayChangeGroup) {
+    ASSERT_EQ(::chown(Path().c_str(), 0, 4321), 0);
+  }
+  ASSERT_TRUE(WriteTemplateFile(record, Path()));
+  EXPECT_EQ(Read(Path()), RecordBytes());
+  EXPECT_EQ(Read(Path("TEST.BAK")), "old template");
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{"TEST.BAK", "TEST.VLX"}));
+  EXPECT_EQ(ModeOf(Path()), 0640u);
+  struct stat status {};
+  ASSERT_EQ(::stat(Path().c_str(), &status), 0);
+  if (mayChangeGroup) {
+    EXPECT_EQ(status.st_gid, 4321u);
+  }
+
+  // A second save keeps the first record as the backup; no backup when told so.
+  const std::string first = RecordBytes();
+  record.MaxUsers = 7;
+  ASSERT_TRUE(WriteTemplateFile(record, Path()));
+  EXPECT_EQ(Read(Path("TEST.BAK")), first);
+  SaveOptions noBackup;
+  noBackup.keepBackup = false;
+  record.MaxUsers = 9;
+  ASSERT_TRUE(WriteTemplateFile(record, Path(), noBackup));
+  EXPECT_EQ(Read(Path()), RecordBytes());
+  EXPECT_EQ(Read(Path("TEST.BAK")), first);
 }
 
 ssize_t WriteHalfThenFail(int fd, const void* data, size_t size) {
@@ -53,37 +168,183 @@ ssize_t WriteHalfThenFail(int fd, const void* data, size_t size) {
   return ::write(fd, data, size / 2);
 }
 
-int FailingFsync(int) {
-  errno = EIO;
+// Writes the first buffer whole, then fails as on a full disk: the copy of the old file fails.
+ssize_t WriteOnceThenFail(int fd, const void* data, size_t size) {
+  static int writes = 0;
+  if (++writes % 2 == 1) return ::write(fd, data, size);
+  errno = ENOSPC;
   return -1;
 }
 
-int FailingRename(const char*, const char*) {
-  errno = EXDEV;
-  return -1;
+TEST_F(TemplateFileTest, AFailedStepKeepsTheOldFilesAndLeavesNoTemporary) {
+  struct Case {
+    const char* what;
+    FileCalls calls;
+    int error;
+  };
+  const auto fail = [](int error) {
+    return [error](auto...) {
+      errno = error;
+      return -1;
+    };
+  };
+  const std::vector<Case> cases = {
+      {"full disk", {.write = WriteHalfThenFail}, ENOSPC},
+      {"sync", {.fsync = fail(EIO)}, EIO},
+      {"rename", {.rename = fail(EXDEV)}, EXDEV},
+      {"link", {.link = fail(EIO)}, EIO},
+      {"link, then the copy's write", {.write = WriteOnceThenFail, .link = fail(EXDEV)}, ENOSPC},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteOldFiles();
+    SaveOptions options;
+    options.calls = c.calls;
+    const SaveResult saved = WriteTemplateFile(record, Path(), options);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(saved.error, c.error);
+    EXPECT_FALSE(saved.operation.empty());
+    ExpectOldFilesUntouched();
+  }
 }
 
-TEST_F(TemplateFileTest, AFailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
+TEST_F(TemplateFileTest, WithoutHardLinksTheBackupIsACopy) {
+  WriteOldFiles();
+  fs::permissions(Path(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  SaveOptions options;
+  options.calls.link = [](const char*, const char*) {
+    errno = EXDEV;  // the real target lies on another file system
+    return -1;
+  };
+  ASSERT_TRUE(WriteTemplateFile(record, Path(), options));
+  EXPECT_EQ(Read(Path()), RecordBytes());
+  EXPECT_EQ(Read(Path("TEST.BAK")), "old template");
+  EXPECT_EQ(ModeOf(Path("TEST.BAK")), 0604u);
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{"TEST.BAK", "TEST.VLX"}));
+}
+
+TEST_F(TemplateFileTest, WhatIsNoFileToReplaceIsAFailureThatTouchesNothing) {
+  fs::create_directory(Path());
+  Write(Path("TEST.BAK"), "older backup");
+  SaveResult saved = WriteTemplateFile(record, Path());
+  EXPECT_EQ(saved.error, EISDIR);
+  EXPECT_NE(saved.operation.find(Path()), std::string::npos) << saved.operation;
+  EXPECT_TRUE(fs::is_directory(Path()));
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{"TEST.BAK", "TEST.VLX"}));
+  EXPECT_EQ(Read(Path("TEST.BAK")), "older backup");
+  EXPECT_EQ(WriteTemplateFile(record, Path("missing/TEST.VLX")).error, ENOENT);
+
+  fs::create_symlink("LOOP.VLX", Path("LOOP.VLX"));
+  EXPECT_EQ(WriteTemplateFile(record, Path("LOOP.VLX")).error, ELOOP);
+}
+
+TEST_F(TemplateFileTest, ALinkIsFollowedAndStays) {
+  // TEST.VLX -> sub/HOP.VLX -> ../real/REAL.VLX, relative at each step.
+  fs::create_directories(folder / "sub");
+  fs::create_directories(folder / "real");
+  Write(folder / "real" / "REAL.VLX", "old template");
+  fs::create_symlink("../real/REAL.VLX", folder / "sub" / "HOP.VLX");
+  fs::create_symlink("sub/HOP.VLX", Path());
+  ASSERT_TRUE(WriteTemplateFile(record, Path()));
+  EXPECT_EQ(fs::read_symlink(Path()), "sub/HOP.VLX");
+  EXPECT_EQ(fs::read_symlink(folder / "sub" / "HOP.VLX"), "../real/REAL.VLX");
+  EXPECT_EQ(Read(folder / "real" / "REAL.VLX"), RecordBytes());
+  EXPECT_EQ(Read(Path("TEST.BAK")), "old template");  // beside the name the user gave
+  EXPECT_FALSE(fs::is_symlink(Path("TEST.BAK")));
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{"TEST.BAK", "TEST.VLX", "real", "sub"}));
+  EXPECT_EQ(Names(folder / "real"), (std::vector<std::string>{"REAL.VLX"}));
+
+  // A link to a file not there yet: the file is made where it points.
+  fs::create_symlink("real/NEW.VLX", Path("NEW.VLX"));
+  ASSERT_TRUE(WriteTemplateFile(record, Path("NEW.VLX")));
+  EXPECT_TRUE(fs::is_symlink(Path("NEW.VLX")));
+  EXPECT_EQ(Read(folder / "real" / "NEW.VLX"), RecordBytes());
+  EXPECT_FALSE(fs::exists(Path("NEW.BAK")));
+}
+
+TEST_F(TemplateFileTest, AFileOrFolderTheUserMayNotWriteIsNotReplaced) {
+  WriteOldFiles();
+  fs::permissions(Path(), fs::perms::owner_read | fs::perms::group_read);
   {
-    std::ofstream old(folder / "TEST.VLX", std::ios::binary);
-    old << "old template";
+    const FilePermissionsObeyed obeyed;
+    if (!obeyed.Obeyed()) GTEST_SKIP() << "root writes files without permission";
+    const SaveResult saved = WriteTemplateFile(record, Path());
+    EXPECT_EQ(saved.error, EACCES);
+    EXPECT_NE(saved.operation.find(Path()), std::string::npos) << saved.operation;
   }
-  for (const FileCalls& calls :
-       {FileCalls{WriteHalfThenFail, ::fsync, ::rename}, FileCalls{::write, FailingFsync, ::rename},
-        FileCalls{::write, ::fsync, FailingRename}}) {
-    EXPECT_FALSE(WriteTemplateFile(record, Name(), calls));
-    const auto bytes = Read(folder / "TEST.VLX");
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old template");
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1);
+  ExpectOldFilesUntouched();
+  EXPECT_EQ(ModeOf(Path()), 0440u);
+
+  fs::permissions(Path(), fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  {
+    const FilePermissionsObeyed obeyed;
+    EXPECT_EQ(WriteTemplateFile(record, Path()).error, EACCES);
   }
+  fs::permissions(folder, fs::perms::owner_all);
+  ExpectOldFilesUntouched();
 }
 
-TEST_F(TemplateFileTest, ADirectoryInTheWayIsAFailure) {
-  fs::create_directory(folder / "TEST.VLX");
-  EXPECT_FALSE(WriteTemplateFile(record, Name()));
-  EXPECT_TRUE(fs::is_directory(folder / "TEST.VLX"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1);
-  EXPECT_FALSE(WriteTemplateFile(record, (folder / "missing" / "TEST").string()));
+TEST_F(TemplateFileTest, TheLastChanceComesWithTheRecordWrittenAndMayCallTheSaveOff) {
+  WriteOldFiles();
+  struct CalledOff {};
+  int calls = 0;
+  SaveOptions options;
+  options.lastChance = [&] {
+    ++calls;
+    // The new record stands whole in a temporary beside the old, untouched files.
+    const std::vector<std::string> names = Names(folder);
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[2].rfind("TEST.VLX.tmp", 0), 0u);
+    EXPECT_EQ(Read(folder / names[2]), RecordBytes());
+    EXPECT_EQ(Read(Path()), "old template");
+    EXPECT_EQ(Read(Path("TEST.BAK")), "older backup");
+    throw CalledOff{};
+  };
+  EXPECT_THROW(WriteTemplateFile(record, Path(), options), CalledOff);
+  EXPECT_EQ(calls, 1);
+  ExpectOldFilesUntouched();
+}
+
+TEST_F(TemplateFileTest, ASuccessfulSaveRemovesTheTemporariesOfAKilledRunOnly) {
+  WriteOldFiles();
+  for (const char* name : {"TEST.VLX.tmpAbC123", "TEST.BAK.tmpAbC123", "TEST.BAK.tmpZz9Zz9",
+                           "TEST.VLX.tmpLive01", "TEST.BAK.tmpLive01", "TEST.VLX.tmp12345",
+                           "TEST.VLX.tmp1234567", "TEST.VLX.tmp12-456", "OTHER.VLX.tmpAbC123"})
+    Write(Path(name), "left");
+  // A live run holds its temporary locked.
+  const FileHandle live(::open(Path("TEST.VLX.tmpLive01").c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_EQ(::flock(live.get(), LOCK_EX), 0);
+  ASSERT_TRUE(WriteTemplateFile(record, Path()));
+  EXPECT_EQ(Names(folder),
+            (std::vector<std::string>{"OTHER.VLX.tmpAbC123", "TEST.BAK", "TEST.BAK.tmpLive01",
+                                      "TEST.VLX", "TEST.VLX.tmp12-456", "TEST.VLX.tmp12345",
+                                      "TEST.VLX.tmp1234567", "TEST.VLX.tmpLive01"}));
+}
+
+TEST_F(TemplateFileTest, AFileSizeLimitIsAnOrdinaryWriteFailure) {
+  WriteOldFiles();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    IgnoreFileSizeSignal();
+    const rlimit limit{1000, 1000};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(100);
+    ::_exit(WriteTemplateFile(record, Path()).error);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), EFBIG);
+  ExpectOldFilesUntouched();
+}
+
+TEST(BackupPath, ReplacesTheExtensionOfTheLastPart) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"TEST.VLX", "TEST.BAK"}, {"dir/TEST.VLX", "dir/TEST.BAK"},
+      {"TEST", "TEST.BAK"},     {"d.x/TEST", "d.x/TEST.BAK"},
+      {".VLX", ".VLX.BAK"},     {"A.B.VLX", "A.B.BAK"}};
+  for (const auto& [path, backup] : cases) EXPECT_EQ(BackupPath(path), backup) << path;
 }
 
 }  // namespace

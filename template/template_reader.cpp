@@ -47,7 +47,11 @@ bool ReadTemplateFile(const std::string& path, TemplateFileBytes& file, std::str
   }
   FileHandle closer(fd);
   struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (fstat(fd, &status) != 0) {
+    problem = DescribeSystemError("Kann " + path + " nicht prüfen", errno) + ".";
+    return false;
+  }
+  if (!S_ISREG(status.st_mode)) {
     problem = path + " ist keine gewöhnliche Datei.";
     return false;
   }

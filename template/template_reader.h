@@ -22,7 +22,8 @@ struct TemplateFileBytes {
   uint64_t size = 0;
 };
 
-// Reads a template file; false with a German problem text when it cannot be read.
+// Reads the template file at path (on disk, UTF-8); false with a German problem text naming the
+// path and the cause when it cannot be read.
 bool ReadTemplateFile(const std::string& path, TemplateFileBytes& file, std::string& problem);
 
 }  // namespace kb

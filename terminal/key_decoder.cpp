@@ -104,14 +104,53 @@ bool IsFinalByte(uint8_t byte) {
   return byte >= 0x40 && byte <= 0x7E;
 }
 
+// The Shift variant of a cursor key, or the key itself for any other key.
+Scan ShiftedArrow(Scan scan) {
+  switch (scan) {
+    case Scan::kUp:
+      return Scan::kShiftUp;
+    case Scan::kDown:
+      return Scan::kShiftDown;
+    case Scan::kLeft:
+      return Scan::kShiftLeft;
+    case Scan::kRight:
+      return Scan::kShiftRight;
+    default:
+      return scan;
+  }
+}
+
+// Reads the decimal numbers separated by ";" in the text (an empty one counts as 0), keeping
+// the first `count` of them; returns how many there were, or -1 for a byte that is neither a
+// digit nor ";".
+int ReadNumbers(std::string_view text, int* numbers, int count) {
+  if (text.empty()) return 0;
+  int found = 0;
+  int value = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == ';') {
+      if (found < count) numbers[found] = value;
+      ++found;
+      value = 0;
+    } else if (text[i] >= '0' && text[i] <= '9') {
+      value = std::min(value * 10 + (text[i] - '0'), 100000);
+    } else {
+      return -1;
+    }
+  }
+  return found;
+}
+
 }  // namespace
 
 bool KeyDecoder::IsKnownScanCode(uint8_t code) {
   static constexpr Scan kKnown[] = {
-      Scan::kShiftTab, Scan::kF1,     Scan::kF2,     Scan::kF3,    Scan::kF4,  Scan::kF5,
-      Scan::kF6,       Scan::kF7,     Scan::kF8,     Scan::kF9,    Scan::kF10, Scan::kHome,
-      Scan::kUp,       Scan::kPageUp, Scan::kLeft,   Scan::kRight, Scan::kEnd, Scan::kDown,
-      Scan::kPageDown, Scan::kInsert, Scan::kDelete, Scan::kF11,   Scan::kF12};
+      Scan::kShiftTab,  Scan::kF1,        Scan::kF2,        Scan::kF3,          Scan::kF4,
+      Scan::kF5,        Scan::kF6,        Scan::kF7,        Scan::kF8,          Scan::kF9,
+      Scan::kF10,       Scan::kHome,      Scan::kUp,        Scan::kPageUp,      Scan::kLeft,
+      Scan::kRight,     Scan::kEnd,       Scan::kDown,      Scan::kPageDown,    Scan::kInsert,
+      Scan::kDelete,    Scan::kF11,       Scan::kF12,       Scan::kShiftUp,     Scan::kShiftDown,
+      Scan::kShiftLeft, Scan::kShiftRight, Scan::kMouse};
   for (const Scan scan : kKnown)
     if (static_cast<uint8_t>(scan) == code) return true;
   return false;
@@ -138,6 +177,9 @@ void KeyDecoder::Feed(uint8_t byte) {
     case State::kLinuxFunction:
       FeedLinuxFunction(byte);
       return;
+    case State::kX10Mouse:
+      FeedX10Mouse(byte);
+      return;
     case State::kUtf8:
       FeedUtf8(byte);
       return;
@@ -146,21 +188,59 @@ void KeyDecoder::Feed(uint8_t byte) {
 
 void KeyDecoder::Elapse(int milliseconds) {
   if (MillisecondsUntilTimeout() < 0) return;
-  idleMs_ = std::min(idleMs_ + std::max(milliseconds, 0), kEscTimeMs);
-  if (idleMs_ < kEscTimeMs) return;
+  const int limit = TimeLimitMs();
+  idleMs_ = std::min(idleMs_ + std::max(milliseconds, 0), limit);
+  if (idleMs_ < limit) return;
   if (state_ == State::kEscape) PutChar(27);
   Reset();  // an unfinished sequence is dropped whole
 }
 
 int KeyDecoder::MillisecondsUntilTimeout() const {
   if (state_ == State::kGround || state_ == State::kUtf8) return -1;
-  return kEscTimeMs - idleMs_;
+  return TimeLimitMs() - idleMs_;
+}
+
+// A started mouse report cannot be a typed key, so its rest may come late (a slow link splits
+// it); any other sequence could be Esc typed alone and must end soon.
+int KeyDecoder::TimeLimitMs() const {
+  const bool mouseReport = state_ == State::kX10Mouse ||
+                           (state_ == State::kCsi && parameterLength_ > 0 && parameters_[0] == '<');
+  return mouseReport ? kMouseTimeMs : kEscTimeMs;
+}
+
+void KeyDecoder::TypeCtrlC() {
+  if (options_.controlKeysAsKeys)
+    PutChar(3);
+  else
+    ++breaks_;
 }
 
 uint8_t KeyDecoder::TakeKey() {
   const uint8_t key = keys_.front();
   keys_.pop_front();
+  if (!scanNext_) {
+    scanNext_ = key == 0;
+    return key;
+  }
+  scanNext_ = false;
+  if (key == static_cast<uint8_t>(Scan::kMouse) && !mice_.empty()) {
+    takenMouse_ = mice_.front();
+    mice_.pop_front();
+  }
   return key;
+}
+
+bool KeyDecoder::TakeMouse(MouseEvent& event) {
+  if (!takenMouse_) return false;
+  event = *takenMouse_;
+  takenMouse_.reset();
+  return true;
+}
+
+void KeyDecoder::DiscardKeys() {
+  keys_.clear();
+  mice_.clear();
+  scanNext_ = false;
 }
 
 bool KeyDecoder::TakeBreak() {
@@ -181,10 +261,13 @@ void KeyDecoder::FeedGround(uint8_t byte) {
     case 0:
       return;
     case 3:
-      ++breaks_;
+      TypeCtrlC();
       return;
     case 26:
-      ++suspends_;
+      if (options_.controlKeysAsKeys)
+        PutChar(26);
+      else
+        ++suspends_;
       return;
     case 13:
       PutChar(13);
@@ -257,33 +340,94 @@ void KeyDecoder::FeedCsi(uint8_t byte) {
   }
 }
 
-// Decodes a complete CSI sequence into its key; unknown sequences are dropped.
+// Decodes a complete CSI sequence into its key or mouse report; unknown sequences are dropped.
 void KeyDecoder::FinishCsi(uint8_t final) {
   Reset();
   if (sequenceSpoilt_) return;
-  int number = 0;
-  bool hasNumber = false;
-  bool inFirst = true;
-  for (int i = 0; i < parameterLength_; ++i) {
-    const char c = parameters_[i];
-    if (c == ';') {
-      inFirst = false;
-    } else if (c < '0' || c > '9') {
-      return;  // private parameters: replies and keyboard protocols this program never asks for
-    } else if (inFirst) {
-      hasNumber = true;
-      number = std::min(number * 10 + (c - '0'), 100000);
-    }
+  const std::string_view parameters(parameters_, static_cast<size_t>(parameterLength_));
+  if (parameters.starts_with('<')) {
+    if (final == 'M' || final == 'm') FinishSgrMouse(parameters.substr(1), final == 'm');
+    return;
   }
+  if (final == 'M' && parameters.empty()) {
+    state_ = State::kX10Mouse;  // three raw bytes follow: button, column, row
+    x10Length_ = 0;
+    return;
+  }
+  int numbers[2] = {0, 0};
+  const int count = ReadNumbers(parameters, numbers, 2);
+  if (count < 0) return;  // private parameters: replies and protocols this program never asks for
   Scan scan = kNone;
   if (final == '~' || final == '$' || final == '^' || final == '@') {
-    if (hasNumber) scan = ScanOfTildeNumber(number);  // 200 and 201 mark a paste: dropped
+    if (count > 0) scan = ScanOfTildeNumber(numbers[0]);  // 200 and 201 mark a paste: dropped
   } else if (final == 'Z') {
     scan = Scan::kShiftTab;
+  } else if (final >= 'a' && final <= 'd') {
+    scan = WithShift(ScanOfFinalLetter(final), 2);  // rxvt's Shift with a cursor key
   } else {
-    scan = ScanOfFinalLetter(final);
+    // The modifier is the second number ("1;2A"), or the only one in older forms ("2A").
+    const int modifier = count == 2 ? numbers[1] : count == 1 ? numbers[0] : 1;
+    scan = WithShift(ScanOfFinalLetter(final), modifier);
   }
   if (scan != kNone) PutScan(scan);
+}
+
+// The key as Shift changes it: with the Shift bit in an xterm modifier (1 + 1 for Shift, + 2 for
+// Alt, + 4 for Ctrl) and the Shift keys asked for, a cursor key becomes its Shift variant.
+Scan KeyDecoder::WithShift(Scan scan, int modifier) const {
+  if (!options_.shiftArrows || modifier < 2 || ((modifier - 1) & 1) == 0) return scan;
+  return ShiftedArrow(scan);
+}
+
+// Decodes the parameters "b;x;y" of an SGR mouse report ("m" at the end: a release).
+void KeyDecoder::FinishSgrMouse(std::string_view parameters, bool released) {
+  int numbers[3] = {0, 0, 0};
+  if (ReadNumbers(parameters, numbers, 3) != 3) return;
+  PutMouse(numbers[0], numbers[1], numbers[2], released);
+}
+
+// The three bytes after "Esc [ M": button, column and row, each plus 32.
+void KeyDecoder::FeedX10Mouse(uint8_t byte) {
+  if (byte < 0x20) {
+    Reset();  // not a mouse report after all: a control byte counts on its own
+    FeedGround(byte);
+    return;
+  }
+  x10Bytes_[x10Length_++] = byte;
+  if (x10Length_ < 3) return;
+  Reset();
+  PutMouse(x10Bytes_[0] - 32, x10Bytes_[1] - 32, x10Bytes_[2] - 32, false);
+}
+
+// Queues a mouse report as the key Scan::kMouse and its event: `code` holds the button in its
+// low two bits (3: released, in the X10 form), +4 Shift, +8 Alt, +16 Ctrl, +32 motion, +64 wheel.
+// Reports this program never asks for (motion without a button, side wheel, extra buttons)
+// and every report without the mouse asked for are dropped.
+void KeyDecoder::PutMouse(int code, int column, int row, bool released) {
+  if (!options_.mouse || column < 1 || row < 1 || code < 0 || code >= 128) return;
+  MouseEvent event;
+  event.at = {row, column};
+  event.shift = (code & 4) != 0;
+  event.alt = (code & 8) != 0;
+  event.control = (code & 16) != 0;
+  const int low = code & 3;
+  const bool motion = (code & 32) != 0;
+  if ((code & 64) != 0) {
+    if (motion || released || low > 1) return;
+    event.kind = low == 0 ? MouseEvent::Kind::kWheelUp : MouseEvent::Kind::kWheelDown;
+    event.button = MouseEvent::Button::kNone;
+  } else if (low == 3) {
+    if (motion) return;
+    event.kind = MouseEvent::Kind::kRelease;
+    event.button = MouseEvent::Button::kNone;
+  } else {
+    event.kind = released ? MouseEvent::Kind::kRelease
+                 : motion ? MouseEvent::Kind::kDrag
+                          : MouseEvent::Kind::kPress;
+    event.button = static_cast<MouseEvent::Button>(low);
+  }
+  mice_.push_back(event);
+  PutScan(Scan::kMouse);
 }
 
 // A byte inside "Esc O": an optional modifier and the final byte.
@@ -300,12 +444,16 @@ void KeyDecoder::FeedSs3(uint8_t byte) {
   }
 }
 
-// Decodes a complete SS3 sequence: cursor keys, Home, End, F1-F4 and the keypad.
+// Decodes a complete SS3 sequence: cursor keys, Home, End, F1-F4 and the keypad; a number
+// before the letter is a modifier ("Esc O 2 A": Shift with Up). rxvt's "Esc O a" is Ctrl.
 void KeyDecoder::FinishSs3(uint8_t final) {
   Reset();
   if (sequenceSpoilt_) return;
+  int modifier = 1;
+  const std::string_view parameters(parameters_, static_cast<size_t>(parameterLength_));
+  if (final < 'a' && ReadNumbers(parameters, &modifier, 1) != 1) modifier = 1;
   if (const Scan scan = ScanOfFinalLetter(final); scan != kNone) {
-    PutScan(scan);
+    PutScan(WithShift(scan, modifier));
   } else if (const uint8_t c = CharOfKeypadFinal(final); c != 0) {
     PutChar(c);
   }

@@ -2,11 +2,20 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
+#include <string_view>
 
 #include "base/utf8.h"
 #include "console/key.h"
 
 namespace kb {
+
+// What a program wants of the key decoder beyond the plain keys; all off for the dialogue.
+struct KeyOptions {
+  bool mouse = false;              // mouse reports become Scan::kMouse keys (else dropped whole)
+  bool controlKeysAsKeys = false;  // Ctrl-C and Ctrl-Z are the key bytes 3 and 26
+  bool shiftArrows = false;        // Shift with a cursor key gives Scan::kShiftUp..kShiftRight
+};
 
 // Turns the bytes a terminal sends for typed keys into DOS key bytes: a character byte, or 0
 // followed by a scan code (console/key.h names them). A pure state machine: bytes are fed in, the
@@ -15,6 +24,10 @@ class KeyDecoder {
  public:
   // A lone Esc is reported once this much time has passed without a following byte.
   static constexpr int kEscTimeMs = 25;
+  // A mouse report begun ("Esc [ <" or "Esc [ M") waits this long for its rest.
+  static constexpr int kMouseTimeMs = 250;
+
+  explicit KeyDecoder(const KeyOptions& options = {}) : options_(options) {}
 
   // True for the scan codes this decoder ever puts after a 0.
   static bool IsKnownScanCode(uint8_t code);
@@ -26,18 +39,24 @@ class KeyDecoder {
   // How long to wait for more input before calling Elapse, or -1 when nothing waits for time.
   int MillisecondsUntilTimeout() const;
 
+  // Counts a Ctrl-C that came from outside (SIGINT) as if it had been typed.
+  void TypeCtrlC();
+
   bool HasKey() const { return !keys_.empty(); }
-  // The next decoded key byte; only valid when HasKey().
+  // The next decoded key byte; only valid when HasKey(). Taking the scan code Scan::kMouse
+  // makes its mouse event the one TakeMouse gives.
   uint8_t TakeKey();
-  // True once for every Ctrl-C typed since the last call.
+  // The event of the mouse key just taken, once; false when there is none.
+  bool TakeMouse(MouseEvent& event);
+  // True once for every Ctrl-C typed since the last call (never with controlKeysAsKeys).
   bool TakeBreak();
-  // True once for every Ctrl-Z typed since the last call.
+  // True once for every Ctrl-Z typed since the last call (never with controlKeysAsKeys).
   bool TakeSuspend();
-  // Forgets the decoded keys not yet taken.
-  void DiscardKeys() { keys_.clear(); }
+  // Forgets the decoded keys and mouse events not yet taken.
+  void DiscardKeys();
 
  private:
-  enum class State { kGround, kEscape, kCsi, kSs3, kLinuxFunction, kUtf8 };
+  enum class State { kGround, kEscape, kCsi, kSs3, kLinuxFunction, kX10Mouse, kUtf8 };
   static constexpr int kMaxParameterBytes = 16;
 
   void FeedGround(uint8_t byte);
@@ -45,6 +64,11 @@ class KeyDecoder {
   void FeedCsi(uint8_t byte);
   void FeedSs3(uint8_t byte);
   void FeedLinuxFunction(uint8_t byte);
+  void FeedX10Mouse(uint8_t byte);
+  void FinishSgrMouse(std::string_view parameters, bool released);
+  void PutMouse(int code, int column, int row, bool released);
+  Scan WithShift(Scan scan, int modifier) const;
+  int TimeLimitMs() const;
   void FeedUtf8(uint8_t byte);
   void StartUtf8(uint8_t byte);
   void KeepParameter(uint8_t byte);
@@ -54,8 +78,14 @@ class KeyDecoder {
   void PutChar(uint8_t byte) { keys_.push_back(byte); }
   void Reset() { state_ = State::kGround; }
 
+  KeyOptions options_;
   State state_ = State::kGround;
   std::deque<uint8_t> keys_;
+  std::deque<MouseEvent> mice_;  // one per Scan::kMouse key in keys_, in the same order
+  bool scanNext_ = false;        // the key byte taken last was the 0 before a scan code
+  std::optional<MouseEvent> takenMouse_;
+  uint8_t x10Bytes_[3] = {};  // button, column and row of the X10 mouse report being read
+  int x10Length_ = 0;
   int idleMs_ = 0;
   bool afterCr_ = false;
   int breaks_ = 0;

@@ -25,9 +25,16 @@ Keys Decode(std::string_view bytes) {
   return Decode(decoder, bytes);
 }
 
+Keys Decode(std::string_view bytes, const KeyOptions& options) {
+  KeyDecoder decoder(options);
+  return Decode(decoder, bytes);
+}
+
 Keys Scan(int code) {
   return {0, code};
 }
+
+constexpr KeyOptions kWorkshop{true, true, true};
 
 struct Encoding {
   const char* bytes;
@@ -338,7 +345,8 @@ TEST(KeyDecoderTest, CtrlCIsABreakNotAKey) {
 }
 
 TEST(KeyDecoderTest, CtrlCIsNeverSwallowedBySequences) {
-  for (const char* prefix : {"\x1b", "\x1b[", "\x1b[1;", "\x1bO", "\x1b[[", "\xc3", "\xe2\x95"}) {
+  for (const char* prefix : {"\x1b", "\x1b[", "\x1b[1;", "\x1bO", "\x1b[[", "\xc3", "\xe2\x95",
+                             "\x1b[M", "\x1b[M !", "\x1b[<0;1"}) {
     // A lone Esc before the Ctrl-C still counts as Esc; nothing else is made of the prefix.
     KeyDecoder decoder;
     const Keys expected = prefix == std::string_view("\x1b") ? Keys{27} : Keys{};
@@ -369,6 +377,247 @@ TEST(KeyDecoderTest, DiscardKeysForgetsDecodedKeysOnly) {
   decoder.Feed('[');
   decoder.DiscardKeys();
   EXPECT_EQ(Decode(decoder, "A", false), Scan(72));
+}
+
+// Shift with a cursor key in every form terminals send it, and look-alikes that are no Shift.
+const Encoding kShiftArrows[] = {
+    {"\x1b[1;2A", 0xF0},  // xterm
+    {"\x1b[1;2B", 0xF1},
+    {"\x1b[1;2D", 0xF2},
+    {"\x1b[1;2C", 0xF3},
+    {"\x1b[1;6A", 0xF0},  // Ctrl and Shift
+    {"\x1b[1;4D", 0xF2},  // Alt and Shift
+    {"\x1b[2B", 0xF1},    // older form without the first number
+    {"\x1b[a", 0xF0},     // rxvt
+    {"\x1b[b", 0xF1},
+    {"\x1b[d", 0xF2},
+    {"\x1b[c", 0xF3},
+    {"\x1bO2A", 0xF0},  // SS3 with a modifier
+    {"\x1bO2C", 0xF3},
+    {"\x1b[1;5A", 72},  // Ctrl alone
+    {"\x1b[1;3C", 77},  // Alt alone
+    {"\x1bOa", 72},     // rxvt's Ctrl
+    {"\x1bO5D", 75},
+    {"\x1b[1;2H", 71},  // Shift with other keys stays the key
+    {"\x1b[1;2P", 59},
+    {"\x1b[5;2~", 73},
+};
+
+TEST(KeyDecoderTest, ShiftArrowsWhenAskedFor) {
+  KeyOptions options;
+  options.shiftArrows = true;
+  for (const Encoding& e : kShiftArrows) {
+    EXPECT_EQ(Decode(e.bytes, options), Scan(e.scan)) << std::string(e.bytes + 1);
+    KeyDecoder decoder(options);
+    Keys keys;
+    for (const char* p = e.bytes; *p != 0; ++p) {
+      decoder.Feed(static_cast<uint8_t>(*p));
+      decoder.Elapse(KeyDecoder::kEscTimeMs - 1);
+      while (decoder.HasKey()) keys.push_back(decoder.TakeKey());
+    }
+    EXPECT_EQ(keys, Scan(e.scan)) << "split " << std::string(e.bytes + 1);
+  }
+}
+
+TEST(KeyDecoderTest, ShiftArrowsArePlainArrowsUnlessAskedFor) {
+  const int plain[] = {72, 80, 75, 77};
+  for (const Encoding& e : kShiftArrows) {
+    const int expected = e.scan >= 0xF0 ? plain[e.scan - 0xF0] : e.scan;
+    EXPECT_EQ(Decode(e.bytes), Scan(expected)) << std::string(e.bytes + 1);
+  }
+}
+
+// One mouse report and the event it means.
+struct MouseCase {
+  std::string bytes;
+  MouseEvent::Kind kind;
+  MouseEvent::Button button;
+  int row;
+  int column;
+  int modifiers = 0;  // 1 Shift, 2 Alt, 4 Ctrl
+};
+
+// The X10 form: "Esc [ M" and button, column and row, each plus 32.
+std::string X10(int button, int column, int row) {
+  return std::string("\x1b[M") + static_cast<char>(32 + button) + static_cast<char>(32 + column) +
+         static_cast<char>(32 + row);
+}
+
+using Kind = MouseEvent::Kind;
+using Button = MouseEvent::Button;
+
+const MouseCase kMouseReports[] = {
+    {"\x1b[<0;10;5M", Kind::kPress, Button::kLeft, 5, 10},
+    {"\x1b[<0;10;5m", Kind::kRelease, Button::kLeft, 5, 10},
+    {"\x1b[<1;1;1M", Kind::kPress, Button::kMiddle, 1, 1},
+    {"\x1b[<2;80;25M", Kind::kPress, Button::kRight, 25, 80},
+    {"\x1b[<2;80;25m", Kind::kRelease, Button::kRight, 25, 80},
+    {"\x1b[<32;11;5M", Kind::kDrag, Button::kLeft, 5, 11},
+    {"\x1b[<34;12;6M", Kind::kDrag, Button::kRight, 6, 12},
+    {"\x1b[<64;3;4M", Kind::kWheelUp, Button::kNone, 4, 3},
+    {"\x1b[<65;3;4M", Kind::kWheelDown, Button::kNone, 4, 3},
+    {"\x1b[<4;7;8M", Kind::kPress, Button::kLeft, 8, 7, 1},
+    {"\x1b[<8;7;8M", Kind::kPress, Button::kLeft, 8, 7, 2},
+    {"\x1b[<16;7;8M", Kind::kPress, Button::kLeft, 8, 7, 4},
+    {"\x1b[<52;7;8M", Kind::kDrag, Button::kLeft, 8, 7, 5},
+    {"\x1b[<0;300;100M", Kind::kPress, Button::kLeft, 100, 300},  // beyond 80x25: kept
+    {X10(0, 10, 5), Kind::kPress, Button::kLeft, 5, 10},
+    {X10(2, 80, 25), Kind::kPress, Button::kRight, 25, 80},
+    {X10(3, 10, 5), Kind::kRelease, Button::kNone, 5, 10},
+    {X10(32, 11, 5), Kind::kDrag, Button::kLeft, 5, 11},
+    {X10(64, 1, 2), Kind::kWheelUp, Button::kNone, 2, 1},
+    {X10(65, 1, 2), Kind::kWheelDown, Button::kNone, 2, 1},
+    {X10(16 + 1, 95, 3), Kind::kPress, Button::kMiddle, 3, 95, 4},  // column byte 127
+    {X10(0, 200, 3), Kind::kPress, Button::kLeft, 3, 200},          // column byte 232
+};
+
+// The mouse event as one text, to compare with what a case expects.
+std::string Describe(const MouseEvent& e) {
+  return std::to_string(static_cast<int>(e.kind)) + "/" + std::to_string(static_cast<int>(e.button)) +
+         " at " + std::to_string(e.at.row) + "," + std::to_string(e.at.column) + " mods " +
+         std::to_string((e.shift ? 1 : 0) + (e.alt ? 2 : 0) + (e.control ? 4 : 0));
+}
+
+std::string Describe(const MouseCase& c) {
+  MouseEvent e;
+  e.kind = c.kind;
+  e.button = c.button;
+  e.at = {c.row, c.column};
+  e.shift = (c.modifiers & 1) != 0;
+  e.alt = (c.modifiers & 2) != 0;
+  e.control = (c.modifiers & 4) != 0;
+  return Describe(e);
+}
+
+// Feeds the bytes one at a time with the given pause after each and collects keys and events.
+std::string DecodeMouse(KeyDecoder& decoder, std::string_view bytes, int pauseMs) {
+  std::string seen;
+  for (const char c : bytes) {
+    decoder.Feed(static_cast<uint8_t>(c));
+    if (pauseMs > 0) decoder.Elapse(pauseMs);
+  }
+  decoder.Elapse(KeyDecoder::kMouseTimeMs);
+  MouseEvent event;
+  while (decoder.HasKey()) {
+    const int key = decoder.TakeKey();
+    seen += std::to_string(key) + " ";
+    if (decoder.TakeMouse(event)) seen += "[" + Describe(event) + "] ";
+  }
+  return seen;
+}
+
+TEST(KeyDecoderTest, MouseReportsInBothForms) {
+  for (const MouseCase& c : kMouseReports) {
+    const std::string expected = "0 254 [" + Describe(c) + "] 120 ";
+    for (const int pause : {0, KeyDecoder::kEscTimeMs - 1}) {
+      KeyDecoder decoder(kWorkshop);
+      EXPECT_EQ(DecodeMouse(decoder, c.bytes + "x", pause), expected)
+          << c.bytes.substr(1) << " pause " << pause;
+    }
+  }
+}
+
+TEST(KeyDecoderTest, MouseReportsAreDroppedWholeWithoutTheMouse) {
+  for (const MouseCase& c : kMouseReports) {
+    KeyDecoder decoder;
+    EXPECT_EQ(DecodeMouse(decoder, c.bytes + "x", 0), "120 ") << c.bytes.substr(1);
+  }
+}
+
+TEST(KeyDecoderTest, MouseReportsNeverAskedForAreDroppedWhole) {
+  const std::string reports[] = {
+      "\x1b[<35;1;1M",   // motion without a button
+      "\x1b[<66;1;1M",   // side wheel
+      "\x1b[<128;1;1M",  // extra buttons
+      "\x1b[<64;1;1m",   // a wheel does not let go
+      "\x1b[<0;1M",      // too few numbers
+      "\x1b[<0;1;1;1M",  // too many
+      "\x1b[<0;0;5M",    // column 0
+      "\x1b[<0;1;1x",    // not a mouse final
+      X10(35, 1, 1),     // X10 motion without a button
+  };
+  for (const std::string& r : reports) {
+    KeyDecoder decoder(kWorkshop);
+    EXPECT_EQ(DecodeMouse(decoder, r + "x", 0), "120 ") << r.substr(1);
+  }
+}
+
+TEST(KeyDecoderTest, MouseReportSplitBySlowLinkStillArrives) {
+  // Once "Esc [ <" or "Esc [ M" came, the rest may lag far behind an Esc key's time.
+  for (const std::string& head : {std::string("\x1b[<0;1"), std::string("\x1b[M ")}) {
+    KeyDecoder decoder(kWorkshop);
+    for (const char c : head) decoder.Feed(static_cast<uint8_t>(c));
+    EXPECT_GT(decoder.MillisecondsUntilTimeout(), KeyDecoder::kEscTimeMs);
+    decoder.Elapse(KeyDecoder::kMouseTimeMs - 1);
+    const std::string tail = head[2] == '<' ? "0;5M" : "*%";
+    EXPECT_EQ(DecodeMouse(decoder, tail, 0),
+              "0 254 [" + Describe({"", Kind::kPress, Button::kLeft, 5, 10}) + "] ")
+        << head.substr(1);
+  }
+}
+
+TEST(KeyDecoderTest, MouseReportCutOffLeavesNoJunk) {
+  for (const std::string& head : {std::string("\x1b[<0;10"), std::string("\x1b[M "),
+                                  std::string("\x1b[M !")}) {
+    KeyDecoder decoder(kWorkshop);
+    for (const char c : head) decoder.Feed(static_cast<uint8_t>(c));
+    decoder.Elapse(KeyDecoder::kMouseTimeMs);
+    EXPECT_FALSE(decoder.HasKey()) << head.substr(1);
+    EXPECT_EQ(decoder.MillisecondsUntilTimeout(), -1) << head.substr(1);
+    EXPECT_EQ(DecodeMouse(decoder, "q", 0), "113 ") << head.substr(1);
+  }
+}
+
+TEST(KeyDecoderTest, MouseEventsFollowTheirKeys) {
+  KeyDecoder decoder(kWorkshop);
+  for (const char c : std::string("a\x1b[<0;2;3M\x1b[B\x1b[<0;4;5m\x1b[<1;6;7M\xe2\x96\xa0"))
+    decoder.Feed(static_cast<uint8_t>(c));
+  MouseEvent event;
+  EXPECT_FALSE(decoder.TakeMouse(event));
+  EXPECT_EQ(decoder.TakeKey(), 'a');
+  EXPECT_EQ(decoder.TakeKey(), 0);
+  EXPECT_EQ(decoder.TakeKey(), 254);
+  ASSERT_TRUE(decoder.TakeMouse(event));
+  EXPECT_EQ(event.at, (Position{3, 2}));
+  EXPECT_FALSE(decoder.TakeMouse(event));  // once only
+  EXPECT_EQ(decoder.TakeKey(), 0);
+  EXPECT_EQ(decoder.TakeKey(), 80);
+  EXPECT_FALSE(decoder.TakeMouse(event));
+  EXPECT_EQ(decoder.TakeKey(), 0);
+  EXPECT_EQ(decoder.TakeKey(), 254);  // its event is not asked for
+  EXPECT_EQ(decoder.TakeKey(), 0);
+  EXPECT_EQ(decoder.TakeKey(), 254);
+  ASSERT_TRUE(decoder.TakeMouse(event));
+  EXPECT_EQ(event.at, (Position{7, 6}));  // the event of the key taken last
+  EXPECT_EQ(decoder.TakeKey(), 254);      // the character 0xFE (a black square), no mouse key
+  EXPECT_FALSE(decoder.TakeMouse(event));
+  decoder.Feed('\x1b');
+  for (const char c : std::string("[<0;9;9M")) decoder.Feed(static_cast<uint8_t>(c));
+  decoder.DiscardKeys();
+  EXPECT_EQ(DecodeMouse(decoder, "\x1b[<0;1;2M", 0),
+            "0 254 [" + Describe({"", Kind::kPress, Button::kLeft, 2, 1}) + "] ");
+}
+
+TEST(KeyDecoderTest, ControlKeysAsKeys) {
+  KeyOptions options;
+  options.controlKeysAsKeys = true;
+  KeyDecoder decoder(options);
+  EXPECT_EQ(Decode(decoder, "\x03\x1a\x13\x11\x19\x1b[A\x03"), (Keys{3, 26, 19, 17, 25, 0, 72, 3}));
+  decoder.TypeCtrlC();
+  EXPECT_EQ(Decode(decoder, ""), Keys{3});
+  EXPECT_FALSE(decoder.TakeBreak());
+  EXPECT_FALSE(decoder.TakeSuspend());
+  KeyDecoder dialogue;
+  dialogue.TypeCtrlC();
+  EXPECT_EQ(Decode(dialogue, "\x13"), Keys{19});
+  EXPECT_TRUE(dialogue.TakeBreak());
+}
+
+TEST(KeyDecoderTest, KnownScanCodes) {
+  for (const int code : {15, 59, 68, 71, 72, 83, 133, 134, 0xF0, 0xF1, 0xF2, 0xF3, 0xFE})
+    EXPECT_TRUE(KeyDecoder::IsKnownScanCode(static_cast<uint8_t>(code))) << code;
+  for (const int code : {0, 13, 27, 58, 76, 0xF4, 0xFF})
+    EXPECT_FALSE(KeyDecoder::IsKnownScanCode(static_cast<uint8_t>(code))) << code;
 }
 
 }  // namespace

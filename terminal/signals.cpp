@@ -212,13 +212,17 @@ int TerminatedBy() {
   return state.terminatedBy;
 }
 
-void KeepFarewell(std::string_view bytes) {
+void KeepFarewell(std::string_view modesOff, std::string_view bytes) {
   const int slot = state.farewellSlot == 0 ? 1 : 0;
   char* target = state.farewell[slot];
-  target[0] = '\x18';  // cancels an escape sequence the crash may have cut off
-  const size_t length = std::min(bytes.size(), kFarewellCapacity - 1);
-  std::memcpy(target + 1, bytes.data(), length);
-  state.farewellLength[slot] = static_cast<sig_atomic_t>(length + 1);
+  size_t length = 0;
+  target[length++] = '\x18';  // cancels an escape sequence the crash may have cut off
+  for (const std::string_view part : {modesOff, bytes}) {
+    const size_t count = std::min(part.size(), kFarewellCapacity - length);
+    if (count > 0) std::memcpy(target + length, part.data(), count);
+    length += count;
+  }
+  state.farewellLength[slot] = static_cast<sig_atomic_t>(length);
   state.farewellSlot = slot;
 }
 

@@ -36,9 +36,10 @@ inline constexpr char kModesNotRestoredHint[] =
     "\r\nDas Terminal lie\xc3\x9f sich nicht zur\xc3\xbc"
     "cksetzen; bitte \"stty sane\" eingeben.\r\n";
 
-// Keeps the bytes a crash writes to leave the alternate screen and print the last screen.
-// The copy is made while the previous one stays whole, so a crash at any moment finds one.
-void KeepFarewell(std::string_view bytes);
+// Keeps the bytes a crash writes: first the modes to switch off (the mouse), then those that
+// leave the alternate screen and print the last screen. The copy is made while the previous one
+// stays whole, so a crash at any moment finds one.
+void KeepFarewell(std::string_view modesOff, std::string_view bytes);
 
 }  // namespace signals
 }  // namespace kb

@@ -14,6 +14,7 @@
 #include "base/write_fully.h"
 #include "console/program_exit.h"
 #include "terminal/signals.h"
+#include "terminal/terminal_kind.h"
 
 namespace kb {
 namespace {
@@ -38,18 +39,30 @@ int64_t NowMs() {
   return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+// Mouse reports: press and release (1000), motion only while a button is held (1002; all
+// motion, 1003, floods slow links and some connections drop it), in the SGR form (1006) that
+// has no limit of 223 columns; terminals without 1006 send the X10 form, which the decoder reads.
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+
 constexpr const char* kCannotTakeOver =
     "Kulissenbau kann das Terminal nicht \xc3\xbc"
     "bernehmen.";
 
 }  // namespace
 
-std::unique_ptr<TerminalHost> TerminalHost::Open(std::string& problem) {
-  return OpenOn(STDIN_FILENO, STDOUT_FILENO, getenv("COLORTERM"), problem);
+std::unique_ptr<TerminalHost> TerminalHost::Open(std::string& problem,
+                                                 const TerminalOptions& options) {
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    problem = FullScreenRefusal(getenv("TERM"), TerminfoPlaces::FromEnvironment());
+    if (!problem.empty()) return nullptr;
+  }
+  return OpenOn(STDIN_FILENO, STDOUT_FILENO, getenv("COLORTERM"), problem, options);
 }
 
 std::unique_ptr<TerminalHost> TerminalHost::OpenOn(int input, int output, const char* colorterm,
-                                                   std::string& problem) {
+                                                   std::string& problem,
+                                                   const TerminalOptions& options) {
   if (!isatty(input) || !isatty(output)) {
     problem =
         "Kulissenbau braucht ein Terminal: Standardeingabe und Standardausgabe d\xc3\xbcrfen "
@@ -61,8 +74,8 @@ std::unique_ptr<TerminalHost> TerminalHost::OpenOn(int input, int output, const 
     problem = kCannotTakeOver;
     return nullptr;
   }
-  std::unique_ptr<TerminalHost> host(
-      new TerminalHost(input, output, saved, TerminalOutput::WantsTrueColour(colorterm)));
+  std::unique_ptr<TerminalHost> host(new TerminalHost(
+      input, output, saved, TerminalOutput::WantsTrueColour(colorterm), options));
   if (!host->Start()) {
     problem = kCannotTakeOver;
     return nullptr;
@@ -70,9 +83,26 @@ std::unique_ptr<TerminalHost> TerminalHost::OpenOn(int input, int output, const 
   return host;
 }
 
-TerminalHost::TerminalHost(int input, int output, const termios& saved, bool trueColour)
-    : input_(input), output_(output), saved_(saved), screen_(trueColour), farewell_(trueColour) {
+TerminalHost::TerminalHost(int input, int output, const termios& saved, bool trueColour,
+                           const TerminalOptions& options)
+    : input_(input),
+      output_(output),
+      options_(options),
+      saved_(saved),
+      screen_(trueColour),
+      farewell_(trueColour),
+      decoder_(KeyOptions{options.mouse, options.controlKeysAsKeys, options.shiftArrows}) {
   shown_.Fill(BlankCell());
+}
+
+// The bytes that switch mouse reports on, or nothing when the program has no use for them.
+std::string_view TerminalHost::MouseOn() const {
+  return options_.mouse ? kMouseOn : std::string_view();
+}
+
+// The bytes that switch mouse reports off again.
+std::string_view TerminalHost::MouseOff() const {
+  return options_.mouse ? kMouseOff : std::string_view();
 }
 
 TerminalHost::~TerminalHost() {
@@ -90,6 +120,7 @@ bool TerminalHost::Start() {
     return false;
   }
   WriteAll(screen_.Enter());
+  WriteAll(MouseOn());
   CheckWindowSize();
   Draw(true);
   return true;
@@ -106,6 +137,7 @@ void TerminalHost::Finish(const ScreenView& last) {
 // Gives the terminal its colours, cursor, normal screen and modes back; false when the modes
 // could not be restored.
 bool TerminalHost::Restore(bool printScreen) {
+  WriteAll(MouseOff());
   WriteAll(printScreen ? screen_.Leave(Shown()) : screen_.Pause());
   return SetTerminalModes(input_, TCSADRAIN, saved_);
 }
@@ -114,6 +146,7 @@ bool TerminalHost::Restore(bool printScreen) {
 void TerminalHost::Resume() {
   if (!SetTerminalModes(input_, TCSANOW, RawModes(saved_))) hungUp_ = true;  // cannot go on
   WriteAll(screen_.Enter());
+  WriteAll(MouseOn());
   CheckWindowSize();
   Draw(true);
 }
@@ -131,9 +164,8 @@ void TerminalHost::Show(const ScreenView& screen) {
 
 // Brings the terminal up to the shown screen: the changed cells, or all of them.
 void TerminalHost::Draw(bool everything) {
-  if (tooSmall_) return;
-  WriteAll(everything ? screen_.Repaint(Shown()) : screen_.Update(Shown()));
-  signals::KeepFarewell(farewell_.Leave(Shown()));
+  if (!tooSmall_) WriteAll(everything ? screen_.Repaint(Shown()) : screen_.Update(Shown()));
+  signals::KeepFarewell(MouseOff(), farewell_.Leave(Shown()));
 }
 
 void TerminalHost::WriteAll(std::string_view bytes) {
@@ -152,7 +184,7 @@ uint8_t TerminalHost::ReadKey() {
 }
 
 bool TerminalHost::TakeBreak() {
-  if (signals::TakeInterrupt()) breakPending_ = true;
+  TakeInterrupts();
   // Looks at the typed input now and then: output calls this for every character.
   if (const int64_t now = NowMs(); !breakPending_ && now - lastInputLookMs_ >= kInputLookMs) {
     lastInputLookMs_ = now;
@@ -170,6 +202,17 @@ void TerminalHost::DiscardKeys() {
 
 void TerminalHost::Bell() {
   WriteAll("\a");
+}
+
+bool TerminalHost::TakeMouse(MouseEvent& event) {
+  return decoder_.TakeMouse(event);
+}
+
+// A SIGINT from outside counts as a typed Ctrl-C: a Ctrl-Break, or the key byte 3 when the
+// program takes control keys as keys.
+void TerminalHost::TakeInterrupts() {
+  if (signals::TakeInterrupt()) decoder_.TypeCtrlC();
+  while (decoder_.TakeBreak()) breakPending_ = true;
 }
 
 // Waits up to the time-out (-1: without end) for input or a signal and feeds what came to the
@@ -198,7 +241,7 @@ void TerminalHost::ReadWaitingInput(int timeoutMs) {
 
 // Acts on the signals that came since the last look: Ctrl-C, stop, continue and resize.
 void TerminalHost::ServiceSignals() {
-  if (signals::TakeInterrupt()) breakPending_ = true;
+  TakeInterrupts();
   if (signals::TakeStopRequest()) suspendPending_ = true;
   if (suspendPending_) {
     suspendPending_ = false;

@@ -12,17 +12,28 @@
 
 namespace kb {
 
+// What a program asks of the terminal beyond the screen and the plain keys.
+struct TerminalOptions {
+  bool mouse = false;              // mouse reports (clicks, drags, wheel) while the run lasts
+  bool controlKeysAsKeys = false;  // Ctrl-C (and SIGINT) and Ctrl-Z arrive as key bytes 3, 26
+  bool shiftArrows = false;        // Shift with a cursor key arrives as Scan::kShiftUp..Right
+};
+
 // The real terminal as the console's screen and keyboard: raw mode, the alternate screen, a
 // diff update per shown screen, decoded keys, Ctrl-C as Ctrl-Break, and the signals that
 // suspend, resize or end the run. Only one may be open at a time.
 class TerminalHost : public Host {
  public:
   // Takes over the terminal: raw mode, alternate screen, signal handlers. Returns null and a
-  // German message in `problem` when stdin or stdout is not a terminal.
-  static std::unique_ptr<TerminalHost> Open(std::string& problem);
-  // As Open, on the given terminal descriptors and COLORTERM value (for tests on a pty).
+  // German message in `problem` when stdin or stdout is not a terminal, or when TERM names no
+  // full-screen terminal (unset, "dumb", no cursor addressing).
+  static std::unique_ptr<TerminalHost> Open(std::string& problem,
+                                            const TerminalOptions& options = {});
+  // As Open without the TERM check, on the given terminal descriptors and COLORTERM value (for
+  // tests on a pty).
   static std::unique_ptr<TerminalHost> OpenOn(int input, int output, const char* colorterm,
-                                              std::string& problem);
+                                              std::string& problem,
+                                              const TerminalOptions& options = {});
   ~TerminalHost() override;  // restores the terminal if Finish was not called
 
   // Shows the final screen, restores the terminal (modes, cursor, colours, normal screen) and
@@ -36,10 +47,15 @@ class TerminalHost : public Host {
   bool TakeBreak() override;
   void DiscardKeys() override;
   void Bell() override;
+  bool TakeMouse(MouseEvent& event) override;
 
  private:
-  TerminalHost(int input, int output, const termios& saved, bool trueColour);
+  TerminalHost(int input, int output, const termios& saved, bool trueColour,
+               const TerminalOptions& options);
   ScreenView Shown() const;
+  std::string_view MouseOn() const;
+  std::string_view MouseOff() const;
+  void TakeInterrupts();
   bool Start();
   bool Restore(bool printScreen);
   void Resume();
@@ -52,6 +68,7 @@ class TerminalHost : public Host {
 
   int input_;
   int output_;
+  TerminalOptions options_;
   termios saved_;
   TerminalOutput screen_;
   TerminalOutput farewell_;  // builds the bytes a crash writes, apart from the screen's state

@@ -65,9 +65,10 @@ class Pty {
   int terminal_ = -1;
 };
 
-std::unique_ptr<TerminalHost> OpenHost(Pty& pty, const char* colorterm = nullptr) {
+std::unique_ptr<TerminalHost> OpenHost(Pty& pty, const char* colorterm = nullptr,
+                                       const TerminalOptions& options = {}) {
   std::string problem;
-  auto host = TerminalHost::OpenOn(pty.terminal(), pty.terminal(), colorterm, problem);
+  auto host = TerminalHost::OpenOn(pty.terminal(), pty.terminal(), colorterm, problem, options);
   EXPECT_TRUE(host) << problem;
   return host;
 }
@@ -265,8 +266,92 @@ void EarlierCrashHandler(int) {
 // How a crash ends the child: raised as a signal, or a real fault that the processor raises.
 enum class Crash { kRaisedAbort, kRaisedSegv, kRealFault };
 
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+constexpr TerminalOptions kWorkshop{true, true, true};
+
+// True when `first` occurs in the text and `then` occurs after it.
+bool InOrder(const std::string& text, std::string_view first, std::string_view then) {
+  const size_t at = text.find(first);
+  return at != std::string::npos && text.find(then, at + first.size()) != std::string::npos;
+}
+
+TEST(TerminalHostTest, MouseOnlyWhileTheRunLastsAndOnlyWhenAskedFor) {
+  {
+    Pty pty;
+    auto host = OpenHost(pty, nullptr, kWorkshop);
+    const std::string start = pty.Output();
+    EXPECT_TRUE(InOrder(start, "\x1b[?1049h", kMouseOn)) << start;
+    pty.Type("\x1b[<0;12;7M\x1b[<0;12;7m");
+    for (const auto kind : {MouseEvent::Kind::kPress, MouseEvent::Kind::kRelease}) {
+      EXPECT_EQ(host->ReadKey(), 0);
+      EXPECT_EQ(host->ReadKey(), 0xFE);
+      MouseEvent event;
+      ASSERT_TRUE(host->TakeMouse(event));
+      EXPECT_EQ(event.kind, kind);
+      EXPECT_EQ(event.at, (Position{7, 12}));
+    }
+    host->Finish(ViewOf(BlankCells()));
+    EXPECT_TRUE(InOrder(pty.Output(), kMouseOff, "\x1b[?1049l"));
+  }
+  {
+    Pty pty;
+    OpenHost(pty, nullptr, kWorkshop).reset();  // without Finish
+    EXPECT_TRUE(InOrder(pty.Output(), kMouseOff, "\x1b[?1049l"));
+  }
+  {
+    Pty pty;
+    auto host = OpenHost(pty);
+    pty.Type("\x1b[<0;12;7Mk");  // a stray report when the mouse is off: dropped whole
+    EXPECT_EQ(host->ReadKey(), 'k');
+    MouseEvent event;
+    EXPECT_FALSE(host->TakeMouse(event));
+    host->Finish(ViewOf(BlankCells()));
+    const std::string all = pty.Output();
+    EXPECT_EQ(all.find("\x1b[?100"), std::string::npos) << all;
+  }
+}
+
+TEST(TerminalHostTest, WorkshopGetsControlKeysAndShiftArrowsAsKeys) {
+  Pty pty;
+  auto host = OpenHost(pty, nullptr, kWorkshop);
+  pty.Type("\x03\x1a\x13\x11\x19\x1b[1;2C");
+  for (const int key : {3, 26, 19, 17, 25, 0, 0xF3}) EXPECT_EQ(host->ReadKey(), key);
+  EXPECT_FALSE(host->TakeBreak());
+  raise(SIGINT);  // an interrupt from outside is a Ctrl-C key too
+  EXPECT_EQ(host->ReadKey(), 3);
+  EXPECT_FALSE(host->TakeBreak());
+  host->Finish(ViewOf(BlankCells()));
+}
+
+TEST(TerminalHostTest, SuspendSwitchesTheMouseOffAndResumeOnAgain) {
+  Pty pty;
+  const pid_t child = fork();
+  if (child == 0) {
+    setpgid(0, 0);  // the stop reaches only the child's own group
+    auto host = OpenHost(pty, nullptr, kWorkshop);
+    raise(SIGTSTP);
+    host->Show(ViewOf(BlankCells()));  // stops here until continued
+    host->Finish(ViewOf(BlankCells()));
+    _exit(host ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  const std::string atStop = pty.Output();
+  EXPECT_TRUE(InOrder(atStop, kMouseOn, kMouseOff)) << atStop;
+  EXPECT_TRUE(InOrder(atStop, kMouseOff, "\x1b[?1049l")) << atStop;
+  kill(child, SIGCONT);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string after = pty.Output();
+  EXPECT_TRUE(InOrder(after, "\x1b[?1049h", kMouseOn)) << after;
+  EXPECT_TRUE(InOrder(after, kMouseOn, kMouseOff)) << after;
+}
+
 // Runs a host on the pty in a child process and crashes it; returns the child's wait status.
-int CrashInChild(Pty& pty, Crash crash, bool earlierHandler) {
+int CrashInChild(Pty& pty, Crash crash, bool earlierHandler, const TerminalOptions& options = {}) {
   const pid_t child = fork();
   if (child != 0) {
     int status = 0;
@@ -276,7 +361,7 @@ int CrashInChild(Pty& pty, Crash crash, bool earlierHandler) {
   const int signo = crash == Crash::kRaisedAbort ? SIGABRT : SIGSEGV;
   if (earlierHandler) signal(signo, EarlierCrashHandler);
   std::string problem;
-  auto host = TerminalHost::OpenOn(pty.terminal(), pty.terminal(), nullptr, problem);
+  auto host = TerminalHost::OpenOn(pty.terminal(), pty.terminal(), nullptr, problem, options);
   if (!host) _exit(3);
   if (crash == Crash::kRealFault) {
     void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -315,6 +400,14 @@ TEST(TerminalHostTest, CrashRestoresTheTerminalThenChainsToTheEarlierHandler) {
     EXPECT_EQ(after.c_lflag, before.c_lflag);
     EXPECT_EQ(after.c_iflag, before.c_iflag);
   }
+}
+
+TEST(TerminalHostTest, CrashSwitchesTheMouseOffFirst) {
+  Pty pty;
+  const int status = CrashInChild(pty, Crash::kRaisedAbort, true, kWorkshop);
+  ASSERT_TRUE(WIFEXITED(status));
+  const std::string farewell = std::string("\x18") + std::string(kMouseOff) + "\x1b[0m\x1b[?25h\x1b[?1049l";
+  EXPECT_NE(pty.Output().find(farewell), std::string::npos);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ ALLOWED = {
     "console": {"base"},
     "terminal": {"console", "base"},
     "ansi": {"console", "base"},
-    "widgets": {"console", "base"},
+    "widgets": {"template", "console", "base"},
     "app": {"widgets", "ansi", "template", "console", "base"},
     "preview": {"widgets", "ansi", "template", "console", "base"},
     "workshop": {"preview", "widgets", "ansi", "template", "console", "base"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 
 #include "testing/screen_rows.h"
@@ -83,6 +84,12 @@ struct EditCase {
   std::function<void(ScriptedHost&)> keys;
   std::string result;
 };
+
+// Shows a failing case by its name and values instead of its raw bytes.
+void PrintTo(const EditCase& c, std::ostream* os) {
+  *os << c.name << " {start " << ::testing::PrintToString(c.start) << ", maxLength "
+      << int{c.maxLength} << ", result " << ::testing::PrintToString(c.result) << "}";
+}
 
 class InputFieldEditTest : public InputFieldTest, public ::testing::WithParamInterface<EditCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 
 #include "testing/screen_rows.h"
@@ -71,6 +72,11 @@ struct ChoiceCase {
   std::function<void(ScriptedHost&)> keys;
   uint8_t selection;
 };
+
+// Shows a failing case by its name and values instead of its raw bytes.
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+  *os << c.name << " {count " << int{c.count} << ", selection " << int{c.selection} << "}";
+}
 
 class MenuBarChoiceTest : public MenuBarTest, public ::testing::WithParamInterface<ChoiceCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 
 #include "testing/screen_rows.h"
@@ -86,6 +87,13 @@ struct PickCase {
   uint8_t endColumn;
   uint8_t endRow;
 };
+
+// Shows a failing case by its name and values instead of its raw bytes.
+void PrintTo(const PickCase& c, std::ostream* os) {
+  *os << c.name << " {start (" << int{c.column} << "," << int{c.row} << "), "
+      << (c.confirmed ? "confirmed" : "cancelled") << " at (" << int{c.endColumn} << ","
+      << int{c.endRow} << ")}";
+}
 
 class PositionPickerTest : public WidgetScreenTest,
                            public ::testing::WithParamInterface<PickCase> {};

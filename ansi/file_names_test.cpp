@@ -1,0 +1,114 @@
+#include "ansi/file_names.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "console/text.h"
+#include "testing/scratch_folder.h"
+
+namespace kb {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(TemplateNameFromArgumentTest, UpperCasesAsTheDialogueAndRefusesWhatNamesNoTemplate) {
+  struct Case {
+    const char* argument;
+    std::optional<std::string> name;
+  };
+  for (const Case& c : {Case{"demo", "DEMO"},
+                        {"gr\xc3\xbcn", "GR\x81N"},  // umlauts stay as the dialogue keeps them
+                        {"Stra\xc3\x9f"
+                         "e",
+                         "STRA\xe1"
+                         "E"},
+                        {"sub/demo", "SUB/DEMO"},
+                        {"../x", "../X"},
+                        {"/tmp/a.b", "/TMP/A.B"},
+                        {"sub/-x", "SUB/-X"},
+                        {"", std::nullopt},
+                        {"-h", std::nullopt},
+                        {"sub/", std::nullopt},
+                        {".", std::nullopt},
+                        {"a/..", std::nullopt},
+                        {"euro\xe2\x82\xac", std::nullopt},  // not in CP437
+                        {"gr\xfcn", std::nullopt},           // Latin-1, not UTF-8
+                        {"a\tb", std::nullopt},
+                        {"a\x7f", std::nullopt}})
+    EXPECT_EQ(TemplateNameFromArgument(c.argument), c.name) << c.argument;
+}
+
+TEST(DiskPathTest, LastPartInCapitalsAndFoldersAsTheyAreOnDisk) {
+  ScratchFolder scratch;
+  fs::create_directories("sub");
+  fs::create_directories("Alpha/beta");
+  fs::create_directories("Two");
+  fs::create_directories("two");
+  fs::create_directories("EXACT");
+  fs::create_directories("exact");
+  struct Case {
+    const char* name;
+    const char* suffix;
+    const char* path;
+  };
+  for (const Case& c :
+       {Case{"GR\x81N", ".VLX", "GR\xc3\x9cN.VLX"},
+        {"gr\x81n\x84\x94\x87\xe1", ".BAK", "GR\xc3\x9cN\xc3\x84\xc3\x96\xc3\x87\xc3\x9f.BAK"},
+        {"SUB/DEMO", ".VLX", "sub/DEMO.VLX"},
+        {"ALPHA/BETA/X", ".1", "Alpha/beta/X.1"},
+        {"TWO/X", ".1", "TWO/X.1"},      // two folders match: as written
+        {"EXACT/X", ".1", "EXACT/X.1"},  // the exact one comes first
+        {"NONE/X", ".1", "NONE/X.1"},    // missing: as written
+        {"../KB-NO-SUCH/X", ".1", "../KB-NO-SUCH/X.1"},
+        {"./SUB//X", ".1", "./sub/X.1"},
+        {"\x81"
+         "BER/\x81",
+         ".1",
+         "\xc3\xbc"
+         "BER/\xc3\x9c.1"}})
+    EXPECT_EQ(DiskPath(c.name, c.suffix), c.path) << c.name;
+}
+
+TEST(DiskPathTest, AnAbsoluteNameUpperCasedWholeFindsItsFolders) {
+  ScratchFolder scratch;
+  std::string name = fs::current_path().string() + "/x";
+  UpperCaseText(name);
+  EXPECT_EQ(DiskPath(name, ".VLX"), fs::current_path().string() + "/X.VLX");
+}
+
+TEST(ScreenDiskPathTest, ExactNameOrTheOneMatchIgnoringCase) {
+  ScratchFolder scratch;
+  fs::create_directories("sub");
+  for (const char* file : {"GR\xc3\x9cN.1", "gr\xc3\xbcn.1", "gr\xc3\xbcn.2", "Gr\xc3\xbcn.3",
+                           "gr\xc3\xbcn.3", "sub/Demo.4", "GR\xc3\xa0.5"})
+    ScratchFolder::Write(file, "x");
+  struct Case {
+    const char* name;
+    int k;
+    const char* path;
+  };
+  for (const Case& c : {Case{"GR\x81N", 1, "GR\xc3\x9cN.1"},  // exact, though grün.1 is there
+                        {"GR\x81N", 2, "gr\xc3\xbcn.2"},
+                        {"GR\x81N", 3, "GR\xc3\x9cN.3"},  // two match: the exact name stands
+                        {"GR\x81N", 9, "GR\xc3\x9cN.9"},  // none
+                        {"SUB/DEMO", 4, "sub/Demo.4"},
+                        {"GR\x85", 5, "GR\xc3\xa0.5"}})  // à has no capital in CP437
+    EXPECT_EQ(ScreenDiskPath(c.name, c.k), c.path) << c.name << "." << c.k;
+}
+
+TEST(FileNamesTest, TypedGruenFindsItsScreenAndWritesGruenInCapitals) {
+  ScratchFolder scratch;
+  ScratchFolder::Write("GR\xc3\x9cN.1", "x");
+  const std::optional<std::string> name = TemplateNameFromArgument("gr\xc3\xbcn");
+  ASSERT_TRUE(name);
+  EXPECT_EQ(ScreenDiskPath(*name, 1), "GR\xc3\x9cN.1");
+  EXPECT_EQ(DiskPath(*name, ".VLX"), "GR\xc3\x9cN.VLX");
+  EXPECT_EQ(ShownName(*name + ".VLX"), "GR\xc3\x9cN.VLX");
+  EXPECT_EQ(ShownName("SUB/gr\x81n.1"), "SUB/GR\xc3\x9cN.1");
+}
+
+}  // namespace
+}  // namespace kb

@@ -1,0 +1,56 @@
+#include "app/arguments.h"
+
+#include "base/version.h"
+
+namespace kb {
+
+DialogueCall ParseDialogueArguments(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return DialogueCall::kRun;
+  if (arguments.size() > 1) return DialogueCall::kWrong;
+  if (arguments[0] == "-h" || arguments[0] == "--help") return DialogueCall::kHelp;
+  if (arguments[0] == "--version") return DialogueCall::kVersion;
+  return DialogueCall::kWrong;
+}
+
+std::string DialogueUsageText() {
+  return "Aufruf: kulissenbau [-h | --help | --version]\n"
+         "\n"
+         "Baut im Terminal Schritt für Schritt das Template NAME.VLX für das Chatmodul:\n"
+         "zu den Ansi-Dateien NAME.1 ... NAME.n (2 bis 10, höchstens 23 Zeilen lang) im\n"
+         "aktuellen Verzeichnis die allgemeinen Einstellungen und je Chatsituation die\n"
+         "Fenster und Namensfelder. Ohne Argumente beginnt der Dialog; das Terminal muss\n"
+         "mindestens 80x25 Zeichen groß sein. Strg-C bricht jederzeit ab.\n"
+         "\n"
+         "  -h, --help   diese Hilfe\n"
+         "  --version    Programmname und Version\n"
+         "\n"
+         "Exit-Codes: 0 Template gespeichert, oder \"Programmabbruch\" gewählt, kein Name\n"
+         "angegeben, eine Ansi-Datei bei der Prüfung fehlerhaft; 1 eine Ansi-Datei fehlte\n"
+         "beim Gestalten, oder NAME.VLX ließ sich nicht speichern; 2 Laufzeitfehler\n"
+         "(Bericht auf der Standardfehlerausgabe), oder falscher Aufruf; 3 kein Terminal;\n"
+         "129 durch SIGHUP, 143 durch SIGTERM beendet; 255 mit Strg-C abgebrochen.\n";
+}
+
+std::string DialogueVersionText() {
+  return std::string("kulissenbau ") + kVersion + "\n";
+}
+
+std::optional<int> AnswerDialogueCall(const std::vector<std::string>& arguments, std::ostream& out,
+                                      std::ostream& err) {
+  switch (ParseDialogueArguments(arguments)) {
+    case DialogueCall::kRun:
+      return std::nullopt;
+    case DialogueCall::kHelp:
+      out << DialogueUsageText();
+      return 0;
+    case DialogueCall::kVersion:
+      out << DialogueVersionText();
+      return 0;
+    case DialogueCall::kWrong:
+      break;
+  }
+  err << DialogueUsageText();
+  return kWrongCallExit;
+}
+
+}  // namespace kb

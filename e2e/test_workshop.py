@@ -1,0 +1,127 @@
+"""End-to-end test of the template workshop: the real dialogue writes a template for two users,
+then kulissenbau-werkstatt opens it, moves and resizes a window with keys and the mouse, saves
+with F2 and ends; the record on disk must hold exactly those changes, the old one NAME.BAK.
+
+The workshop is found beside the main program's build tree (workshop/kulissenbau-werkstatt), or
+through the environment variable KB_WORKSHOP."""
+
+import os
+import shlex
+import unittest
+
+import harness
+import test_preview
+from harness import Terminal, write_ansi_screens
+
+ENTRY_OFFSET = 1189  # situation 1, window 1: Left Top Right Bottom ... NameStart NameEnd NameRow
+
+
+def workshop_program():
+    """The workshop binary: KB_WORKSHOP, or workshop/ beside the folder of the main program."""
+    explicit = os.environ.get("KB_WORKSHOP")
+    if explicit:
+        return explicit
+    build = os.path.dirname(os.path.dirname(harness.PROGRAM))
+    return os.path.join(build, "workshop", "kulissenbau-werkstatt")
+
+
+def sgr_mouse(button, row, column, release=False):
+    """The bytes an xterm sends for a mouse report in the SGR form, as tmux send-keys -H hex."""
+    text = "\x1b[<%d;%d;%d%s" % (button, column, row, "m" if release else "M")
+    return ["%02x" % ord(c) for c in text]
+
+
+class WorkshopTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.workshop = workshop_program()
+        if not os.access(cls.workshop, os.X_OK):
+            raise AssertionError("no workshop program at %s" % cls.workshop)
+        cls.maker = Terminal()
+        write_ansi_screens(cls.maker.dir, "TEST", test_preview.SCREENS)
+        test_preview.PreviewTest.write_template(cls.maker)
+        with open(cls.maker.path("TEST.VLX"), "rb") as f:
+            cls.record = f.read()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.maker.close()
+
+    def start_workshop(self, args="test"):
+        t = Terminal(cwd=self.maker.dir)
+        self.addCleanup(t.close)
+        t.start("%s %s" % (shlex.quote(self.workshop), args), record=True)
+        return t
+
+    def test_keys_and_mouse_edit_and_f2_saves_exactly_those_bytes(self):
+        self.assertEqual(list(self.record[ENTRY_OFFSET:ENTRY_OFFSET + 12]),
+                         [5, 3, 35, 8, 15, 1, 10, 40, 10, 14, 0, 2])
+        t = self.start_workshop()
+        t.wait_for_text("Situation 1/2 Fenster 1/1 (5,3)-(35,8) Name Z10 10-40", row=25)
+        t.keys("Right", "Right", "Down")
+        t.wait_for_text("(7,4)-(37,9) Name Z11 12-42 Schieben *", row=25)
+        t.keys("g")
+        t.wait_for_text("Größe", row=25)
+        t.keys("Left")
+        t.wait_for_text("(7,4)-(36,9)", row=25)
+        t.keys("G")
+        t.wait_for_text("Schieben", row=25)
+        # A drag inside the window: pressed in row 6, column 20, let go in row 8, column 25.
+        t.tmux("send-keys", "-t", "kb", "-H", *sgr_mouse(0, 6, 20))
+        t.tmux("send-keys", "-t", "kb", "-H", *sgr_mouse(32, 7, 23))
+        t.tmux("send-keys", "-t", "kb", "-H", *sgr_mouse(32, 8, 25))
+        t.tmux("send-keys", "-t", "kb", "-H", *sgr_mouse(0, 8, 25, release=True))
+        t.wait_for_text("(12,6)-(41,11) Name Z13 17-47", row=25)
+        # Undo and redo the drag: one step each.
+        t.keys("C-z")
+        t.wait_for_text("(7,4)-(36,9)", row=25)
+        t.keys("C-y")
+        t.wait_for_text("(12,6)-(41,11)", row=25)
+        t.keys("F2")
+        t.wait_for_text("TEST.VLX gespeichert.", row=25)
+        t.wait_settled()
+        t.keys("Escape")
+        self.assertEqual(t.wait_exit(), 0, t.describe())
+
+        expected = bytearray(self.record)
+        expected[ENTRY_OFFSET:ENTRY_OFFSET + 4] = bytes([12, 6, 41, 11])
+        expected[ENTRY_OFFSET + 6:ENTRY_OFFSET + 9] = bytes([17, 47, 13])
+        with open(t.path("../" + os.path.basename(self.maker.dir) + "/TEST.VLX"), "rb") as f:
+            saved = f.read()
+        self.assertEqual(saved, bytes(expected))
+        with open(self.maker.path("TEST.BAK"), "rb") as f:
+            self.assertEqual(f.read(), self.record)
+        # Mouse reporting was switched on for the run and off again at its end.
+        with open(t.path("output"), "rb") as f:
+            output = f.read()
+        self.assertIn(b"\x1b[?1000h", output)
+        self.assertGreater(output.rfind(b"\x1b[?1000l"), output.rfind(b"\x1b[?1000h"))
+        # Put the template back for the other tests.
+        with open(self.maker.path("TEST.VLX"), "wb") as f:
+            f.write(self.record)
+
+    def test_escape_with_changes_asks_and_verwerfen_keeps_the_file(self):
+        t = self.start_workshop("TEST")
+        t.wait_for_text("Situation 1/2", row=25)
+        t.keys("PageDown", "Tab", "Up")
+        t.wait_for_text("Fenster 2/2 (1,7)-(80,11)", row=25)
+        t.wait_settled()
+        t.keys("Escape")
+        t.wait_for_text("[Speichern]  [Verwerfen]  [Zurück]", row=25)
+        t.keys("Right", "Enter")
+        self.assertEqual(t.wait_exit(), 0, t.describe())
+        with open(self.maker.path("TEST.VLX"), "rb") as f:
+            self.assertEqual(f.read(), self.record)
+
+    def test_wrong_calls_and_unusable_templates(self):
+        import subprocess
+        for args, text in ((["a", "b"], "Aufruf: kulissenbau-werkstatt"),
+                           (["FEHLT"], "FEHLT.VLX")):
+            result = subprocess.run([self.workshop] + args, cwd=self.maker.dir,
+                                    capture_output=True, text=True)
+            self.assertEqual(result.returncode, 2)
+            self.assertIn(text, result.stderr)
+
+
+if __name__ == "__main__":
+    harness.main()

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace kb {
+
+// Where a one-line field stands and what it holds at most.
+struct LineField {
+  uint8_t column = 1;  // first cell of the field
+  uint8_t row = 1;
+  uint8_t width = 10;        // cells shown; a longer text scrolls sideways
+  uint8_t maxLength = 79;    // bytes the text may hold
+  uint8_t attribute = 0x1F;  // text and free places (free places are shaded)
+};
+
+// The key that ended an edit.
+enum class LineEnd : uint8_t { kEnter, kEscape, kTab, kShiftTab, kUp, kDown };
+
+// Draws the text in the field, scrolled so that place `cursor` (0 = before the first byte) is
+// visible, free places shaded; leaves the console cursor on that place.
+void DrawLine(Console& console, const LineField& field, std::string_view text, size_t cursor);
+
+// Lets the operator edit the text in the field, cursor at its end: Left Right Home End Del
+// Backspace, typing inserts bytes 32-255 while there is room. Enter, Tab, Shift-Tab, Up and Down
+// end it with the text kept; Esc ends it with the text as it was.
+LineEnd EditLine(Console& console, const LineField& field, std::string& text);
+
+}  // namespace kb

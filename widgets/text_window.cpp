@@ -1,0 +1,202 @@
+#include "widgets/text_window.h"
+
+#include <algorithm>
+
+#include "console/key.h"
+#include "console/snapshot.h"
+
+namespace kb {
+namespace {
+
+constexpr uint8_t kWindowAttribute = 0x70;     // black on grey
+constexpr uint8_t kHighlightAttribute = 0x1F;  // white on blue
+constexpr int kMostShownLines = 21;
+constexpr int kMostTextWidth = kColumns - 4;
+constexpr int kWheelStep = 3;  // lines per wheel notch
+
+// CP437 box characters of the double frame and the scroll marks.
+constexpr uint8_t kTopLeft = 201;
+constexpr uint8_t kTopRight = 187;
+constexpr uint8_t kBottomLeft = 200;
+constexpr uint8_t kBottomRight = 188;
+constexpr uint8_t kHorizontal = 205;
+constexpr uint8_t kVertical = 186;
+constexpr uint8_t kMoreAbove = 24;
+constexpr uint8_t kMoreBelow = 25;
+
+// Where the window stands: its frame's corners and the place of the lines inside.
+struct Frame {
+  int top = 1;
+  int left = 1;
+  int bottom = 1;
+  int right = 1;
+  int shown = 1;      // lines that fit
+  int textWidth = 1;  // cells a line may use
+};
+
+// The frame that fits the title and lines, centred on the screen.
+Frame FrameFor(std::string_view title, const std::vector<std::string>& lines) {
+  size_t widest = title.size() + 2;
+  for (const std::string& line : lines) widest = std::max(widest, line.size());
+  Frame frame;
+  frame.textWidth = std::clamp(static_cast<int>(widest), 1, kMostTextWidth);
+  frame.shown = std::clamp(static_cast<int>(lines.size()), 1, kMostShownLines);
+  const int width = frame.textWidth + 4;
+  const int height = frame.shown + 2;
+  frame.left = (kColumns - width) / 2 + 1;
+  frame.right = frame.left + width - 1;
+  frame.top = (kRows - height) / 2 + 1;
+  frame.bottom = frame.top + height - 1;
+  return frame;
+}
+
+// Puts one cell of the window.
+void Put(Console& console, int column, int row, uint8_t glyph, uint8_t attribute) {
+  console.SetCell({row, column}, Cell(glyph, attribute));
+}
+
+// Draws the frame with the title in its top edge and marks where more lines lie above or below.
+void DrawFrame(Console& console, const Frame& frame, std::string_view title, bool moreAbove,
+               bool moreBelow) {
+  for (int column = frame.left + 1; column < frame.right; ++column) {
+    Put(console, column, frame.top, kHorizontal, kWindowAttribute);
+    Put(console, column, frame.bottom, kHorizontal, kWindowAttribute);
+  }
+  for (int row = frame.top + 1; row < frame.bottom; ++row) {
+    Put(console, frame.left, row, kVertical, kWindowAttribute);
+    Put(console, frame.right, row, kVertical, kWindowAttribute);
+  }
+  Put(console, frame.left, frame.top, kTopLeft, kWindowAttribute);
+  Put(console, frame.right, frame.top, kTopRight, kWindowAttribute);
+  Put(console, frame.left, frame.bottom, kBottomLeft, kWindowAttribute);
+  Put(console, frame.right, frame.bottom, kBottomRight, kWindowAttribute);
+  if (!title.empty()) {
+    const std::string shown = " " + std::string(title.substr(0, frame.textWidth - 2)) + " ";
+    for (size_t i = 0; i < shown.size(); ++i)
+      Put(console, frame.left + 2 + static_cast<int>(i), frame.top, static_cast<uint8_t>(shown[i]),
+          kWindowAttribute);
+  }
+  if (moreAbove) Put(console, frame.right, frame.top + 1, kMoreAbove, kWindowAttribute);
+  if (moreBelow) Put(console, frame.right, frame.bottom - 1, kMoreBelow, kWindowAttribute);
+}
+
+// Draws the lines from `first` on inside the frame, line `highlight` (or none for -1) marked.
+void DrawLines(Console& console, const Frame& frame, const std::vector<std::string>& lines,
+               int first, int highlight) {
+  for (int place = 0; place < frame.shown; ++place) {
+    const int index = first + place;
+    const int row = frame.top + 1 + place;
+    const std::string_view line =
+        index < static_cast<int>(lines.size()) ? std::string_view(lines[index]) : "";
+    const uint8_t attribute = index == highlight ? kHighlightAttribute : kWindowAttribute;
+    for (int column = frame.left + 1; column < frame.right; ++column) {
+      const int at = column - frame.left - 2;
+      const uint8_t glyph = at >= 0 && at < frame.textWidth && at < static_cast<int>(line.size())
+                                ? static_cast<uint8_t>(line[at])
+                                : ' ';
+      Put(console, column, row, glyph, attribute);
+    }
+  }
+}
+
+// Draws the whole window and puts the cursor at the start of line `cursorLine`.
+void DrawWindow(Console& console, const Frame& frame, std::string_view title,
+                const std::vector<std::string>& lines, int first, int highlight, int cursorLine) {
+  const int count = static_cast<int>(lines.size());
+  DrawFrame(console, frame, title, first > 0, first + frame.shown < count);
+  DrawLines(console, frame, lines, first, highlight);
+  console.MoveCursor(static_cast<uint8_t>(frame.left + 2),
+                     static_cast<uint8_t>(frame.top + 1 + cursorLine - first));
+}
+
+// The line a movement key leads to from `line`, held inside 0..last; page is a screenful.
+int MovedLine(Key key, int line, int last, int page) {
+  if (key.Is(Scan::kUp)) --line;
+  if (key.Is(Scan::kDown)) ++line;
+  if (key.Is(Scan::kPageUp)) line -= page;
+  if (key.Is(Scan::kPageDown)) line += page;
+  if (key.Is(Scan::kHome)) line = 0;
+  if (key.Is(Scan::kEnd)) line = last;
+  return std::clamp(line, 0, std::max(last, 0));
+}
+
+// The lines a wheel notch moves: up negative, down positive, 0 for any other mouse event.
+int WheelLines(const MouseEvent& event) {
+  if (event.kind == MouseEvent::Kind::kWheelUp) return -kWheelStep;
+  if (event.kind == MouseEvent::Kind::kWheelDown) return kWheelStep;
+  return 0;
+}
+
+// The index of the line a left press hit inside the window, or -1.
+int PressedLine(const MouseEvent& event, const Frame& frame, int first, int count) {
+  if (event.kind != MouseEvent::Kind::kPress || event.button != MouseEvent::Button::kLeft)
+    return -1;
+  if (event.at.column <= frame.left || event.at.column >= frame.right) return -1;
+  if (event.at.row <= frame.top || event.at.row >= frame.bottom) return -1;
+  const int index = first + event.at.row - frame.top - 1;
+  return index < count ? index : -1;
+}
+
+// The first shown line that keeps `line` in view, moved as little as possible.
+int FirstShown(int first, int line, int shown) {
+  if (line < first) return line;
+  if (line >= first + shown) return line - shown + 1;
+  return first;
+}
+
+}  // namespace
+
+// Shows the lines until Esc or Enter, scrolling when they do not fit, and restores the screen.
+void ShowTextWindow(Console& console, std::string_view title,
+                    const std::vector<std::string>& lines) {
+  ScreenSnapshot under;
+  under.SaveScreen(console);
+  const Frame frame = FrameFor(title, lines);
+  const int lastFirst = std::max(static_cast<int>(lines.size()) - frame.shown, 0);
+  int first = 0;
+  for (;;) {
+    DrawWindow(console, frame, title, lines, first, -1, first);
+    const Key key = ReadKey(console);
+    if (key.IsCharacter(kEscByte) || key.EndsLikeEnter()) break;
+    MouseEvent event;
+    if (key.Is(Scan::kMouse) && console.TakeMouse(event))
+      first = std::clamp(first + WheelLines(event), 0, lastFirst);
+    // The movement keys move the first shown line.
+    first = MovedLine(key, first, lastFirst, frame.shown);
+  }
+  under.RestoreScreen(console);
+}
+
+// Lets the operator pick an item with the highlight; its index on Enter, -1 on Esc.
+int ChooseFromList(Console& console, std::string_view title, const std::vector<std::string>& items,
+                   int start) {
+  if (items.empty()) return -1;
+  ScreenSnapshot under;
+  under.SaveScreen(console);
+  const Frame frame = FrameFor(title, items);
+  const int last = static_cast<int>(items.size()) - 1;
+  int chosen = std::clamp(start, 0, last);
+  int first = FirstShown(0, chosen, frame.shown);
+  int result = -1;
+  for (;;) {
+    DrawWindow(console, frame, title, items, first, chosen, chosen);
+    const Key key = ReadKey(console);
+    if (key.IsCharacter(kEscByte)) break;
+    if (key.EndsLikeEnter()) {
+      result = chosen;
+      break;
+    }
+    MouseEvent event;
+    if (key.Is(Scan::kMouse) && console.TakeMouse(event)) {
+      result = PressedLine(event, frame, first, last + 1);
+      if (result >= 0) break;
+      chosen = std::clamp(chosen + WheelLines(event) / kWheelStep, 0, last);
+    }
+    chosen = MovedLine(key, chosen, last, frame.shown);
+    first = FirstShown(first, chosen, frame.shown);
+  }
+  under.RestoreScreen(console);
+  return result;
+}
+
+}  // namespace kb

@@ -1,0 +1,292 @@
+#include "workshop/open.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <vector>
+
+#include "testing/sample_records.h"
+#include "testing/scratch_folder.h"
+#include "workshop/edits.h"
+
+namespace kb {
+namespace {
+
+std::vector<uint8_t> Bytes(const TemplateRecord& record) {
+  const auto* p = reinterpret_cast<const uint8_t*>(&record);
+  return {p, p + sizeof record};
+}
+
+// The names in the current folder, sorted.
+std::set<std::string> FolderNames() {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Where the entry of situation s, window w starts in the record's bytes.
+size_t EntryOffset(int s, int w) {
+  return 1189 + static_cast<size_t>((s - 1) * 10 + (w - 1)) * sizeof(WindowLayout);
+}
+
+// The offsets where two byte strings of the same length differ.
+std::vector<size_t> Differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+    if (a[i] != b[i]) offsets.push_back(i);
+  return offsets;
+}
+
+// A sound template for three users whose every byte the workshop does not show holds junk:
+// behind the texts' lengths, in Reserved, in the windows above MaxUsers and above each situation.
+TemplateRecord JunkFilledRecord() {
+  TemplateRecord record = SoundRecord(3);
+  auto* p = reinterpret_cast<uint8_t*>(&record);
+  std::vector<uint8_t> original(p, p + sizeof record);
+  for (size_t i = 0; i < sizeof record; ++i) p[i] = static_cast<uint8_t>(i * 131 + 17);
+  // Back in place: the text lengths and their texts, the head's values, the windows in use.
+  record.Description[0] = 11;
+  std::memcpy(record.Description.data() + 1, original.data() + 1, 11);
+  std::memcpy(p + 80, original.data() + 80, 5);
+  record.StatusText[0] = 19;
+  std::memcpy(record.StatusText.data() + 1, original.data() + 86, 19);
+  for (int s = 1; s <= 3; ++s)
+    for (int w = 1; w <= s; ++w)
+      std::memcpy(p + EntryOffset(s, w), original.data() + EntryOffset(s, w), 12);
+  return record;
+}
+
+TEST(WorkshopOpenTest, OpensASoundTemplateAndWritesNothing) {
+  ScratchFolder folder;
+  const TemplateRecord record = JunkFilledRecord();
+  WriteRecordFile("DEMO.VLX", record);
+  OpenedTemplate opened;
+  std::string problem;
+  ASSERT_TRUE(OpenTemplate("DEMO", opened, problem)) << problem;
+  EXPECT_EQ(Bytes(opened.record), Bytes(record));
+  EXPECT_EQ(opened.name, "DEMO");
+  EXPECT_EQ(opened.templatePath, "DEMO.VLX");
+  EXPECT_EQ(opened.keptPath, "DEMO.SAV");
+  EXPECT_FALSE(opened.keptEdit.has_value());
+  EXPECT_EQ(FolderNames(), std::set<std::string>{"DEMO.VLX"});
+}
+
+TEST(WorkshopOpenTest, RefusesAMissingShortLongOrUnusableTemplate) {
+  struct Case {
+    const char* what;
+    std::string bytes;  // the file's bytes; "-" for no file, "/" for a folder
+    std::string says;
+  };
+  TemplateRecord record = SoundRecord(3);
+  const std::string sound(reinterpret_cast<const char*>(&record), sizeof record);
+  auto withMaxUsers = [&](int maxUsers) {
+    std::string bytes = sound;
+    bytes[82] = static_cast<char>(maxUsers);
+    return bytes;
+  };
+  const std::vector<Case> cases = {
+      {"missing", "-", "Kann DEMO.VLX nicht öffnen"},
+      {"a folder", "/", "DEMO.VLX ist keine gewöhnliche Datei."},
+      {"empty", "", "DEMO.VLX ist unbrauchbar: 0 statt 2389 Bytes."},
+      {"one byte short", sound.substr(1), "DEMO.VLX ist unbrauchbar: 2388 statt 2389 Bytes."},
+      {"one byte long", sound + "x", "DEMO.VLX ist unbrauchbar: 2390 statt 2389 Bytes."},
+      {"far too long", sound + std::string(5000, 'x'),
+       "DEMO.VLX ist unbrauchbar: 7389 statt 2389 Bytes."},
+      {"MaxUsers 0", withMaxUsers(0), "DEMO.VLX ist unbrauchbar: MaxUsers ist 0"},
+      {"MaxUsers 1", withMaxUsers(1), "MaxUsers ist 1, erlaubt sind 2 bis 10."},
+      {"MaxUsers 11", withMaxUsers(11), "MaxUsers ist 11, erlaubt sind 2 bis 10."},
+      {"MaxUsers 255", withMaxUsers(255), "MaxUsers ist 255"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    if (c.bytes == "/")
+      std::filesystem::create_directory("DEMO.VLX");
+    else if (c.bytes != "-")
+      ScratchFolder::Write("DEMO.VLX", c.bytes);
+    const std::set<std::string> before = FolderNames();
+    OpenedTemplate opened;
+    std::string problem;
+    EXPECT_FALSE(OpenTemplate("DEMO", opened, problem));
+    EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+    EXPECT_EQ(FolderNames(), before);
+  }
+}
+
+TEST(WorkshopOpenTest, OffersAKeptEditOnlyWhenItIsUsableAndDifferent) {
+  const TemplateRecord record = SoundRecord(3);
+  const TemplateRecord moved = MoveWindow(record, 3, 3, 2, 5);
+  const std::string movedBytes(reinterpret_cast<const char*>(&moved), sizeof moved);
+  struct Case {
+    const char* what;
+    std::string kept;  // NAME.SAV's bytes; "-" for none
+    bool offered;
+  };
+  std::string otherMaxUsers = movedBytes;
+  otherMaxUsers[82] = 5;
+  std::string badMaxUsers = movedBytes;
+  badMaxUsers[82] = 12;
+  const std::vector<Case> cases = {
+      {"none", "-", false},
+      {"the same bytes", std::string(reinterpret_cast<const char*>(&record), sizeof record), false},
+      {"a moved window", movedBytes, true},
+      {"another number of users", otherMaxUsers, true},
+      {"cut short", movedBytes.substr(0, 2000), false},
+      {"MaxUsers 12", badMaxUsers, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    WriteRecordFile("DEMO.VLX", record);
+    if (c.kept != "-") ScratchFolder::Write("DEMO.SAV", c.kept);
+    OpenedTemplate opened;
+    std::string problem;
+    ASSERT_TRUE(OpenTemplate("DEMO", opened, problem)) << problem;
+    ASSERT_EQ(opened.keptEdit.has_value(), c.offered);
+    if (c.offered) {
+      const TemplateRecord& kept = *opened.keptEdit;
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(&kept), sizeof kept), c.kept);
+    }
+    EXPECT_EQ(Bytes(opened.record), Bytes(record));
+  }
+}
+
+TEST(WorkshopOpenTest, AnInterruptedEditIsKeptContinuedAndSaved) {
+  ScratchFolder folder;
+  const TemplateRecord original = JunkFilledRecord();
+  WriteRecordFile("DEMO.VLX", original);
+  OpenedTemplate opened;
+  std::string problem;
+  ASSERT_TRUE(OpenTemplate("DEMO", opened, problem)) << problem;
+  TemplateDocument document(opened.record);
+  document.Apply(ResizeWindow(document.Record(), 2, 2, 3, 3));
+
+  KeptEditResult kept = KeepInterruptedEdit(document.Record(), "DEMO");
+  EXPECT_TRUE(kept.ok);
+  EXPECT_EQ(kept.message,
+            "Kulissenbau-Werkstatt: Die ungespeicherten Änderungen stehen in DEMO.SAV; beim "
+            "nächsten Start kann die Arbeit dort fortgesetzt werden.");
+  EXPECT_EQ(ScratchFolder::Read("DEMO.SAV"), Bytes(document.Record()));
+  EXPECT_EQ(ScratchFolder::Read("DEMO.VLX"), Bytes(original));
+  // A second interruption replaces the kept edit and keeps no earlier one.
+  document.Apply(MoveWindow(document.Record(), 2, 2, 1, 0));
+  kept = KeepInterruptedEdit(document.Record(), "DEMO");
+  EXPECT_TRUE(kept.ok);
+  EXPECT_EQ(ScratchFolder::Read("DEMO.SAV"), Bytes(document.Record()));
+  EXPECT_EQ(FolderNames(), (std::set<std::string>{"DEMO.SAV", "DEMO.VLX"}));
+
+  // The next start offers it; continuing and saving writes it as the template.
+  OpenedTemplate again;
+  ASSERT_TRUE(OpenTemplate("DEMO", again, problem)) << problem;
+  ASSERT_TRUE(again.keptEdit.has_value());
+  EXPECT_EQ(Bytes(*again.keptEdit), Bytes(document.Record()));
+  TemplateDocument continued(again.record, *again.keptEdit);
+  EXPECT_TRUE(continued.Modified());
+  ASSERT_TRUE(SaveTemplate(continued, "DEMO", problem)) << problem;
+  EXPECT_FALSE(continued.Modified());
+  EXPECT_EQ(ScratchFolder::Read("DEMO.VLX"), Bytes(document.Record()));
+  EXPECT_FALSE(std::filesystem::exists("DEMO.SAV")) << "the saved template replaces it";
+  EXPECT_EQ(ScratchFolder::Read("DEMO.BAK"), Bytes(original));
+
+  OpenedTemplate third;
+  ASSERT_TRUE(OpenTemplate("DEMO", third, problem)) << problem;
+  EXPECT_FALSE(third.keptEdit.has_value());
+}
+
+TEST(WorkshopOpenTest, AKeptEditThatCannotBeWrittenSaysSo) {
+  ScratchFolder folder;
+  std::filesystem::create_directories("DEMO.SAV/inside");
+  const KeptEditResult kept = KeepInterruptedEdit(SoundRecord(3), "DEMO");
+  EXPECT_FALSE(kept.ok);
+  EXPECT_EQ(kept.message.rfind("Kulissenbau-Werkstatt: Die ungespeicherten Änderungen sind "
+                               "verloren. DEMO.SAV konnte nicht geschrieben werden: ",
+                               0),
+            0u)
+      << kept.message;
+  EXPECT_TRUE(std::filesystem::is_directory("DEMO.SAV/inside"));
+}
+
+TEST(WorkshopOpenTest, DiscardingRemovesTheKeptEditOnly) {
+  ScratchFolder folder;
+  const TemplateRecord record = SoundRecord(3);
+  WriteRecordFile("DEMO.VLX", record);
+  WriteRecordFile("DEMO.SAV", MoveWindow(record, 2, 2, 1, 1));
+  std::string problem;
+  EXPECT_TRUE(DiscardKeptEdit("DEMO", problem)) << problem;
+  EXPECT_EQ(FolderNames(), std::set<std::string>{"DEMO.VLX"});
+  EXPECT_TRUE(DiscardKeptEdit("DEMO", problem)) << "nothing there is fine too";
+  std::filesystem::create_directories("DEMO.SAV/inside");
+  EXPECT_FALSE(DiscardKeptEdit("DEMO", problem));
+  EXPECT_NE(problem.find("DEMO.SAV konnte nicht gelöscht werden"), std::string::npos) << problem;
+}
+
+TEST(WorkshopSaveTest, AnUnchangedTemplateIsSavedByteForByte) {
+  ScratchFolder folder;
+  const TemplateRecord original = JunkFilledRecord();
+  WriteRecordFile("DEMO.VLX", original);
+  OpenedTemplate opened;
+  std::string problem;
+  ASSERT_TRUE(OpenTemplate("DEMO", opened, problem)) << problem;
+  TemplateDocument document(opened.record);
+  ASSERT_TRUE(SaveTemplate(document, "DEMO", problem)) << problem;
+  EXPECT_EQ(ScratchFolder::Read("DEMO.VLX"), Bytes(original));
+}
+
+TEST(WorkshopSaveTest, OnlyTheBytesOfTheChangedValuesDiffer) {
+  struct Case {
+    const char* what;
+    TemplateRecord (*edit)(const TemplateRecord&);
+    std::vector<size_t> changed;
+  };
+  const size_t entry = EntryOffset(2, 1);
+  const std::vector<Case> cases = {
+      {"a window moved down",
+       [](const TemplateRecord& r) { return MoveWindow(r, 2, 1, 2, 0); },
+       {entry + 1, entry + 3, entry + 8}},
+      {"a window resized",
+       [](const TemplateRecord& r) { return ResizeWindow(r, 2, 1, 1, 1); },
+       {entry + 2, entry + 3}},
+      {"a name field moved up",
+       [](const TemplateRecord& r) { return MoveNameField(r, 2, 1, -1, 0); },
+       {entry + 8}},
+      {"a window moved and copied into the next situation",
+       [](const TemplateRecord& r) { return CopyPreviousSituation(MoveWindow(r, 2, 1, 2, 0), 3); },
+       {entry + 1, entry + 3, entry + 8, EntryOffset(3, 1) + 1, EntryOffset(3, 1) + 3,
+        EntryOffset(3, 1) + 8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    const TemplateRecord original = JunkFilledRecord();
+    WriteRecordFile("DEMO.VLX", original);
+    OpenedTemplate opened;
+    std::string problem;
+    ASSERT_TRUE(OpenTemplate("DEMO", opened, problem)) << problem;
+    TemplateDocument document(opened.record);
+    const TemplateRecord changed = c.edit(document.Record());
+    document.Apply(changed);
+    ASSERT_TRUE(SaveTemplate(document, "DEMO", problem)) << problem;
+    const std::vector<uint8_t> saved = ScratchFolder::Read("DEMO.VLX");
+    EXPECT_EQ(saved, Bytes(changed));
+    EXPECT_EQ(Differences(Bytes(original), saved), c.changed);
+    EXPECT_EQ(ScratchFolder::Read("DEMO.BAK"), Bytes(original));
+  }
+}
+
+TEST(WorkshopSaveTest, AFailedSaveSaysWhyAndStaysModified) {
+  ScratchFolder folder;
+  TemplateDocument document(SoundRecord(3));
+  document.Apply(MoveWindow(document.Record(), 2, 1, 1, 0));
+  std::string problem;
+  EXPECT_FALSE(SaveTemplate(document, "FEHLT/DEMO", problem));
+  EXPECT_EQ(problem.rfind("FEHLT/DEMO.VLX konnte nicht geschrieben werden: ", 0), 0u) << problem;
+  EXPECT_TRUE(document.Modified());
+  EXPECT_TRUE(FolderNames().empty());
+}
+
+}  // namespace
+}  // namespace kb

@@ -1,0 +1,139 @@
+#include "workshop/program.h"
+
+#include <optional>
+
+#include "ansi/file_names.h"
+#include "base/version.h"
+#include "console/cp437.h"
+#include "console/program_exit.h"
+#include "widgets/menu_bar.h"
+#include "workshop/document.h"
+#include "workshop/workshop.h"
+
+namespace kb {
+namespace {
+
+// What the command line asks for.
+enum class WorkshopCall { kEdit, kHelp, kVersion, kWrong };
+
+// The call the arguments make; the template name for kEdit.
+WorkshopCall ParseWorkshopCall(const std::vector<std::string>& arguments, std::string& name) {
+  if (arguments.size() != 1) return WorkshopCall::kWrong;
+  const std::string& argument = arguments[0];
+  if (argument == "-h" || argument == "--help") return WorkshopCall::kHelp;
+  if (argument == "--version") return WorkshopCall::kVersion;
+  const std::optional<std::string> parsed = TemplateNameFromArgument(argument);
+  if (!parsed) return WorkshopCall::kWrong;
+  name = *parsed;
+  return WorkshopCall::kEdit;
+}
+
+// Asks whether to continue from the edit an interrupted run left in NAME.SAV.
+bool ContinueKeptEdit(Console& console, const std::string& name) {
+  MenuState menu;
+  menu.MenuPrompt = Cp437FromUtf8("Vom letzten Lauf sind ungespeicherte Änderungen in ") + name +
+                    Cp437FromUtf8(".SAV. Damit weitermachen?");
+  menu.MenuItems[0] = "Fortsetzen";
+  menu.MenuItems[1] = "Verwerfen";
+  menu.MenuCount = 2;
+  menu.MenuSelection = 1;
+  RunMenuBar(console, menu);
+  return menu.MenuSelection == 1;
+}
+
+// Saves the document as NAME.VLX through the template writer.
+SaveCall SaveAs(const std::string& name) {
+  return [name](TemplateDocument& document, std::string& problem) {
+    return SaveTemplate(document, name, problem);
+  };
+}
+
+}  // namespace
+
+std::string WorkshopUsage() {
+  return "Aufruf: kulissenbau-werkstatt NAME\n"
+         "       kulissenbau-werkstatt -h | --help | --version\n"
+         "\n"
+         "Öffnet das Template NAME.VLX mit den Ansi-Dateien NAME.1 ... NAME.n aus dem\n"
+         "aktuellen Verzeichnis, zeigt jede Chatsituation so, wie das Chatmodul sie zeigt,\n"
+         "und lässt jeden Wert direkt mit Tasten und Maus ändern. NAME wird wie im Dialog\n"
+         "groß geschrieben.\n"
+         "\n"
+         "  Bild ab/auf, 1-9, 0   Situation wählen      Tab, Umschalt+Tab  Fenster wählen\n"
+         "  Pfeile                Fenster verschieben   Umschalt+Pfeile    Größe ändern\n"
+         "  G                     Pfeile: Schieben/Größe umschalten\n"
+         "  Enter                 sieben Schritte       F, N, A            Farben, Ausrichtung\n"
+         "  E                     Einstellungen         K                  vorige Situation\n"
+         "  Strg+Z, Strg+Y        Rückgängig, wieder    P                  Befunde\n"
+         "  F2, Strg+S            Speichern (NAME.BAK)  Esc                Beenden\n"
+         "  F1                    Hilfe                 F10                Menü aller Befehle\n"
+         "  Maus: Klick wählt, Ziehen verschiebt, Ziehen an der Ecke unten rechts ändert\n"
+         "  die Größe, Ziehen am Namensfeld verschiebt es allein, das Rad blättert.\n"
+         "\n"
+         "  -h, --help            diese Hilfe\n"
+         "  --version             Programmname und Version\n"
+         "\n"
+         "Exit-Codes: 0 normal beendet; 1 Speichern am Ende fehlgeschlagen; 2 falscher\n"
+         "Aufruf, oder NAME.VLX fehlt oder ist unbrauchbar; 3 kein Terminal;\n"
+         "129, 143 durch SIGHUP oder SIGTERM beendet (Änderungen in NAME.SAV).\n";
+}
+
+WorkshopOutcome RunWorkshop(Console& console, OpenedTemplate& opened) {
+  std::optional<TemplateDocument> document;
+  if (opened.keptEdit) {
+    console.SetAttribute(0x07);
+    console.ClearScreen();
+    if (ContinueKeptEdit(console, opened.name)) {
+      document.emplace(opened.record, *opened.keptEdit);
+    } else {
+      std::string problem;
+      if (!DiscardKeptEdit(opened.name, problem)) return {kWorkshopOk, problem};
+    }
+  }
+  if (!document) document.emplace(opened.record);
+  Workshop workshop(console, *document, opened.name, SaveAs(opened.name));
+  WorkshopOutcome outcome;
+  try {
+    outcome.code = workshop.Run();
+  } catch (const ProgramExit& exit) {
+    // A hang-up or termination: unsaved changes are kept for the next start.
+    outcome.code = exit.code;
+    if (document->Modified())
+      outcome.report = KeepInterruptedEdit(document->Record(), opened.name).message;
+    return outcome;
+  }
+  if (outcome.code == kWorkshopSaveFailed)
+    outcome.report = "Kulissenbau-Werkstatt: " + ShownName(opened.name) +
+                     ".VLX konnte nicht gespeichert werden; die Änderungen sind verworfen.";
+  // Leave nothing behind: the terminal keeps the last screen, and a chat picture there is noise.
+  console.SetAttribute(0x07);
+  console.ClearScreen();
+  return outcome;
+}
+
+int WorkshopMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                 const InteractiveWorkshop& interactive) {
+  std::string name;
+  switch (ParseWorkshopCall(arguments, name)) {
+    case WorkshopCall::kHelp: out << WorkshopUsage(); return kWorkshopOk;
+    case WorkshopCall::kVersion:
+      out << "kulissenbau-werkstatt " << kVersion << "\n";
+      return kWorkshopOk;
+    case WorkshopCall::kWrong: err << WorkshopUsage(); return kWorkshopUnusable;
+    case WorkshopCall::kEdit: break;
+  }
+  OpenedTemplate opened;
+  std::string problem;
+  if (!OpenTemplate(name, opened, problem)) {
+    err << problem << "\n";
+    return kWorkshopUnusable;
+  }
+  try {
+    return interactive(opened);
+  } catch (const RuntimeFailure& failure) {
+    err << "Laufzeitfehler: " << failure.what() << "\n";
+    return kWorkshopSaveFailed;
+  }
+}
+
+}  // namespace kb

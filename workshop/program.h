@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "workshop/open.h"
+
+namespace kb {
+
+// Exit codes of the workshop program.
+inline constexpr int kWorkshopOk = 0;
+inline constexpr int kWorkshopSaveFailed = 1;  // the save at the end failed
+inline constexpr int kWorkshopUnusable = 2;    // wrong call, or a NAME.VLX that cannot be used
+inline constexpr int kWorkshopNoTerminal = 3;
+
+// The German usage text, with the keys' summary and the exit codes.
+std::string WorkshopUsage();
+
+// How a run in the terminal ended: the exit code and a German line for standard error.
+struct WorkshopOutcome {
+  int code = kWorkshopOk;
+  std::string report;  // UTF-8; empty when there is nothing to say
+};
+
+// Runs the workshop on a console: offers NAME.SAV, edits until the end, and on SIGTERM or
+// SIGHUP (a ProgramExit from the host) keeps unsaved changes in NAME.SAV.
+WorkshopOutcome RunWorkshop(Console& console, OpenedTemplate& opened);
+
+// The interactive part of the program, given the opened template; returns the exit code.
+using InteractiveWorkshop = std::function<int(OpenedTemplate& opened)>;
+
+// The whole program but the terminal: arguments, --help, --version, opening; the exit code.
+int WorkshopMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                 const InteractiveWorkshop& interactive);
+
+}  // namespace kb

@@ -1,0 +1,195 @@
+#include "workshop/view.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "ansi/renderer.h"
+#include "console/cp437.h"
+#include "preview/composer.h"
+#include "workshop/edits.h"
+
+namespace kb {
+namespace {
+
+constexpr int kWorkshopRow = kRows;
+
+// A rectangle of the record held inside rows 1-23 and columns 1-80, as the composer draws it.
+Rect OnLayoutArea(Rect rect) {
+  auto row = [](int value) { return std::clamp(value, 1, kLastLayoutRow); };
+  auto column = [](int value) { return std::clamp(value, 1, kColumns); };
+  return {row(rect.top), column(rect.left), row(rect.bottom), column(rect.right)};
+}
+
+bool Contains(const Rect& rect, Position at) {
+  return at.row >= rect.top && at.row <= rect.bottom && at.column >= rect.left &&
+         at.column <= rect.right;
+}
+
+// The cells the sample name of window w takes in its row, as the composer puts it there.
+Rect DrawnNameRect(const TemplateRecord& record, const WindowLayout& entry, int w) {
+  const int length = static_cast<int>(BracketedName(record, SampleUserName(w)).size());
+  const int column = ClampedNameColumn(entry, length);
+  const int row = std::clamp(static_cast<int>(entry.NameRow), 1, kLastLayoutRow);
+  return {row, column, row, std::min(kColumns, column + std::max(length, 1) - 1)};
+}
+
+// True for a cell of the window's name field or of the sample name drawn for it.
+bool OnNameField(const TemplateRecord& record, int w, const WindowLayout& entry, Position at) {
+  return Contains(OnLayoutArea(NameFieldRect(entry)), at) ||
+         Contains(DrawnNameRect(record, entry, w), at);
+}
+
+// The record with situation s's windows' corners put in order, so that a window stored the
+// wrong way round is drawn as the rectangle its corners span.
+TemplateRecord WithCornersInOrder(const TemplateRecord& record, int s) {
+  TemplateRecord ordered = record;
+  for (int w = 1; w <= s; ++w) {
+    WindowLayout& e = WindowEntry(ordered, s, w);
+    if (e.Right < e.Left) std::swap(e.Left, e.Right);
+    if (e.Bottom < e.Top) std::swap(e.Top, e.Bottom);
+  }
+  return ordered;
+}
+
+// The workshop line's parts joined by the separator.
+std::string Joined(const std::vector<std::string>& parts, const std::string& separator) {
+  std::string line = " ";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) line += separator;
+    line += parts[i];
+  }
+  return line;
+}
+
+}  // namespace
+
+Hit HitTest(const TemplateRecord& record, int s, Position at) {
+  if (s < 1 || s > 10 || at.row < 1 || at.row > kLastLayoutRow || at.column < 1 ||
+      at.column > kColumns)
+    return {};
+  for (int w = s; w >= 1; --w)
+    if (OnNameField(record, w, WindowEntry(record, s, w), at)) return {w, WindowPart::kNameField};
+  for (int w = s; w >= 1; --w) {
+    const Rect rect = OnLayoutArea(WindowRect(WindowEntry(record, s, w)));
+    if (!Contains(rect, at)) continue;
+    const bool corner = at.row == rect.bottom && at.column == rect.right;
+    return {w, corner ? WindowPart::kCorner : WindowPart::kInside};
+  }
+  return {};
+}
+
+std::string WorkshopLine(const TemplateRecord& record, const ViewState& state, ScreenState screen,
+                         const std::string& name) {
+  const int s = state.situation;
+  const int w = state.window;
+  const WindowLayout& e = WindowEntry(record, s, w);
+  auto number = [](int value) { return std::to_string(value); };
+  std::vector<std::string> parts = {
+      "Situation " + number(s) + "/" + number(record.MaxUsers),
+      "Fenster " + number(w) + "/" + number(s),
+      "(" + number(e.Left) + "," + number(e.Top) + ")-(" + number(e.Right) + "," +
+          number(e.Bottom) + ")",
+      "Name Z" + number(e.NameRow) + " " + number(e.NameStart) + "-" + number(e.NameEnd),
+      state.mode == ArrowMode::kMove ? "Schieben" : Cp437FromUtf8("Größe")};
+  if (state.modified) parts.push_back("*");
+  if (screen == ScreenState::kFits)
+    parts.push_back("F1 Hilfe");
+  else
+    parts.push_back(ScreenFileName(name, s) +
+                    (screen == ScreenState::kMissing ? " fehlt" : Cp437FromUtf8(" zu lang")));
+  std::string line = Joined(parts, " ");
+  if (line.size() > static_cast<size_t>(kColumns)) line.resize(kColumns);
+  return line;
+}
+
+WorkshopView::WorkshopView(Console& console, std::string name)
+    : console_(console),
+      name_(std::move(name)),
+      buffer_(std::make_unique<ReadBuffer>()),
+      screens_(std::make_unique<std::array<CellMemory, 10>>()) {}
+
+ScreenState WorkshopView::Screen(int s) {
+  const size_t index = static_cast<size_t>(s - 1);
+  if (played_[index]) return states_[index];
+  // Each screen is played once with a fresh renderer, so that it looks the same whichever
+  // situation was shown before it; its cells are kept for every later drawing.
+  AnsiRenderer checkRenderer(console_);
+  AnsiPlayer checker(console_, checkRenderer, snapshot_, *buffer_);
+  const ScreenCheck check = checker.CheckAnsiScreen(ScreenFileName(name_, s));
+  ScreenState state = check == ScreenCheck::Fits      ? ScreenState::kFits
+                      : check == ScreenCheck::TooLong ? ScreenState::kTooTall
+                                                      : ScreenState::kMissing;
+  AnsiRenderer renderer(console_);
+  AnsiPlayer player(console_, renderer, snapshot_, *buffer_);
+  if (state != ScreenState::kFits || !player.ShowAnsiScreen(name_, s)) {
+    if (state == ScreenState::kFits) state = ScreenState::kMissing;
+    console_.SetAttribute(0x07);
+    console_.ClearScreen();
+  }
+  console_.CopyCellsTo((*screens_)[index]);
+  states_[index] = state;
+  played_[index] = true;
+  return state;
+}
+
+void WorkshopView::Compose(const TemplateRecord& record, int s) {
+  Screen(s);
+  console_.CopyCellsFrom((*screens_)[static_cast<size_t>(s - 1)]);
+  DrawSituationLayout(console_, WithCornersInOrder(record, s), s);
+}
+
+void WorkshopView::Draw(const TemplateRecord& record, const ViewState& state) {
+  const int s = state.situation;
+  Compose(record, s);
+  Mark(record, s, state.window);
+  if (!state.message.empty()) {
+    const uint8_t attribute = state.messageKind == MessageKind::kError  ? kErrorAttribute
+                              : state.messageKind == MessageKind::kHint ? kHintAttribute
+                                                                        : kInfoAttribute;
+    DrawLine(" " + state.message, attribute);
+  } else {
+    DrawLine(WorkshopLine(record, state, Screen(s), name_), kWorkshopLineAttribute);
+  }
+  const Rect rect = OnLayoutArea(WindowRect(WindowEntry(record, s, state.window)));
+  console_.MoveCursor(static_cast<uint8_t>(rect.left), static_cast<uint8_t>(rect.top));
+}
+
+void WorkshopView::DrawPlain(const TemplateRecord& record, int s) {
+  Compose(record, s);
+  DrawLine("", 0x07);
+}
+
+// Turns over the colours of the selected window's border cells and of its name field.
+void WorkshopView::Mark(const TemplateRecord& record, int s, int w) {
+  std::array<bool, kLastLayoutRow * kColumns> marked{};
+  auto mark = [&](int row, int column) {
+    marked[static_cast<size_t>((row - 1) * kColumns + column - 1)] = true;
+  };
+  const WindowLayout& e = WindowEntry(record, s, w);
+  const Rect window = OnLayoutArea(WindowRect(e));
+  for (int row = window.top; row <= window.bottom; ++row)
+    for (int column = window.left; column <= window.right; ++column)
+      if (row == window.top || row == window.bottom || column == window.left ||
+          column == window.right)
+        mark(row, column);
+  for (const Rect& field : {OnLayoutArea(NameFieldRect(e)), DrawnNameRect(record, e, w)})
+    for (int column = field.left; column <= field.right; ++column) mark(field.top, column);
+  for (int row = 1; row <= kLastLayoutRow; ++row)
+    for (int column = 1; column <= kColumns; ++column) {
+      if (!marked[static_cast<size_t>((row - 1) * kColumns + column - 1)]) continue;
+      console_.SetCell({row, column}, Cell(console_.CharAt(column, row),
+                                           MarkedAttribute(console_.AttributeAt(column, row))));
+    }
+}
+
+// Fills row 25 with the text (cut at column 80) in one attribute.
+void WorkshopView::DrawLine(const std::string& text, uint8_t attribute) {
+  for (int column = 1; column <= kColumns; ++column) {
+    const size_t index = static_cast<size_t>(column - 1);
+    const uint8_t glyph = index < text.size() ? static_cast<uint8_t>(text[index]) : ' ';
+    console_.SetCell({kWorkshopRow, column}, Cell(glyph, attribute));
+  }
+}
+
+}  // namespace kb

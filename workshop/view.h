@@ -1,0 +1,93 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ansi/playback.h"
+#include "console/console.h"
+#include "console/snapshot.h"
+#include "template/record.h"
+
+namespace kb {
+
+// What the arrow keys do to the selected window.
+enum class ArrowMode { kMove, kResize };
+
+// Whether a situation's screen NAME.s can be shown.
+enum class ScreenState { kFits, kMissing, kTooTall };
+
+// How a message in row 25 is coloured: a plain note, a "Hinweis", a "Fehler".
+enum class MessageKind { kInfo, kHint, kError };
+
+// Everything the workshop shows besides the record.
+struct ViewState {
+  int situation = 1;
+  int window = 1;
+  ArrowMode mode = ArrowMode::kMove;
+  bool modified = false;
+  std::string message;  // CP437; shown in row 25 instead of the workshop line when not empty
+  MessageKind messageKind = MessageKind::kInfo;
+};
+
+// The part of a window a screen cell belongs to.
+enum class WindowPart { kNone, kInside, kCorner, kNameField };
+
+// The window (0 for none) and part under a cell.
+struct Hit {
+  int window = 0;
+  WindowPart part = WindowPart::kNone;
+  friend bool operator==(const Hit&, const Hit&) = default;
+};
+
+// The attributes of row 25: the workshop line and the three kinds of message.
+inline constexpr uint8_t kWorkshopLineAttribute = 0x70;
+inline constexpr uint8_t kInfoAttribute = 0x2F;
+inline constexpr uint8_t kHintAttribute = 0x6F;
+inline constexpr uint8_t kErrorAttribute = 0x4F;
+
+// How a marked cell's attribute is shown: every colour bit turned over (blink kept), so that
+// it differs from the cell's own colours on any background and its glyph stays readable.
+constexpr uint8_t MarkedAttribute(uint8_t attribute) {
+  return static_cast<uint8_t>(attribute ^ 0x7F);
+}
+
+// What lies under a cell in situation s as the chat draws it: the name fields lie over every
+// window, and a window with a higher number over a lower one. The bottom-right cell of a window
+// is its corner.
+Hit HitTest(const TemplateRecord& record, int s, Position at);
+
+// The workshop line of row 25 (CP437): situation, window, its corners and name field, the
+// arrows' mode, "*" while changed, and "F1 Hilfe" or the hint about a screen that is not shown.
+std::string WorkshopLine(const TemplateRecord& record, const ViewState& state, ScreenState screen,
+                         const std::string& name);
+
+// Draws the situations of one template the way the chat shows them, with the selected window
+// marked and the workshop's own row 25.
+class WorkshopView {
+ public:
+  WorkshopView(Console& console, std::string name);
+
+  // Whether NAME.s can be shown; played once per situation and kept.
+  ScreenState Screen(int s);
+  // Draws situation state.situation of the record, marks the selected window, fills row 25.
+  void Draw(const TemplateRecord& record, const ViewState& state);
+  // Draws the situation alone, without marking and with row 25 blank (under a dialogue's steps).
+  void DrawPlain(const TemplateRecord& record, int s);
+
+ private:
+  void Compose(const TemplateRecord& record, int s);
+  void Mark(const TemplateRecord& record, int s, int w);
+  void DrawLine(const std::string& text, uint8_t attribute);
+
+  Console& console_;
+  std::string name_;
+  ScreenSnapshot snapshot_;
+  std::unique_ptr<ReadBuffer> buffer_;
+  std::array<ScreenState, 10> states_{};
+  std::array<bool, 10> played_{};
+  std::unique_ptr<std::array<CellMemory, 10>> screens_;
+};
+
+}  // namespace kb
