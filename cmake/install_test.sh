@@ -50,9 +50,14 @@ if ! command -v dpkg-deb >/dev/null || ! command -v dpkg-shlibdeps >/dev/null ||
 fi
 echo "-- cpack -G DEB"
 "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/deb" >"$scratch/cpack.log" 2>&1 ||
-  { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB scheitert"; }
+  {
+    cat "$scratch/cpack.log" "$scratch"/deb/_CPack_Packages/*/DEB/PreinstallOutput.log >&2 || true
+    fail "cpack -G DEB scheitert"
+  }
 debs=("$scratch"/deb/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "kein oder mehr als ein Paket: ${debs[*]}"
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  fail "kein oder mehr als ein Paket: ${debs[*]}"
+fi
 deb=${debs[0]}
 echo "-- $(basename "$deb")"
 

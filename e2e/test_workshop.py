@@ -86,7 +86,7 @@ class WorkshopTest(unittest.TestCase):
         expected = bytearray(self.record)
         expected[ENTRY_OFFSET:ENTRY_OFFSET + 4] = bytes([12, 6, 41, 11])
         expected[ENTRY_OFFSET + 6:ENTRY_OFFSET + 9] = bytes([17, 47, 13])
-        with open(t.path("../" + os.path.basename(self.maker.dir) + "/TEST.VLX"), "rb") as f:
+        with open(self.maker.path("TEST.VLX"), "rb") as f:
             saved = f.read()
         self.assertEqual(saved, bytes(expected))
         with open(self.maker.path("TEST.BAK"), "rb") as f:

@@ -22,8 +22,8 @@ void CheckMouse(kb::KeyDecoder& decoder) {
   Require(event.at.row >= 1 && event.at.column >= 1);
   Require(event.kind <= kb::MouseEvent::Kind::kWheelDown);
   Require(event.button <= kb::MouseEvent::Button::kNone);
-  const bool wheel =
-      event.kind == kb::MouseEvent::Kind::kWheelUp || event.kind == kb::MouseEvent::Kind::kWheelDown;
+  const bool wheel = event.kind == kb::MouseEvent::Kind::kWheelUp ||
+                     event.kind == kb::MouseEvent::Kind::kWheelDown;
   Require(!wheel || event.button == kb::MouseEvent::Button::kNone);
   Require(event.kind != kb::MouseEvent::Kind::kDrag ||
           event.button != kb::MouseEvent::Button::kNone);

@@ -44,4 +44,4 @@ options=$(grep -oE '(^|[[:space:],|[])--?[a-z][a-z-]*' <<<"$help" | grep -oE -- 
 for option in $options; do
   grep -qF -- "${option//-/\\-}" "$page" || fail "die Option $option aus --help fehlt"
 done
-echo "$page: formatiert ohne Warnung, Optionen:" $options
+echo "$page: formatiert ohne Warnung, Optionen:" "${options//$'\n'/ }"

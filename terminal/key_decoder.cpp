@@ -145,11 +145,11 @@ int ReadNumbers(std::string_view text, int* numbers, int count) {
 
 bool KeyDecoder::IsKnownScanCode(uint8_t code) {
   static constexpr Scan kKnown[] = {
-      Scan::kShiftTab,  Scan::kF1,        Scan::kF2,        Scan::kF3,          Scan::kF4,
-      Scan::kF5,        Scan::kF6,        Scan::kF7,        Scan::kF8,          Scan::kF9,
-      Scan::kF10,       Scan::kHome,      Scan::kUp,        Scan::kPageUp,      Scan::kLeft,
-      Scan::kRight,     Scan::kEnd,       Scan::kDown,      Scan::kPageDown,    Scan::kInsert,
-      Scan::kDelete,    Scan::kF11,       Scan::kF12,       Scan::kShiftUp,     Scan::kShiftDown,
+      Scan::kShiftTab,  Scan::kF1,         Scan::kF2,   Scan::kF3,       Scan::kF4,
+      Scan::kF5,        Scan::kF6,         Scan::kF7,   Scan::kF8,       Scan::kF9,
+      Scan::kF10,       Scan::kHome,       Scan::kUp,   Scan::kPageUp,   Scan::kLeft,
+      Scan::kRight,     Scan::kEnd,        Scan::kDown, Scan::kPageDown, Scan::kInsert,
+      Scan::kDelete,    Scan::kF11,        Scan::kF12,  Scan::kShiftUp,  Scan::kShiftDown,
       Scan::kShiftLeft, Scan::kShiftRight, Scan::kMouse};
   for (const Scan scan : kKnown)
     if (static_cast<uint8_t>(scan) == code) return true;

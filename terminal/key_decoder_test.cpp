@@ -382,25 +382,18 @@ TEST(KeyDecoderTest, DiscardKeysForgetsDecodedKeysOnly) {
 // Shift with a cursor key in every form terminals send it, and look-alikes that are no Shift.
 const Encoding kShiftArrows[] = {
     {"\x1b[1;2A", 0xF0},  // xterm
-    {"\x1b[1;2B", 0xF1},
-    {"\x1b[1;2D", 0xF2},
-    {"\x1b[1;2C", 0xF3},
-    {"\x1b[1;6A", 0xF0},  // Ctrl and Shift
-    {"\x1b[1;4D", 0xF2},  // Alt and Shift
-    {"\x1b[2B", 0xF1},    // older form without the first number
-    {"\x1b[a", 0xF0},     // rxvt
-    {"\x1b[b", 0xF1},
-    {"\x1b[d", 0xF2},
-    {"\x1b[c", 0xF3},
-    {"\x1bO2A", 0xF0},  // SS3 with a modifier
-    {"\x1bO2C", 0xF3},
-    {"\x1b[1;5A", 72},  // Ctrl alone
-    {"\x1b[1;3C", 77},  // Alt alone
-    {"\x1bOa", 72},     // rxvt's Ctrl
-    {"\x1bO5D", 75},
-    {"\x1b[1;2H", 71},  // Shift with other keys stays the key
-    {"\x1b[1;2P", 59},
-    {"\x1b[5;2~", 73},
+    {"\x1b[1;2B", 0xF1}, {"\x1b[1;2D", 0xF2},
+    {"\x1b[1;2C", 0xF3}, {"\x1b[1;6A", 0xF0},  // Ctrl and Shift
+    {"\x1b[1;4D", 0xF2},                       // Alt and Shift
+    {"\x1b[2B", 0xF1},                         // older form without the first number
+    {"\x1b[a", 0xF0},                          // rxvt
+    {"\x1b[b", 0xF1},    {"\x1b[d", 0xF2},
+    {"\x1b[c", 0xF3},    {"\x1bO2A", 0xF0},  // SS3 with a modifier
+    {"\x1bO2C", 0xF3},   {"\x1b[1;5A", 72},  // Ctrl alone
+    {"\x1b[1;3C", 77},                       // Alt alone
+    {"\x1bOa", 72},                          // rxvt's Ctrl
+    {"\x1bO5D", 75},     {"\x1b[1;2H", 71},  // Shift with other keys stays the key
+    {"\x1b[1;2P", 59},   {"\x1b[5;2~", 73},
 };
 
 TEST(KeyDecoderTest, ShiftArrowsWhenAskedFor) {
@@ -473,8 +466,9 @@ const MouseCase kMouseReports[] = {
 
 // The mouse event as one text, to compare with what a case expects.
 std::string Describe(const MouseEvent& e) {
-  return std::to_string(static_cast<int>(e.kind)) + "/" + std::to_string(static_cast<int>(e.button)) +
-         " at " + std::to_string(e.at.row) + "," + std::to_string(e.at.column) + " mods " +
+  return std::to_string(static_cast<int>(e.kind)) + "/" +
+         std::to_string(static_cast<int>(e.button)) + " at " + std::to_string(e.at.row) + "," +
+         std::to_string(e.at.column) + " mods " +
          std::to_string((e.shift ? 1 : 0) + (e.alt ? 2 : 0) + (e.control ? 4 : 0));
 }
 
@@ -557,8 +551,8 @@ TEST(KeyDecoderTest, MouseReportSplitBySlowLinkStillArrives) {
 }
 
 TEST(KeyDecoderTest, MouseReportCutOffLeavesNoJunk) {
-  for (const std::string& head : {std::string("\x1b[<0;10"), std::string("\x1b[M "),
-                                  std::string("\x1b[M !")}) {
+  for (const std::string& head :
+       {std::string("\x1b[<0;10"), std::string("\x1b[M "), std::string("\x1b[M !")}) {
     KeyDecoder decoder(kWorkshop);
     for (const char c : head) decoder.Feed(static_cast<uint8_t>(c));
     decoder.Elapse(KeyDecoder::kMouseTimeMs);

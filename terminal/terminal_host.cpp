@@ -74,8 +74,8 @@ std::unique_ptr<TerminalHost> TerminalHost::OpenOn(int input, int output, const 
     problem = kCannotTakeOver;
     return nullptr;
   }
-  std::unique_ptr<TerminalHost> host(new TerminalHost(
-      input, output, saved, TerminalOutput::WantsTrueColour(colorterm), options));
+  std::unique_ptr<TerminalHost> host(
+      new TerminalHost(input, output, saved, TerminalOutput::WantsTrueColour(colorterm), options));
   if (!host->Start()) {
     problem = kCannotTakeOver;
     return nullptr;

@@ -406,7 +406,8 @@ TEST(TerminalHostTest, CrashSwitchesTheMouseOffFirst) {
   Pty pty;
   const int status = CrashInChild(pty, Crash::kRaisedAbort, true, kWorkshop);
   ASSERT_TRUE(WIFEXITED(status));
-  const std::string farewell = std::string("\x18") + std::string(kMouseOff) + "\x1b[0m\x1b[?25h\x1b[?1049l";
+  const std::string farewell =
+      std::string("\x18") + std::string(kMouseOff) + "\x1b[0m\x1b[?25h\x1b[?1049l";
   EXPECT_NE(pty.Output().find(farewell), std::string::npos);
 }
 

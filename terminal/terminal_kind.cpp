@@ -9,7 +9,7 @@
 namespace kb {
 namespace {
 
-constexpr int kLegacyMagic = 0432;    // numbers of two bytes
+constexpr int kLegacyMagic = 0432;     // numbers of two bytes
 constexpr int kExtendedMagic = 01036;  // numbers of four bytes
 constexpr int kCupIndex = 10;          // "cup" among the string capabilities
 constexpr int kHeaderBytes = 12;
@@ -102,7 +102,8 @@ CursorAddressing CursorAddressingOf(const std::string& term,
   for (const std::string& folder : folders) {
     for (const std::string& sub : {std::string(1, term[0]), std::string(hex)}) {
       std::string bytes;
-      if (ReadSmallFile(folder + "/" + sub + "/" + term, bytes)) return CursorAddressingOfEntry(bytes);
+      if (ReadSmallFile(folder + "/" + sub + "/" + term, bytes))
+        return CursorAddressingOfEntry(bytes);
     }
   }
   return CursorAddressing::kUnknown;

@@ -18,8 +18,8 @@ struct Entry {
   std::string names = "kbtest|a terminal for tests";
   int booleans = 3;
   int numbers = 2;
-  int strings = 20;      // string capabilities in the offset table
-  int cupOffset = 0;     // the offset of string 10 ("cup"); -1 absent, -2 cancelled
+  int strings = 20;       // string capabilities in the offset table
+  int cupOffset = 0;      // the offset of string 10 ("cup"); -1 absent, -2 cancelled
   bool truncate = false;  // the string table cut short
 };
 
@@ -60,8 +60,7 @@ TEST(TerminalKindTest, ReadsCursorAddressingFromEntries) {
   };
   const Case cases[] = {
       {"legacy with cup", Entry{}, CursorAddressing::kPresent},
-      {"extended numbers with cup, odd names",
-       with([](Entry& e) {
+      {"extended numbers with cup, odd names", with([](Entry& e) {
          e.magic = 01036;
          e.names = "kbtest|odd";
          e.booleans = 2;
@@ -87,8 +86,7 @@ TEST(TerminalKindTest, ReadsCursorAddressingFromEntries) {
 }
 
 TEST(TerminalKindTest, FoldersInSearchOrder) {
-  const std::vector<std::string> system = {"/etc/terminfo", "/lib/terminfo",
-                                           "/usr/share/terminfo"};
+  const std::vector<std::string> system = {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"};
   EXPECT_EQ(TerminfoFolders({}), system);
   std::vector<std::string> all = {"/t", "/h/.terminfo", "/a"};
   all.insert(all.end(), system.begin(), system.end());

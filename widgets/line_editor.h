@@ -26,7 +26,8 @@ void DrawLine(Console& console, const LineField& field, std::string_view text, s
 
 // Lets the operator edit the text in the field, cursor at its end: Left Right Home End Del
 // Backspace, typing inserts bytes 32-255 while there is room. Enter, Tab, Shift-Tab, Up and Down
-// end it with the text kept; Esc ends it with the text as it was.
+// end it with the text kept; Esc ends it with the text as it was. The field then shows the text
+// from its start. Mouse events and other keys are ignored.
 LineEnd EditLine(Console& console, const LineField& field, std::string& text);
 
 }  // namespace kb

@@ -41,11 +41,25 @@ bool ContinueKeptEdit(Console& console, const std::string& name) {
   return menu.MenuSelection == 1;
 }
 
-// Saves the document as NAME.VLX through the template writer.
-SaveCall SaveAs(const std::string& name) {
-  return [name](TemplateDocument& document, std::string& problem) {
-    return SaveTemplate(document, name, problem);
+// Saves the document as NAME.VLX through the template writer, counting the saves that worked.
+SaveCall SaveAs(const std::string& name, int& saves) {
+  return [name, &saves](TemplateDocument& document, std::string& problem) {
+    const bool saved = SaveTemplate(document, name, problem);
+    if (saved) ++saves;
+    return saved;
   };
+}
+
+// The line the normal screen keeps after the run: what became of the template.
+std::string ClosingLine(const TemplateDocument& document, const std::string& name, int saves) {
+  const std::string file = name + ".VLX";
+  if (document.Modified())
+    return Cp437FromUtf8("Kulissenbau-Werkstatt: Änderungen verworfen; ") + file +
+           " ist wie zuletzt gespeichert.";
+  if (saves == 0)
+    return Cp437FromUtf8("Kulissenbau-Werkstatt: ") + file + Cp437FromUtf8(" ist unverändert.");
+  return Cp437FromUtf8("Kulissenbau-Werkstatt: ") + file +
+         Cp437FromUtf8(" ist gespeichert; die vorige Fassung steht in ") + name + ".BAK.";
 }
 
 }  // namespace
@@ -91,7 +105,8 @@ WorkshopOutcome RunWorkshop(Console& console, OpenedTemplate& opened) {
     }
   }
   if (!document) document.emplace(opened.record);
-  Workshop workshop(console, *document, opened.name, SaveAs(opened.name));
+  int saves = 0;
+  Workshop workshop(console, *document, opened.name, SaveAs(opened.name, saves));
   WorkshopOutcome outcome;
   try {
     outcome.code = workshop.Run();
@@ -105,9 +120,10 @@ WorkshopOutcome RunWorkshop(Console& console, OpenedTemplate& opened) {
   if (outcome.code == kWorkshopSaveFailed)
     outcome.report = "Kulissenbau-Werkstatt: " + ShownName(opened.name) +
                      ".VLX konnte nicht gespeichert werden; die Änderungen sind verworfen.";
-  // Leave nothing behind: the terminal keeps the last screen, and a chat picture there is noise.
+  // The terminal keeps the last screen: one line saying what became of the template.
   console.SetAttribute(0x07);
   console.ClearScreen();
+  console.PutLine(ClosingLine(*document, opened.name, saves));
   return outcome;
 }
 
@@ -115,12 +131,17 @@ int WorkshopMain(const std::vector<std::string>& arguments, std::ostream& out, s
                  const InteractiveWorkshop& interactive) {
   std::string name;
   switch (ParseWorkshopCall(arguments, name)) {
-    case WorkshopCall::kHelp: out << WorkshopUsage(); return kWorkshopOk;
+    case WorkshopCall::kHelp:
+      out << WorkshopUsage();
+      return kWorkshopOk;
     case WorkshopCall::kVersion:
       out << "kulissenbau-werkstatt " << kVersion << "\n";
       return kWorkshopOk;
-    case WorkshopCall::kWrong: err << WorkshopUsage(); return kWorkshopUnusable;
-    case WorkshopCall::kEdit: break;
+    case WorkshopCall::kWrong:
+      err << WorkshopUsage();
+      return kWorkshopUnusable;
+    case WorkshopCall::kEdit:
+      break;
   }
   OpenedTemplate opened;
   std::string problem;

@@ -170,11 +170,11 @@ uint8_t StatusAttribute(Console& console, const FormValues& values) {
   return attribute;
 }
 
-// The key help at the bottom of the form for the selected field.
+// The key help at the bottom of the form for the selected field; "\x18\x19" are CP437's arrows.
 std::string HintFor(int field) {
-  return Cp437FromUtf8(field == kStatusColours
-                           ? "Cursortasten: Farbe  Tab: Feld  Enter: übernehmen  Esc: abbrechen"
-                           : "Tab/↑↓: Feld  Enter: übernehmen  Esc: abbrechen");
+  if (field == kStatusColours)
+    return Cp437FromUtf8("Cursortasten: Farbe  Tab: Feld  Enter: übernehmen  Esc: abbrechen");
+  return "Tab/\x18\x19" + Cp437FromUtf8(": Feld  Enter: übernehmen  Esc: abbrechen");
 }
 
 // Draws the whole form with the values, the selected field's label marked.

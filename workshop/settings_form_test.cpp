@@ -6,6 +6,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "console/cp437.h"
 #include "testing/sample_records.h"
 #include "testing/screen_rows.h"
 #include "testing/scripted_host.h"
@@ -61,6 +62,9 @@ TEST_F(SettingsFormTest, ShowsTheCurrentValuesInAFramedWindow) {
   }
   EXPECT_EQ(RowChars(console, 12, 65, 74), "(v:15,h:1)");
   EXPECT_EQ(RowChars(console, 13, 27, 40), "(leer = keine)");
+  const std::string hint =
+      "Tab/\x18\x19" + Cp437FromUtf8(": Feld  Enter: übernehmen  Esc: abbrechen");
+  EXPECT_EQ(RowChars(console, 16, 7, 6 + static_cast<int>(hint.size())), hint);
   EXPECT_EQ(console.AttributeAt(7, 10), 0x1F);   // the selected label
   EXPECT_EQ(console.AttributeAt(7, 11), 0x70);   // the others black on grey
   EXPECT_EQ(console.AttributeAt(30, 12), 0x1F);  // the sample in white on blue

@@ -53,13 +53,12 @@ TEST_F(WorkshopViewTest, SelectedWindowBorderAndNameFieldAreTurnedOverAndNothing
     const int nameColumn = ClampedNameColumn(e, nameLength);
     for (int row = 1; row <= kLastLayoutRow; ++row)
       for (int column = 1; column <= kColumns; ++column) {
-        const bool border = row >= e.Top && row <= e.Bottom && column >= e.Left &&
-                            column <= e.Right &&
-                            (row == e.Top || row == e.Bottom || column == e.Left ||
-                             column == e.Right);
-        const bool name = row == e.NameRow &&
-                          ((column >= e.NameStart && column <= e.NameEnd) ||
-                           (column >= nameColumn && column < nameColumn + nameLength));
+        const bool border =
+            row >= e.Top && row <= e.Bottom && column >= e.Left && column <= e.Right &&
+            (row == e.Top || row == e.Bottom || column == e.Left || column == e.Right);
+        const bool name =
+            row == e.NameRow && ((column >= e.NameStart && column <= e.NameEnd) ||
+                                 (column >= nameColumn && column < nameColumn + nameLength));
         const Cell before = plain.screen.At(row, column);
         ASSERT_EQ(console.CharAt(column, row), before.Glyph()) << w << ": " << row << "," << column;
         const uint8_t expected =
@@ -89,8 +88,9 @@ TEST_F(WorkshopViewTest, ScreenLayoutAndStatusAreTheChatsAndRow25IsTheWorkshopLi
             " Situation 2/3 Fenster 1/2 (5,3)-(30,12) Name Z14 10-40 Schieben * F1 Hilfe");
   EXPECT_EQ(test::RowAttributes(console, 25), std::string(80, char{kWorkshopLineAttribute}));
   view.Draw(record, {2, 2, ArrowMode::kResize, false, "", MessageKind::kInfo});
-  EXPECT_EQ(test::RowLine(console, 25),
-            Cp437FromUtf8(" Situation 2/3 Fenster 2/2 (20,8)-(40,10) Name Z9 50-70 Größe F1 Hilfe"));
+  EXPECT_EQ(
+      test::RowLine(console, 25),
+      Cp437FromUtf8(" Situation 2/3 Fenster 2/2 (20,8)-(40,10) Name Z9 50-70 Größe F1 Hilfe"));
 }
 
 TEST_F(WorkshopViewTest, MessagesReplaceRow25InTheirColours) {
@@ -123,7 +123,8 @@ TEST_F(WorkshopViewTest, MissingOrTooTallScreenIsBlackWithAHintInRow25) {
     EXPECT_EQ(test::RowAttributes(console, 23), std::string(80, '\x07'));
     // The windows are drawn all the same, so that they can be edited.
     const WindowLayout& e = WindowEntry(record, s, 1);
-    EXPECT_EQ(test::RowChars(console, e.Top, e.Left + 1, e.Left + 4), SampleChatLine(1, 0).substr(1, 4));
+    EXPECT_EQ(test::RowChars(console, e.Top, e.Left + 1, e.Left + 4),
+              SampleChatLine(1, 0).substr(1, 4));
   }
   EXPECT_EQ(view.Screen(1), ScreenState::kFits);
 }
@@ -147,7 +148,7 @@ TEST(WorkshopHitTest, NameFieldsLieOverWindowsAndHigherWindowsOverLowerOnes) {
       {{5, 10}, {1, WindowPart::kInside}},
       {{12, 30}, {1, WindowPart::kCorner}},
       {{3, 5}, {1, WindowPart::kInside}},
-      {{9, 25}, {2, WindowPart::kInside}},    // window 2 lies over window 1
+      {{9, 25}, {2, WindowPart::kInside}},  // window 2 lies over window 1
       {{10, 40}, {2, WindowPart::kCorner}},
       {{9, 55}, {2, WindowPart::kNameField}},
       {{14, 10}, {1, WindowPart::kNameField}},

@@ -98,60 +98,95 @@ std::optional<Command> CommandOfKey(Key key, ArrowMode mode) {
   const bool resize = mode == ArrowMode::kResize;
   if (key.IsExtended()) {
     switch (static_cast<Scan>(key.ScanCode())) {
-      case Scan::kPageDown: return Command::kNextSituation;
-      case Scan::kPageUp: return Command::kPreviousSituation;
-      case Scan::kShiftTab: return Command::kPreviousWindow;
-      case Scan::kUp: return resize ? Command::kShrinkHeight : Command::kMoveUp;
-      case Scan::kDown: return resize ? Command::kGrowHeight : Command::kMoveDown;
-      case Scan::kLeft: return resize ? Command::kShrinkWidth : Command::kMoveLeft;
-      case Scan::kRight: return resize ? Command::kGrowWidth : Command::kMoveRight;
-      case Scan::kShiftUp: return Command::kShrinkHeight;
-      case Scan::kShiftDown: return Command::kGrowHeight;
-      case Scan::kShiftLeft: return Command::kShrinkWidth;
-      case Scan::kShiftRight: return Command::kGrowWidth;
-      case Scan::kF1: return Command::kHelp;
-      case Scan::kF2: return Command::kSave;
-      default: return std::nullopt;
+      case Scan::kPageDown:
+        return Command::kNextSituation;
+      case Scan::kPageUp:
+        return Command::kPreviousSituation;
+      case Scan::kShiftTab:
+        return Command::kPreviousWindow;
+      case Scan::kUp:
+        return resize ? Command::kShrinkHeight : Command::kMoveUp;
+      case Scan::kDown:
+        return resize ? Command::kGrowHeight : Command::kMoveDown;
+      case Scan::kLeft:
+        return resize ? Command::kShrinkWidth : Command::kMoveLeft;
+      case Scan::kRight:
+        return resize ? Command::kGrowWidth : Command::kMoveRight;
+      case Scan::kShiftUp:
+        return Command::kShrinkHeight;
+      case Scan::kShiftDown:
+        return Command::kGrowHeight;
+      case Scan::kShiftLeft:
+        return Command::kShrinkWidth;
+      case Scan::kShiftRight:
+        return Command::kGrowWidth;
+      case Scan::kF1:
+        return Command::kHelp;
+      case Scan::kF2:
+        return Command::kSave;
+      default:
+        return std::nullopt;
     }
   }
   switch (UpperLetter(key.Character())) {
-    case kTab: return Command::kNextWindow;
-    case kEnterByte: return Command::kWindowSteps;
+    case kTab:
+      return Command::kNextWindow;
+    case kEnterByte:
+      return Command::kWindowSteps;
     case kEscByte:
-    case kCtrlC: return Command::kEnd;
-    case kCtrlZ: return Command::kUndo;
-    case kCtrlY: return Command::kRedo;
-    case kCtrlS: return Command::kSave;
-    case 'G': return Command::kToggleArrows;
-    case 'F': return Command::kTextColours;
-    case 'N': return Command::kNameColours;
-    case 'A': return Command::kAlignment;
-    case 'E': return Command::kSettings;
-    case 'K': return Command::kCopyPrevious;
-    case 'P': return Command::kFindings;
-    default: return std::nullopt;
+    case kCtrlC:
+      return Command::kEnd;
+    case kCtrlZ:
+      return Command::kUndo;
+    case kCtrlY:
+      return Command::kRedo;
+    case kCtrlS:
+      return Command::kSave;
+    case 'G':
+      return Command::kToggleArrows;
+    case 'F':
+      return Command::kTextColours;
+    case 'N':
+      return Command::kNameColours;
+    case 'A':
+      return Command::kAlignment;
+    case 'E':
+      return Command::kSettings;
+    case 'K':
+      return Command::kCopyPrevious;
+    case 'P':
+      return Command::kFindings;
+    default:
+      return std::nullopt;
   }
 }
 
+namespace {
+
+// Two texts in CP437 as two columns: the first padded to the width (counted in screen cells).
+std::string TwoColumns(const std::string& first, size_t width, const std::string& second) {
+  std::string text = Cp437FromUtf8(first);
+  text.resize(std::max(text.size() + 1, width), ' ');
+  return text + Cp437FromUtf8(second);
+}
+
+}  // namespace
+
 std::vector<std::string> HelpLines() {
-  auto line = [](const std::string& keys, const std::string& what) {
-    std::string text = keys;
-    text.resize(std::max<size_t>(text.size() + 1, 23), ' ');
-    return Cp437FromUtf8(text + what);
-  };
   std::vector<std::string> lines;
-  for (const CommandEntry& entry : WorkshopCommands()) lines.push_back(line(entry.keys, entry.what));
-  lines.push_back(line("1-9, 0", "Situation 1-9, 0 für 10"));
-  lines.push_back(line("F10", "Menü aller Befehle"));
+  for (const CommandEntry& entry : WorkshopCommands())
+    lines.push_back(TwoColumns(entry.keys, 23, entry.what));
+  lines.push_back(TwoColumns("1-9, 0", 23, "Situation 1-9, 0 für 10"));
+  lines.push_back(TwoColumns("F10", 23, "Menü aller Befehle"));
   lines.push_back("");
-  lines.push_back(line("Maus: Klick", "Fenster oder Namensfeld wählen"));
-  lines.push_back(line("Ziehen im Fenster", "Fenster mit Namensfeld verschieben"));
-  lines.push_back(line("Ziehen an der Ecke", "unten rechts: Größe ändern"));
-  lines.push_back(line("Ziehen am Namensfeld", "Namensfeld allein verschieben"));
-  lines.push_back(line("Mausrad", "Situationen blättern"));
+  lines.push_back(TwoColumns("Maus: Klick", 23, "Fenster oder Namensfeld wählen"));
+  lines.push_back(TwoColumns("Ziehen im Fenster", 23, "Fenster mit Namensfeld verschieben"));
+  lines.push_back(TwoColumns("Ziehen an der Ecke", 23, "unten rechts: Größe ändern"));
+  lines.push_back(TwoColumns("Ziehen am Namensfeld", 23, "Namensfeld allein verschieben"));
+  lines.push_back(TwoColumns("Mausrad", 23, "Situationen blättern"));
   lines.push_back("");
-  lines.push_back(line("G", "wenn Umschalt+Pfeil nicht ankommt (Linux-Konsole)"));
-  lines.push_back(line("Esc", "schließt diese Hilfe"));
+  lines.push_back(TwoColumns("G", 23, "wenn Umschalt+Pfeil nicht ankommt (Linux-Konsole)"));
+  lines.push_back(TwoColumns("Esc", 23, "schließt diese Hilfe"));
   return lines;
 }
 
@@ -221,26 +256,54 @@ bool Workshop::Execute(Command command) {
   const int s = state_.situation;
   const int w = state_.window;
   switch (command) {
-    case Command::kNextSituation: SelectSituation(s + 1); break;
-    case Command::kPreviousSituation: SelectSituation(s - 1); break;
-    case Command::kNextWindow: SelectWindow(w % s + 1); break;
-    case Command::kPreviousWindow: SelectWindow((w + s - 2) % s + 1); break;
-    case Command::kMoveUp: MoveByArrow(-1, 0, false); break;
-    case Command::kMoveDown: MoveByArrow(1, 0, false); break;
-    case Command::kMoveLeft: MoveByArrow(0, -1, false); break;
-    case Command::kMoveRight: MoveByArrow(0, 1, false); break;
-    case Command::kShrinkHeight: MoveByArrow(-1, 0, true); break;
-    case Command::kGrowHeight: MoveByArrow(1, 0, true); break;
-    case Command::kShrinkWidth: MoveByArrow(0, -1, true); break;
-    case Command::kGrowWidth: MoveByArrow(0, 1, true); break;
+    case Command::kNextSituation:
+      SelectSituation(s + 1);
+      break;
+    case Command::kPreviousSituation:
+      SelectSituation(s - 1);
+      break;
+    case Command::kNextWindow:
+      SelectWindow(w % s + 1);
+      break;
+    case Command::kPreviousWindow:
+      SelectWindow((w + s - 2) % s + 1);
+      break;
+    case Command::kMoveUp:
+      MoveByArrow(-1, 0, false);
+      break;
+    case Command::kMoveDown:
+      MoveByArrow(1, 0, false);
+      break;
+    case Command::kMoveLeft:
+      MoveByArrow(0, -1, false);
+      break;
+    case Command::kMoveRight:
+      MoveByArrow(0, 1, false);
+      break;
+    case Command::kShrinkHeight:
+      MoveByArrow(-1, 0, true);
+      break;
+    case Command::kGrowHeight:
+      MoveByArrow(1, 0, true);
+      break;
+    case Command::kShrinkWidth:
+      MoveByArrow(0, -1, true);
+      break;
+    case Command::kGrowWidth:
+      MoveByArrow(0, 1, true);
+      break;
     case Command::kToggleArrows:
       state_.mode = state_.mode == ArrowMode::kMove ? ArrowMode::kResize : ArrowMode::kMove;
       break;
     case Command::kWindowSteps:
     case Command::kTextColours:
     case Command::kNameColours:
-    case Command::kAlignment: RunSteps(command); break;
-    case Command::kSettings: EditSettings(); break;
+    case Command::kAlignment:
+      RunSteps(command);
+      break;
+    case Command::kSettings:
+      EditSettings();
+      break;
     case Command::kCopyPrevious:
       if (s == 1)
         Say(Cp437FromUtf8("Situation 1 hat keine vorige Situation."));
@@ -248,9 +311,8 @@ bool Workshop::Execute(Command command) {
         Say(Cp437FromUtf8("Die Fenster gleichen schon denen der Situation ") +
             std::to_string(s - 1) + ".");
       else
-        Say(Cp437FromUtf8("Fenster 1-") + std::to_string(s - 1) +
-            Cp437FromUtf8(" aus Situation ") + std::to_string(s - 1) +
-            Cp437FromUtf8(" übernommen."));
+        Say(Cp437FromUtf8("Fenster 1-") + std::to_string(s - 1) + Cp437FromUtf8(" aus Situation ") +
+            std::to_string(s - 1) + Cp437FromUtf8(" übernommen."));
       break;
     case Command::kUndo:
       if (!document_.Undo()) Say(Cp437FromUtf8("Nichts rückgängig zu machen."));
@@ -258,13 +320,18 @@ bool Workshop::Execute(Command command) {
     case Command::kRedo:
       if (!document_.Redo()) Say(Cp437FromUtf8("Nichts wiederherzustellen."));
       break;
-    case Command::kSave: Save(); break;
-    case Command::kFindings: ShowFindings(); break;
+    case Command::kSave:
+      Save();
+      break;
+    case Command::kFindings:
+      ShowFindings();
+      break;
     case Command::kHelp:
       Draw();
       ShowTextWindow(console_, Cp437FromUtf8("Tasten der Werkstatt"), HelpLines());
       break;
-    case Command::kEnd: return !AskToEnd();
+    case Command::kEnd:
+      return !AskToEnd();
   }
   return true;
 }
@@ -308,8 +375,12 @@ void Workshop::OnMouse() {
   if (!console_.TakeMouse(event)) return;
   const int s = state_.situation;
   switch (event.kind) {
-    case MouseEvent::Kind::kWheelUp: SelectSituation(s - 1); return;
-    case MouseEvent::Kind::kWheelDown: SelectSituation(s + 1); return;
+    case MouseEvent::Kind::kWheelUp:
+      SelectSituation(s - 1);
+      return;
+    case MouseEvent::Kind::kWheelDown:
+      SelectSituation(s + 1);
+      return;
     case MouseEvent::Kind::kPress: {
       drag_.active = false;
       if (event.button != MouseEvent::Button::kLeft) return;
@@ -324,11 +395,10 @@ void Workshop::OnMouse() {
       const int rows = event.at.row - drag_.from.row;
       const int columns = event.at.column - drag_.from.column;
       const int w = state_.window;
-      drag_.preview = drag_.part == WindowPart::kCorner
-                          ? ResizeWindow(drag_.start, s, w, rows, columns)
-                      : drag_.part == WindowPart::kNameField
-                          ? MoveNameField(drag_.start, s, w, rows, columns)
-                          : MoveWindow(drag_.start, s, w, rows, columns);
+      drag_.preview =
+          drag_.part == WindowPart::kCorner      ? ResizeWindow(drag_.start, s, w, rows, columns)
+          : drag_.part == WindowPart::kNameField ? MoveNameField(drag_.start, s, w, rows, columns)
+                                                 : MoveWindow(drag_.start, s, w, rows, columns);
       return;
     }
     case MouseEvent::Kind::kRelease:
@@ -348,10 +418,18 @@ void Workshop::RunSteps(Command command) {
   WindowSteps steps{console_, snapshot_, document_.Record()};
   bool taken = false;
   switch (command) {
-    case Command::kTextColours: taken = ChooseTextColours(steps, entry, nullptr); break;
-    case Command::kNameColours: taken = ChooseNameColours(steps, entry, w, nullptr); break;
-    case Command::kAlignment: taken = ChooseAlignment(steps, entry, nullptr); break;
-    default: taken = RunWindowSteps(steps, entry, s, w, nullptr); break;
+    case Command::kTextColours:
+      taken = ChooseTextColours(steps, entry, nullptr);
+      break;
+    case Command::kNameColours:
+      taken = ChooseNameColours(steps, entry, w, nullptr);
+      break;
+    case Command::kAlignment:
+      taken = ChooseAlignment(steps, entry, nullptr);
+      break;
+    default:
+      taken = RunWindowSteps(steps, entry, s, w, nullptr);
+      break;
   }
   if (taken) Change(ReplaceWindow(document_.Record(), s, w, entry));
 }
@@ -378,11 +456,8 @@ void Workshop::ShowFindings() {
 bool Workshop::RunMenu() {
   Draw();
   std::vector<std::string> items;
-  for (const CommandEntry& entry : WorkshopCommands()) {
-    std::string item = entry.what;
-    item.resize(std::max<size_t>(item.size() + 2, 44), ' ');
-    items.push_back(Cp437FromUtf8(item + entry.keys));
-  }
+  for (const CommandEntry& entry : WorkshopCommands())
+    items.push_back(TwoColumns(entry.what, 44, entry.keys));
   const int chosen = ChooseFromList(console_, Cp437FromUtf8("Befehle"), items, 0);
   if (chosen < 0) return true;
   return Execute(WorkshopCommands()[static_cast<size_t>(chosen)].command);
@@ -391,8 +466,9 @@ bool Workshop::RunMenu() {
 bool Workshop::Save() {
   if (HasError(CheckRecord(document_.Record()))) {
     Draw();
-    const int choice = AskMenu(console_, "Die Vorlage hat Fehler (P zeigt sie). Trotzdem speichern?",
-                               {"Trotzdem speichern", "Zurück"}, 2);
+    const int choice =
+        AskMenu(console_, "Die Vorlage hat Fehler (P zeigt sie). Trotzdem speichern?",
+                {"Trotzdem speichern", "Zurück"}, 2);
     if (choice != 1) {
       Say(Cp437FromUtf8("Nicht gespeichert."));
       return false;
@@ -414,16 +490,19 @@ bool Workshop::AskToEnd() {
   if (!document_.Modified()) return true;
   for (;;) {
     Draw();
-    const std::string prompt = saveFailed_
-                                   ? "Speichern fehlgeschlagen. Die Änderungen sind nicht gespeichert."
-                                   : "Die Änderungen sind noch nicht gespeichert.";
+    const std::string prompt =
+        saveFailed_ ? "Speichern fehlgeschlagen. Die Änderungen sind nicht gespeichert."
+                    : "Die Änderungen sind noch nicht gespeichert.";
     switch (AskMenu(console_, prompt, {"Speichern", "Verwerfen", "Zurück"}, 1)) {
       case 1:
         if (Save()) return true;
         if (saveFailed_) continue;
         return false;
-      case 2: return true;
-      default: saveFailed_ = false; return false;
+      case 2:
+        return true;
+      default:
+        saveFailed_ = false;
+        return false;
     }
   }
 }

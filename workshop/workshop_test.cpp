@@ -43,7 +43,8 @@ class RowKeepingHost : public ScriptedHost {
   void Show(const ScreenView& screen) override {
     ScriptedHost::Show(screen);
     std::string row;
-    for (const Cell& cell : screen.screen.Row(kRows)) row.push_back(static_cast<char>(cell.Glyph()));
+    for (const Cell& cell : screen.screen.Row(kRows))
+      row.push_back(static_cast<char>(cell.Glyph()));
     row.erase(row.find_last_not_of(' ') + 1);
     rows25.push_back(row);
   }
@@ -87,13 +88,17 @@ TEST_F(WorkshopTest, ArrowsMoveShiftArrowsAndGArrowsResize) {
     void (*keys)(ScriptedHost&);
     std::array<int, 12> expected;
   } cases[] = {
-      {"Right Down", [](ScriptedHost& h) { h.Scan(Scan::kRight).Scan(Scan::kDown); },
+      {"Right Down",
+       [](ScriptedHost& h) { h.Scan(Scan::kRight).Scan(Scan::kDown); },
        {6, 4, 31, 13, 14, 1, 11, 41, 15, 15, 4, 1}},
-      {"Left to the edge", [](ScriptedHost& h) { h.Scan(Scan::kLeft, 9); },
+      {"Left to the edge",
+       [](ScriptedHost& h) { h.Scan(Scan::kLeft, 9); },
        {1, 3, 26, 12, 14, 1, 6, 36, 14, 15, 4, 1}},
-      {"Shift", [](ScriptedHost& h) { h.Scan(Scan::kShiftRight).Scan(Scan::kShiftUp); },
+      {"Shift",
+       [](ScriptedHost& h) { h.Scan(Scan::kShiftRight).Scan(Scan::kShiftUp); },
        {5, 3, 31, 11, 14, 1, 10, 40, 14, 15, 4, 1}},
-      {"g", [](ScriptedHost& h) { h.Type("g").Scan(Scan::kLeft, 2).Type("G").Scan(Scan::kUp); },
+      {"g",
+       [](ScriptedHost& h) { h.Type("g").Scan(Scan::kLeft, 2).Type("G").Scan(Scan::kUp); },
        {5, 2, 28, 11, 14, 1, 10, 40, 13, 15, 4, 1}},
   };
   for (const auto& c : cases) {
@@ -127,9 +132,13 @@ TEST_F(WorkshopTest, MouseDragMovesResizesAndMovesTheNameFieldAsOneStepEach) {
   host.Mouse(Mouse(K::kPress, 5, 50)).Mouse(Mouse(K::kDrag, 6, 52)).Mouse(Mouse(K::kDrag, 7, 53));
   host.Mouse(Mouse(K::kRelease, 7, 53));
   // Drag on window 1's bottom-right corner: resized.
-  host.Mouse(Mouse(K::kPress, 12, 30)).Mouse(Mouse(K::kDrag, 10, 25)).Mouse(Mouse(K::kRelease, 10, 25));
+  host.Mouse(Mouse(K::kPress, 12, 30))
+      .Mouse(Mouse(K::kDrag, 10, 25))
+      .Mouse(Mouse(K::kRelease, 10, 25));
   // Drag on window 1's name field: it moves alone.
-  host.Mouse(Mouse(K::kPress, 14, 15)).Mouse(Mouse(K::kDrag, 20, 15)).Mouse(Mouse(K::kRelease, 20, 15));
+  host.Mouse(Mouse(K::kPress, 14, 15))
+      .Mouse(Mouse(K::kDrag, 20, 15))
+      .Mouse(Mouse(K::kRelease, 20, 15));
   Discard();
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(Fields(WindowEntry(document.Record(), 2, 2)),
@@ -185,8 +194,8 @@ TEST_F(WorkshopTest, CtrlBreakAsksTheEndQuestionToo) {
 TEST_F(WorkshopTest, AFailedSaveKeepsTheEditsAndAtTheEndGivesExitCode1) {
   saveProblem = "Kann TEST.VLX nicht schreiben: Kein Platz.";
   host.Type("2").Scan(Scan::kDown).Scan(Scan::kF2);
-  host.Esc().Enter();                  // Speichern fails: asked again
-  host.Scan(Scan::kRight).Enter();     // Verwerfen
+  host.Esc().Enter();               // Speichern fails: asked again
+  host.Scan(Scan::kRight).Enter();  // Verwerfen
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(saves, 2);
   EXPECT_TRUE(document.Modified());
@@ -204,8 +213,8 @@ TEST_F(WorkshopTest, SavingWhileAFehlerStandsAsksFirst) {
   WindowLayout& e = WindowEntry(original, 2, 1);
   e.TextForeground = 20;
   document = TemplateDocument(original);
-  host.Scan(Scan::kF2).Enter();                        // "Zurück" is chosen first
-  host.Scan(Scan::kF2).Scan(Scan::kLeft).Enter();      // "Trotzdem speichern"
+  host.Scan(Scan::kF2).Enter();                    // "Zurück" is chosen first
+  host.Scan(Scan::kF2).Scan(Scan::kLeft).Enter();  // "Trotzdem speichern"
   host.Esc();
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(saves, 1);
