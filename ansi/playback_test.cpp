@@ -2,11 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -21,6 +19,7 @@
 #include "console/cp437.h"
 #include "console/program_exit.h"
 #include "testing/corpus.h"
+#include "testing/file_permissions.h"
 #include "testing/scripted_host.h"
 
 namespace kb {
@@ -35,30 +34,6 @@ std::string FileBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-// While it lives, this thread obeys file permissions even when run as root: the capabilities
-// that override them are taken out of the effective set, and put back at the end.
-class FilePermissionsObeyed {
- public:
-  FilePermissionsObeyed() {
-    if (syscall(SYS_capget, &header_, saved_) != 0) return;
-    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-    for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
-      reduced[capability / 32].effective &= ~(1u << (capability % 32));
-    active_ = syscall(SYS_capset, &header_, reduced) == 0;
-  }
-  ~FilePermissionsObeyed() {
-    if (active_) syscall(SYS_capset, &header_, saved_);
-  }
-  FilePermissionsObeyed(const FilePermissionsObeyed&) = delete;
-  FilePermissionsObeyed& operator=(const FilePermissionsObeyed&) = delete;
-  bool Active() const { return active_; }
-
- private:
-  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct saved_[2]{};
-  bool active_ = false;
-};
 
 class PlaybackTest : public ::testing::Test {
  protected:
@@ -197,8 +172,8 @@ TEST_F(PlaybackTest, FilesThatCannotBeOpenedAreNotFound) {
 TEST_F(PlaybackTest, UnreadableFileIsNotFound) {
   const std::string path = WriteFile("SECRET.1", "abc");
   fs::permissions(path, fs::perms::none);
-  const FilePermissionsObeyed obeyed;
-  if (!obeyed.Active() && geteuid() == 0) GTEST_SKIP() << "root reads files without permission";
+  const test::FilePermissionsObeyed obeyed;
+  if (!obeyed.Obeyed()) GTEST_SKIP() << "root reads files without permission";
   EXPECT_EQ(player.CheckAnsiScreen(path), ScreenCheck::NotFound);
   EXPECT_FALSE(player.ShowAnsiScreen((dir / "SECRET").string(), 1));
 }
@@ -206,7 +181,8 @@ TEST_F(PlaybackTest, UnreadableFileIsNotFound) {
 TEST_F(PlaybackTest, ReadOnlyFileIsCheckedAndShownLikeAnyOther) {
   const std::string path = WriteFile("RO.2", "\x1b[1;32mread only\r\n");
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  const FilePermissionsObeyed obeyed;  // so that opening it for writing would fail, also as root
+  const test::FilePermissionsObeyed
+      obeyed;  // so that opening it for writing would fail, also as root
   EXPECT_EQ(player.CheckAnsiScreen(path), ScreenCheck::Fits);
   EXPECT_TRUE(player.ShowAnsiScreen((dir / "RO").string(), 2));
   EXPECT_EQ(Row(1, 1, 9), "read only");

@@ -102,7 +102,8 @@ bool Measure(const Run& run, const std::filesystem::path& folder) {
     execl(run.program.c_str(), run.program.c_str(), "DEMO", static_cast<char*>(nullptr));
     _exit(127);
   }
-  ReadUntilQuiet(master, 200, 5000);  // the first screen
+  const int64_t shown = ReadUntilQuiet(master, 200, 5000);  // the first screen
+  fprintf(stderr, "DEBUG first %lld\n", (long long)shown);
   const char* forth = run.arrows ? "\x1b[C" : "\x1b[6~";
   const char* back = run.arrows ? "\x1b[D" : "\x1b[5~";
   std::vector<int64_t> first;
@@ -119,6 +120,7 @@ bool Measure(const Run& run, const std::filesystem::path& folder) {
       continue;
     }
     const int64_t answered = NowUs();
+    fprintf(stderr, "DEBUG key %d\n", k);
     const int64_t last = ReadUntilQuiet(master, kQuietMs, kAnswerTimeoutMs);
     first.push_back(answered - sent);
     whole.push_back(std::max(last, answered) - sent);

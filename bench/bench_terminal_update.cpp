@@ -1,11 +1,28 @@
 // Bytes and time of the terminal update: one picker step (the cursor moves one column and one
-// cell of the read-out changes), a screen whose every cell changes, and a full repaint.
+// cell of the read-out changes), a screen whose every cell changes, a full repaint, and the
+// workshop's arrow moves of a window on a demo screen, with their bytes per changed cell.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "console/colours.h"
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/offscreen_host.h"
 #include "console/screen.h"
+#include "terminal/cursor_moves.h"
 #include "terminal/terminal_output.h"
+#include "testing/sample_records.h"
+#include "testing/scratch_folder.h"
+#include "workshop/edits.h"
+#include "workshop/view.h"
 
 namespace {
 
@@ -110,6 +127,399 @@ void BM_FullRepaintPlain(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRepaintPlain);
 
+// One screen as the workshop leaves it when it waits for the next key.
+struct Frame {
+  kb::Screen screen;
+  kb::Position cursor;
+};
+
+// One key of the workshop and the screen after it; only arrow keys are measured.
+struct KeyStep {
+  const char* kind;
+  bool arrow;
+  Frame after;
+};
+
+// The workshop's screens for one series of keys: the first screen, then one per key.
+struct KeySeries {
+  Frame first;
+  std::vector<KeyStep> steps;
+};
+
+// Arrow keys of one kind, repeated: rows and columns of each step, and whether they resize.
+struct ArrowRun {
+  const char* kind;
+  int rows;
+  int columns;
+  bool resize;
+  int count;
+};
+
+constexpr ArrowRun kArrowRuns[] = {{"right", 0, 1, false, 20}, {"down", 1, 0, false, 10},
+                                   {"left", 0, -1, false, 10}, {"up", -1, 0, false, 5},
+                                   {"resize", 0, 1, true, 5},  {"resize", 1, 0, true, 3},
+                                   {"resize", 0, -1, true, 5}, {"resize", -1, 0, true, 3}};
+
+constexpr const char* kMoveKinds[] = {"right", "down", "left", "up", "resize"};
+
+// Situation 2 of a template on DEMO.2: window 1 (28x7, yellow on blue) with its name field in
+// the row above it, and window 2 at the right, out of the way of window 1's moves.
+kb::TemplateRecord WorkshopRecord() {
+  kb::TemplateRecord record = kb::SoundRecord(3);
+  // Left, Top, Right, Bottom, text colours, name start and end, name row, name colours, alignment.
+  kb::WindowEntry(record, 2, 1) = {3, 4, 30, 10, 14, 1, 3, 30, 3, 15, 4, 2};
+  kb::WindowEntry(record, 2, 2) = {55, 5, 78, 12, 15, 2, 55, 78, 4, 14, 5, 1};
+  return record;
+}
+
+// The console's screen and cursor, copied.
+Frame Shot(const kb::Console& console) {
+  const kb::ScreenView view = console.View();
+  return {view.screen, view.cursor};
+}
+
+// Draws what the workshop shows after each key of the series: window 1 of situation 2 selected,
+// moved by the arrows, then the arrows switched to resizing and the window resized. Unmarked,
+// rows 1-24 are the situation without the marking (row 25 stays the workshop line), to show
+// what the marking costs. The demo screens are read from a scratch copy as the current folder.
+KeySeries DrawWorkshopKeys(bool marked) {
+  kb::ScratchFolder folder;
+  for (const auto& entry : std::filesystem::directory_iterator(KB_SOURCE_DIR "/examples"))
+    if (entry.path().filename().string().starts_with("DEMO."))
+      std::filesystem::copy_file(entry.path(), entry.path().filename());
+  kb::OffscreenHost host;
+  kb::Console console(host);
+  kb::WorkshopView view(console, "DEMO");
+  kb::TemplateRecord record = WorkshopRecord();
+  kb::ViewState state{2, 1, kb::ArrowMode::kMove, false, "", kb::MessageKind::kInfo};
+  const auto draw = [&] {
+    view.Draw(record, state);
+    Frame frame = Shot(console);
+    if (marked) return frame;
+    view.DrawPlain(record, state.situation);
+    const Frame plain = Shot(console);
+    for (int row = 1; row < kb::kRows; ++row)
+      for (int column = 1; column <= kb::kColumns; ++column)
+        frame.screen.At(row, column) = plain.screen.At(row, column);
+    return frame;
+  };
+  KeySeries series{draw(), {}};
+  for (const ArrowRun& run : kArrowRuns) {
+    const kb::ArrowMode mode = run.resize ? kb::ArrowMode::kResize : kb::ArrowMode::kMove;
+    if (state.mode != mode) {
+      state.mode = mode;
+      series.steps.push_back({"mode", false, draw()});
+    }
+    for (int k = 0; k < run.count; ++k) {
+      record = run.resize ? kb::ResizeWindow(record, 2, 1, run.rows, run.columns)
+                          : kb::MoveWindow(record, 2, 1, run.rows, run.columns);
+      state.modified = true;
+      series.steps.push_back({run.kind, true, draw()});
+    }
+  }
+  return series;
+}
+
+// The workshop's key series, drawn once.
+const KeySeries& WorkshopKeys(bool marked) {
+  static const KeySeries markedSeries = DrawWorkshopKeys(true);
+  static const KeySeries plainSeries = DrawWorkshopKeys(false);
+  return marked ? markedSeries : plainSeries;
+}
+
+int Digits(int number) {
+  return static_cast<int>(std::to_string(number).size());
+}
+
+// Bytes of one colour's SGR parameters: 30-37/90-97 or 40-47, or 38;2;r;g;b and 48;2;r;g;b.
+int ColourParameterLength(int colour, bool trueColour) {
+  if (!trueColour) return 2;
+  const kb::Rgb rgb = kb::kVgaPalette[static_cast<size_t>(colour)];
+  return 5 + Digits(rgb.red) + 1 + Digits(rgb.green) + 1 + Digits(rgb.blue);
+}
+
+// Bytes of the shortest SGR from one attribute to another (-1: unknown, so reset and set all):
+// only the differing parts of foreground, background and blink; 0 when they are equal.
+int SgrLength(int from, int to, bool trueColour) {
+  if (from == to) return 0;
+  std::vector<int> parts;
+  if (from < 0) parts.push_back(1);  // 0
+  if (from < 0 || (from & 0x0F) != (to & 0x0F))
+    parts.push_back(ColourParameterLength(to & 0x0F, trueColour));
+  if (from < 0 || (from & 0x70) != (to & 0x70))
+    parts.push_back(ColourParameterLength((to >> 4) & 7, trueColour));
+  if ((from < 0 && (to & 0x80)) || (from >= 0 && (from & 0x80) != (to & 0x80)))
+    parts.push_back((to & 0x80) ? 1 : 2);               // 5 or 25
+  int length = 3 + static_cast<int>(parts.size()) - 1;  // ESC [ ... m and the separators
+  for (int part : parts) length += part;
+  return length;
+}
+
+// What one update costs. A cell really changed when its glyph or its attribute differs. The
+// least bytes those cells need are, in reading order: each one's UTF-8 glyph (1-3 bytes), an SGR
+// of only the colour parts that differ from the cell drawn before it, and the cheapest cursor
+// move (from the terminal's repertoire, redrawing unchanged cells included) wherever the next
+// changed cell is not where the cursor stands, plus the move to the final cursor position.
+struct UpdateCost {
+  int cells = 0;
+  int written = 0;
+  int least = 0;
+  int glyphBytes = 0;  // the changed cells' glyphs: written and least alike
+  int leastSgr = 0;
+  int leastMoves = 0;
+  int writtenSgr = 0;
+  int writtenMoves = 0;  // cursor moves and unchanged cells drawn again
+  int byColour = 0;      // the least bytes when the changed cells are drawn colour by colour
+};
+
+// The bytes of glyphs, SGRs and cheapest cursor moves that draw the given cells in the given
+// order, from `attribute` on, and end at the final cursor; `attribute` becomes the last one drawn.
+UpdateCost DrawingCost(const Frame& before, const Frame& after,
+                       const std::vector<kb::Position>& order, bool trueColour, int& attribute) {
+  UpdateCost cost;
+  kb::Screen front = before.screen;
+  std::optional<kb::Position> cursor = kb::ClampToScreen(before.cursor);
+  const auto moveTo = [&](kb::Position to) {
+    const kb::MoveContext context{
+        .screen = after.screen, .front = &front, .attribute = attribute, .cursor = cursor};
+    cost.leastMoves += kb::CheapestMove(context, to).Length();
+    cursor = to;
+  };
+  for (const kb::Position at : order) {
+    const kb::Cell cell = after.screen.At(at.row, at.column);
+    ++cost.cells;
+    moveTo(at);
+    cost.leastSgr += SgrLength(attribute, cell.Attribute(), trueColour);
+    attribute = cell.Attribute();
+    cost.glyphBytes += static_cast<int>(kb::Cp437Glyph(cell.Glyph()).size());
+    front.At(at.row, at.column) = cell;
+    cursor = kb::Position{at.row, at.column + 1};
+  }
+  moveTo(kb::ClampToScreen(after.cursor));
+  cost.least = cost.glyphBytes + cost.leastSgr + cost.leastMoves;
+  return cost;
+}
+
+// The changed cells in reading order.
+std::vector<kb::Position> ChangedCells(const Frame& before, const Frame& after) {
+  std::vector<kb::Position> cells;
+  for (int row = 1; row <= kb::kRows; ++row)
+    for (int column = 1; column <= kb::kColumns; ++column)
+      if (after.screen.At(row, column) != before.screen.At(row, column))
+        cells.push_back({row, column});
+  return cells;
+}
+
+// The changed cells colour by colour (the terminal's present attribute first, then in the order
+// they first appear), each colour's cells in reading order.
+std::vector<kb::Position> ChangedCellsByColour(const Frame& after,
+                                               const std::vector<kb::Position>& changed,
+                                               int attribute) {
+  std::vector<int> colours = {attribute};
+  for (const kb::Position at : changed) {
+    const int colour = after.screen.At(at.row, at.column).Attribute();
+    if (std::find(colours.begin(), colours.end(), colour) == colours.end())
+      colours.push_back(colour);
+  }
+  std::vector<kb::Position> cells;
+  for (const int colour : colours)
+    for (const kb::Position at : changed)
+      if (after.screen.At(at.row, at.column).Attribute() == colour) cells.push_back(at);
+  return cells;
+}
+
+// Counts the changed cells, the least bytes they need in reading order (as the output draws
+// them) and, for comparison, drawn colour by colour; `attribute` is the terminal's attribute
+// before the update and becomes the one after it.
+UpdateCost CountLeast(const Frame& before, const Frame& after, bool trueColour, int& attribute) {
+  const std::vector<kb::Position> changed = ChangedCells(before, after);
+  int groupedAttribute = attribute;
+  const std::vector<kb::Position> byColour = ChangedCellsByColour(after, changed, attribute);
+  UpdateCost cost = DrawingCost(before, after, changed, trueColour, attribute);
+  cost.byColour = DrawingCost(before, after, byColour, trueColour, groupedAttribute).least;
+  return cost;
+}
+
+// Sorts the written bytes into SGRs and cursor moves; the rest are glyphs, and those beyond the
+// changed cells' own are unchanged cells drawn again in place of a move.
+void SplitWritten(std::string_view bytes, UpdateCost& cost) {
+  int glyphs = 0;
+  for (size_t i = 0; i < bytes.size();) {
+    if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      size_t end = i + 2;
+      while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';'))
+        ++end;
+      const int length = static_cast<int>(end + 1 - i);
+      (end < bytes.size() && bytes[end] == 'm' ? cost.writtenSgr : cost.writtenMoves) += length;
+      i = end + 1;
+    } else if (bytes[i] == '\r' || bytes[i] == '\n') {
+      ++cost.writtenMoves;
+      ++i;
+    } else {
+      ++glyphs;
+      ++i;
+    }
+  }
+  cost.written = static_cast<int>(bytes.size());
+  cost.writtenMoves += glyphs - cost.glyphBytes;
+}
+
+// The cost of every key of the series, fed through the terminal output as the host does.
+std::vector<UpdateCost> MeasureKeys(const KeySeries& series, bool trueColour) {
+  kb::TerminalOutput output(trueColour);
+  output.Repaint({series.first.screen, series.first.cursor});
+  int attribute = series.first.screen.At(kb::kRows, kb::kColumns).Attribute();
+  std::vector<UpdateCost> costs;
+  const Frame* before = &series.first;
+  for (const KeyStep& step : series.steps) {
+    UpdateCost cost = CountLeast(*before, step.after, trueColour, attribute);
+    SplitWritten(output.Update({step.after.screen, step.after.cursor}), cost);
+    costs.push_back(cost);
+    before = &step.after;
+  }
+  return costs;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+double Worst(const std::vector<double>& values) {
+  return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
+}
+
+double Ratio(int numerator, int denominator) {
+  return denominator == 0 ? 0.0 : static_cast<double>(numerator) / denominator;
+}
+
+// The sums and the per-move ratios of the arrow moves of one kind (nullptr: every kind).
+struct MoveFigures {
+  int moves = 0;
+  UpdateCost total;
+  std::vector<double> perCell;
+  std::vector<double> perLeast;
+  std::vector<double> perByColour;
+};
+
+MoveFigures FiguresOf(const KeySeries& series, const std::vector<UpdateCost>& costs,
+                      const char* kind) {
+  MoveFigures figures;
+  for (size_t k = 0; k < costs.size(); ++k) {
+    const KeyStep& step = series.steps[k];
+    if (!step.arrow || (kind != nullptr && std::string_view(kind) != step.kind)) continue;
+    const UpdateCost& cost = costs[k];
+    ++figures.moves;
+    figures.total.cells += cost.cells;
+    figures.total.written += cost.written;
+    figures.total.least += cost.least;
+    figures.total.glyphBytes += cost.glyphBytes;
+    figures.total.leastSgr += cost.leastSgr;
+    figures.total.leastMoves += cost.leastMoves;
+    figures.total.writtenSgr += cost.writtenSgr;
+    figures.total.writtenMoves += cost.writtenMoves;
+    figures.total.byColour += cost.byColour;
+    figures.perCell.push_back(Ratio(cost.written, cost.cells));
+    figures.perLeast.push_back(Ratio(cost.written, cost.least));
+    figures.perByColour.push_back(Ratio(cost.written, cost.byColour));
+  }
+  return figures;
+}
+
+void PrintFigureRow(const char* name, const MoveFigures& f) {
+  std::printf("  %-8s %5d %6d %7d %7d %6.2f %5.2f %5.2f  %5.3f %5.3f  %7d %5.2f %5.2f\n", name,
+              f.moves, f.total.cells, f.total.written, f.total.least,
+              Ratio(f.total.written, f.total.cells), Median(f.perCell), Worst(f.perCell),
+              Median(f.perLeast), Worst(f.perLeast), f.total.byColour, Median(f.perByColour),
+              Worst(f.perByColour));
+}
+
+// Prints the bytes of the workshop's arrow moves against the goal of 1.3, for both colour modes.
+// The goal is held as written bytes over the least bytes the changed cells need: bytes per
+// changed cell cannot reach 1.3 by construction, as a box-drawing or block glyph alone takes 3
+// UTF-8 bytes and a change of colour between adjacent cells at least a 5-byte SGR (16 colours);
+// the marking turns over both colours of a cell, so each of its edges costs a full SGR. The
+// colour-by-colour figure shows what another drawing order would save.
+void PrintWorkshopFigures() {
+  constexpr double kGoal = 1.3;
+  std::printf(
+      "\nWorkshop arrow moves, 80x25: DEMO.2, situation 2, window 1 of 2 selected (28x7, name\n"
+      "field above), moved right x20, down x10, left x10, up x5, then resized (+5/+3/-5/-3).\n"
+      "changed cells: glyph or attribute differ. least: their UTF-8 glyphs + SGRs of the changed\n"
+      "colour parts + the cheapest cursor moves, in reading order as the output draws them.\n"
+      "by colour: the same cells drawn colour by colour. Goal %.1f, held as written / least.\n",
+      kGoal);
+  for (const bool trueColour : {false, true}) {
+    const KeySeries& series = WorkshopKeys(true);
+    const std::vector<UpdateCost> costs = MeasureKeys(series, trueColour);
+    std::printf("\n%s:\n", trueColour ? "24-bit colour" : "16 colours");
+    std::printf("  %-8s %5s %6s %7s %7s %-18s %-12s %s\n", "", "", "", "", "", "  bytes/cell",
+                "written/least", "  by colour: least, written/it");
+    std::printf("  %-8s %5s %6s %7s %7s %6s %5s %5s  %5s %5s  %7s %5s %5s\n", "kind", "moves",
+                "cells", "written", "least", "all", "med", "worst", "med", "worst", "least", "med",
+                "worst");
+    for (const char* kind : kMoveKinds) PrintFigureRow(kind, FiguresOf(series, costs, kind));
+    const MoveFigures all = FiguresOf(series, costs, nullptr);
+    PrintFigureRow("overall", all);
+    const UpdateCost& t = all.total;
+    std::printf(
+        "  where the bytes go: glyphs of changed cells %d (%.0f%%), SGR %d (%.0f%%, least %d), "
+        "cursor moves %d (%.0f%%, least %d)\n",
+        t.glyphBytes, 100.0 * Ratio(t.glyphBytes, t.written), t.writtenSgr,
+        100.0 * Ratio(t.writtenSgr, t.written), t.leastSgr, t.writtenMoves,
+        100.0 * Ratio(t.writtenMoves, t.written), t.leastMoves);
+    std::printf(
+        "  goal %.1f: written/least worst %.3f (%s); written/by colour worst %.2f (%s); bytes "
+        "per changed cell median %.2f, worst %.2f (%s; glyphs alone %.2f)\n",
+        kGoal, Worst(all.perLeast), Worst(all.perLeast) <= kGoal ? "met" : "missed",
+        Worst(all.perByColour), Worst(all.perByColour) <= kGoal ? "met" : "missed",
+        Median(all.perCell), Worst(all.perCell), Worst(all.perCell) <= kGoal ? "met" : "missed",
+        Ratio(t.glyphBytes, t.cells));
+    const KeySeries& plain = WorkshopKeys(false);
+    const MoveFigures unmarked = FiguresOf(plain, MeasureKeys(plain, trueColour), nullptr);
+    std::printf(
+        "  without the marking: cells %d, written %d (%.2f bytes/cell), so the marking costs "
+        "%d cells and %d bytes\n",
+        unmarked.total.cells, unmarked.total.written,
+        Ratio(unmarked.total.written, unmarked.total.cells), t.cells - unmarked.total.cells,
+        t.written - unmarked.total.written);
+  }
+}
+
+// The time and bytes of one workshop arrow move: through the series and back, key by key.
+void BM_WorkshopArrowMove(benchmark::State& state) {
+  const bool trueColour = state.range(0) != 0;
+  const KeySeries& series = WorkshopKeys(true);
+  std::vector<const Frame*> frames = {&series.first};
+  for (const KeyStep& step : series.steps) frames.push_back(&step.after);
+  kb::TerminalOutput output(trueColour);
+  output.Repaint({frames[0]->screen, frames[0]->cursor});
+  size_t bytes = 0;
+  int64_t updates = 0;
+  size_t index = 0;
+  int direction = 1;
+  for (auto _ : state) {
+    if (index + static_cast<size_t>(direction) >= frames.size()) direction = -direction;
+    index += static_cast<size_t>(direction);
+    const auto result = output.Update({frames[index]->screen, frames[index]->cursor});
+    benchmark::DoNotOptimize(result.data());
+    bytes += result.size();
+    ++updates;
+  }
+  state.counters["bytes_per_update"] = static_cast<double>(bytes) / static_cast<double>(updates);
+  state.SetLabel(trueColour ? "24-bit colour" : "16 colours");
+}
+BENCHMARK(BM_WorkshopArrowMove)->Arg(0)->Arg(1);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+// Runs the benchmarks, then prints the workshop's update figures, which depend on no timing.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintWorkshopFigures();
+  return 0;
+}

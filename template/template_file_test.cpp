@@ -2,11 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,36 +17,12 @@
 
 #include "base/file_handle.h"
 #include "base/file_size_limit.h"
+#include "testing/file_permissions.h"
 
 namespace kb {
 namespace {
 
 namespace fs = std::filesystem;
-
-// While it lives, this thread obeys file permissions even when run as root: the capabilities
-// that override them are taken out of the effective set, and put back at the end.
-class FilePermissionsObeyed {
- public:
-  FilePermissionsObeyed() {
-    if (syscall(SYS_capget, &header_, saved_) != 0) return;
-    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-    for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-      reduced[capability / 32].effective &= ~(1u << (capability % 32));
-    active_ = syscall(SYS_capset, &header_, reduced) == 0;
-  }
-  ~FilePermissionsObeyed() {
-    if (active_) syscall(SYS_capset, &header_, saved_);
-  }
-  FilePermissionsObeyed(const FilePermissionsObeyed&) = delete;
-  FilePermissionsObeyed& operator=(const FilePermissionsObeyed&) = delete;
-  // Whether permissions are obeyed now: capabilities dropped, or an ordinary user anyway.
-  bool Obeyed() const { return active_ || ::geteuid() != 0; }
-
- private:
-  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct saved_[2]{};
-  bool active_ = false;
-};
 
 class TemplateFileTest : public ::testing::Test {
  protected:
@@ -266,7 +240,7 @@ TEST_F(TemplateFileTest, AFileOrFolderTheUserMayNotWriteIsNotReplaced) {
   WriteOldFiles();
   fs::permissions(Path(), fs::perms::owner_read | fs::perms::group_read);
   {
-    const FilePermissionsObeyed obeyed;
+    const test::FilePermissionsObeyed obeyed;
     if (!obeyed.Obeyed()) GTEST_SKIP() << "root writes files without permission";
     const SaveResult saved = WriteTemplateFile(record, Path());
     EXPECT_EQ(saved.error, EACCES);
@@ -278,7 +252,7 @@ TEST_F(TemplateFileTest, AFileOrFolderTheUserMayNotWriteIsNotReplaced) {
   fs::permissions(Path(), fs::perms::owner_read | fs::perms::owner_write);
   fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
   {
-    const FilePermissionsObeyed obeyed;
+    const test::FilePermissionsObeyed obeyed;
     EXPECT_EQ(WriteTemplateFile(record, Path()).error, EACCES);
   }
   fs::permissions(folder, fs::perms::owner_all);
