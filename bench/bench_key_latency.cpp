@@ -25,13 +25,13 @@
 namespace {
 
 constexpr int kKeys = 200;
-constexpr int kQuietMs = 2;             // no output for this long ends an update
-constexpr int kAnswerTimeoutMs = 2000;  // a key without any answer by then counts as lost
+constexpr int kQuietMs = 2;            // no output for this long ends an update
+constexpr int kAnswerTimeoutMs = 500;  // a key without any answer by then counts as lost
 
 // One program to measure and the pair of keys it gets in turn.
 struct Run {
   std::string program;
-  bool arrows = false;  // Right/Left instead of PgDn/PgUp
+  bool arrows = false;  // Down/Up instead of PgDn/PgUp
 };
 
 // Microseconds of the monotonic clock.
@@ -53,11 +53,11 @@ std::filesystem::path MakeDemoFolder() {
   return folder;
 }
 
-// Reads what the program wrote until it has been quiet for `quietMs` (or `limitMs` passed);
-// returns the time of the last byte read, or 0 when nothing came.
-int64_t ReadUntilQuiet(int master, int quietMs, int limitMs) {
+// Reads what the program wrote until it has been quiet for `quietMs` after the last byte (read
+// here or, when given, at `last`), or `limitMs` passed without any; returns the time of the last
+// byte, or 0 when nothing came.
+int64_t ReadUntilQuiet(int master, int quietMs, int limitMs, int64_t last = 0) {
   const int64_t start = NowUs();
-  int64_t last = 0;
   char buffer[65536];
   for (;;) {
     const int64_t now = NowUs();
@@ -102,10 +102,9 @@ bool Measure(const Run& run, const std::filesystem::path& folder) {
     execl(run.program.c_str(), run.program.c_str(), "DEMO", static_cast<char*>(nullptr));
     _exit(127);
   }
-  const int64_t shown = ReadUntilQuiet(master, 200, 5000);  // the first screen
-  fprintf(stderr, "DEBUG first %lld\n", (long long)shown);
-  const char* forth = run.arrows ? "\x1b[C" : "\x1b[6~";
-  const char* back = run.arrows ? "\x1b[D" : "\x1b[5~";
+  ReadUntilQuiet(master, 200, 5000);  // the first screen
+  const char* forth = run.arrows ? "\x1b[B" : "\x1b[6~";
+  const char* back = run.arrows ? "\x1b[A" : "\x1b[5~";
   std::vector<int64_t> first;
   std::vector<int64_t> whole;
   int lost = 0;
@@ -120,10 +119,9 @@ bool Measure(const Run& run, const std::filesystem::path& folder) {
       continue;
     }
     const int64_t answered = NowUs();
-    fprintf(stderr, "DEBUG key %d\n", k);
-    const int64_t last = ReadUntilQuiet(master, kQuietMs, kAnswerTimeoutMs);
+    const int64_t last = ReadUntilQuiet(master, kQuietMs, kAnswerTimeoutMs, answered);
     first.push_back(answered - sent);
-    whole.push_back(std::max(last, answered) - sent);
+    whole.push_back(last - sent);
   }
   kill(child, SIGTERM);
   ReadUntilQuiet(master, 50, 2000);
@@ -131,7 +129,7 @@ bool Measure(const Run& run, const std::filesystem::path& folder) {
   waitpid(child, &status, 0);
   close(master);
   std::printf("%s (%s, %d keys, %d without answer):\n", run.program.c_str(),
-              run.arrows ? "Right/Left" : "PgDn/PgUp", kKeys, lost);
+              run.arrows ? "Down/Up" : "PgDn/PgUp", kKeys, lost);
   std::printf("  first byte      median %7.3f ms   p99 %7.3f ms\n", Percentile(first, 0.5),
               Percentile(first, 0.99));
   std::printf("  update complete median %7.3f ms   p99 %7.3f ms   (ends at %d ms quiet)\n",
@@ -163,6 +161,7 @@ int main(int argc, char** argv) {
   }
   if (runs.empty()) runs = BuiltRuns();
   signal(SIGPIPE, SIG_IGN);
+  setvbuf(stdout, nullptr, _IOLBF, 0);
   const std::filesystem::path folder = MakeDemoFolder();
   bool good = true;
   for (const Run& run : runs) good = Measure(run, folder) && good;
