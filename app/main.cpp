@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <iostream>
 #include <string>
 
@@ -7,13 +6,22 @@
 #include "app/layout_editor.h"
 #include "app/wizard.h"
 #include "base/file_size_limit.h"
-#include "console/program_exit.h"
-#include "terminal/terminal_host.h"
+#include "terminal/run_in_terminal.h"
 
 namespace {
 
-// Exit code when the program cannot take over a terminal.
-constexpr int kNoTerminalExit = 3;
+// The dialogue from the welcome screen to the saved template, with its reports for stderr.
+kb::TerminalRun RunDialogue(kb::Console& console) {
+  kb::Program program(console);
+  const kb::Stages stages{kb::WelcomeScreen, kb::TemplateWizard, kb::LayoutEditor};
+  const kb::RunOutcome outcome = kb::ProgramDriver(program, stages);
+  kb::TerminalRun run{outcome.code, {}};
+  if (!outcome.failure.empty())
+    run.reports.push_back("Kulissenbau: Laufzeitfehler: " + outcome.failure + " (Exit-Code " +
+                          std::to_string(outcome.code) + ")");
+  if (!outcome.cause.empty()) run.reports.push_back(outcome.cause);
+  return run;
+}
 
 }  // namespace
 
@@ -22,20 +30,5 @@ int main(int argc, char** argv) {
   kb::IgnoreFileSizeSignal();
   if (const auto code = kb::AnswerDialogueCall({argv + 1, argv + argc}, std::cout, std::cerr))
     return *code;
-  std::string problem;
-  auto host = kb::TerminalHost::Open(problem);
-  if (!host) {
-    std::fprintf(stderr, "%s\n", problem.c_str());
-    return kNoTerminalExit;
-  }
-  kb::Console console(*host);
-  kb::Program program(console);
-  const kb::Stages stages{kb::WelcomeScreen, kb::TemplateWizard, kb::LayoutEditor};
-  kb::RunOutcome outcome = kb::ProgramDriver(program, stages);
-  host->Finish(console.View());
-  if (!outcome.failure.empty())
-    std::fprintf(stderr, "Kulissenbau: Laufzeitfehler: %s (Exit-Code %d)\n",
-                 outcome.failure.c_str(), outcome.code);
-  if (!outcome.cause.empty()) std::fprintf(stderr, "%s\n", outcome.cause.c_str());
-  return outcome.code;
+  return kb::RunInTerminal({}, RunDialogue);
 }

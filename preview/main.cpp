@@ -1,31 +1,24 @@
-#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "base/file_size_limit.h"
-#include "console/console.h"
 #include "preview/navigator.h"
 #include "preview/program.h"
-#include "terminal/terminal_host.h"
+#include "terminal/run_in_terminal.h"
 
 namespace {
 
 // Shows the template's situations in the terminal the program was started from.
 int PreviewInTerminal(const kb::TemplateRecord& record, const std::string& name) {
-  std::string problem;
-  auto host = kb::TerminalHost::Open(problem);
-  if (!host) {
-    std::fprintf(stderr, "%s\n", problem.c_str());
-    return kb::kExitNoTerminal;
-  }
-  kb::Console console(*host);
-  const kb::BrowseOutcome outcome = kb::BrowseTemplate(console, record, name);
-  host->Finish(console.View());
-  if (!outcome.failure.empty())
-    std::fprintf(stderr, "Laufzeitfehler: %s (Exit-Code %d)\n", outcome.failure.c_str(),
-                 outcome.code);
-  return outcome.code;
+  return kb::RunInTerminal({}, [&](kb::Console& console) {
+    const kb::BrowseOutcome outcome = kb::BrowseTemplate(console, record, name);
+    kb::TerminalRun run{outcome.code, {}};
+    if (!outcome.failure.empty())
+      run.reports.push_back("Laufzeitfehler: " + outcome.failure + " (Exit-Code " +
+                            std::to_string(outcome.code) + ")");
+    return run;
+  });
 }
 
 }  // namespace

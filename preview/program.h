@@ -14,7 +14,7 @@ namespace kb {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFindings = 1;  // --check found errors, or a picture could not be written
 inline constexpr int kExitUnusable = 2;  // wrong call, or a template that cannot be used
-inline constexpr int kExitNoTerminal = 3;
+// 3: no terminal (kNoTerminalExit of the terminal layer)
 
 enum class PreviewMode { Interactive, Check, Png, Help, Version };
 

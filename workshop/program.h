@@ -14,7 +14,7 @@ namespace kb {
 inline constexpr int kWorkshopOk = 0;
 inline constexpr int kWorkshopSaveFailed = 1;  // the save at the end failed
 inline constexpr int kWorkshopUnusable = 2;    // wrong call, or a NAME.VLX that cannot be used
-inline constexpr int kWorkshopNoTerminal = 3;
+// 3: no terminal (kNoTerminalExit of the terminal layer)
 
 // The German usage text, with the keys' summary and the exit codes.
 std::string WorkshopUsage();

@@ -1,0 +1,21 @@
+#include "terminal/run_in_terminal.h"
+
+#include <cstdio>
+
+namespace kb {
+
+int RunInTerminal(const TerminalOptions& options, const std::function<TerminalRun(Console&)>& run) {
+  std::string problem;
+  auto host = TerminalHost::Open(problem, options);
+  if (!host) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return kNoTerminalExit;
+  }
+  Console console(*host);
+  const TerminalRun outcome = run(console);
+  host->Finish(console.View());
+  for (const std::string& line : outcome.reports) std::fprintf(stderr, "%s\n", line.c_str());
+  return outcome.code;
+}
+
+}  // namespace kb

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "terminal/terminal_host.h"
+
+namespace kb {
+
+// The exit code of every program that cannot take over a full-screen terminal.
+inline constexpr int kNoTerminalExit = 3;
+
+// How a full-screen run ended: its exit code and the lines (UTF-8) for standard error.
+struct TerminalRun {
+  int code = 0;
+  std::vector<std::string> reports;
+};
+
+// Takes over the terminal, runs `run` on a console shown there, restores the terminal with the
+// last screen kept, then prints the run's reports on standard error. Without a terminal: the
+// German reason on standard error and kNoTerminalExit.
+int RunInTerminal(const TerminalOptions& options, const std::function<TerminalRun(Console&)>& run);
+
+}  // namespace kb
