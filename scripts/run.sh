@@ -10,6 +10,7 @@ out=${KB_BUILD_DIR:-build}
 build=$out/release
 app=$build/app/kulissenbau
 preview=$build/preview/kulissenbau-vorschau
+workshop=$build/workshop/kulissenbau-werkstatt
 
 # Prints one German line saying what happens next.
 phase() {
@@ -26,7 +27,7 @@ demo_folder() {
   echo "$cache/kulissenbau/demo"
 }
 
-# Builds the two programs, showing the build's progress; the full log only when it fails.
+# Builds the three programs, showing the build's progress; the full log only when it fails.
 build_programs() {
   local log=$build/run-build.log
   mkdir -p "$build"
@@ -36,8 +37,9 @@ build_programs() {
     echo "Das Einrichten des Builds ist gescheitert (Meldungen oben, auch in $log)." >&2
     exit 1
   fi
-  phase "Baue kulissenbau und kulissenbau-vorschau (beim ersten Mal dauert das einige Minuten) ..."
-  if ! cmake --build "$build" -j"${KB_JOBS:-$(nproc)}" --target kulissenbau kulissenbau-vorschau 2>&1 |
+  phase "Baue kulissenbau, kulissenbau-vorschau und kulissenbau-werkstatt (beim ersten Mal dauert das einige Minuten) ..."
+  if ! cmake --build "$build" -j"${KB_JOBS:-$(nproc)}" --target kulissenbau kulissenbau-vorschau \
+    kulissenbau-werkstatt 2>&1 |
     tee "$log" | { grep --line-buffered -E '^\[ *[0-9]+(%|/[0-9]+)\]' || true; }; then
     grep -E 'error|Error|Fehler' "$log" >&2 || tail -30 "$log" >&2
     echo "Der Build ist gescheitert; das ganze Protokoll steht in $log." >&2
@@ -52,7 +54,7 @@ refresh_demo() {
   cp -f "$root"/examples/DEMO.[0-9]* "$dir"/
 }
 
-# Prints where each template written in the folder lies and the command that previews it.
+# Prints where each template written in the folder lies and the commands that preview and change it.
 tell_templates() {
   local dir=$1 stamp=$2 file name
   local -a written=()
@@ -73,6 +75,8 @@ tell_templates() {
     echo "   $file"
     echo "   Ansehen mit:"
     printf '     cd %q && %q %q\n' "$dir" "$preview" "$name"
+    echo "   Ändern mit:"
+    printf '     cd %q && %q %q\n' "$dir" "$workshop" "$name"
   done
 }
 
