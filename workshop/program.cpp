@@ -50,16 +50,13 @@ SaveCall SaveAs(const std::string& name, int& saves) {
   };
 }
 
-// The line the normal screen keeps after the run: what became of the template.
+// What the normal screen keeps after the run: what became of the template.
 std::string ClosingLine(const TemplateDocument& document, const std::string& name, int saves) {
   const std::string file = name + ".VLX";
   if (document.Modified())
-    return Cp437FromUtf8("Kulissenbau-Werkstatt: Änderungen verworfen; ") + file +
-           " ist wie zuletzt gespeichert.";
-  if (saves == 0)
-    return Cp437FromUtf8("Kulissenbau-Werkstatt: ") + file + Cp437FromUtf8(" ist unverändert.");
-  return Cp437FromUtf8("Kulissenbau-Werkstatt: ") + file +
-         Cp437FromUtf8(" ist gespeichert; die vorige Fassung steht in ") + name + ".BAK.";
+    return Cp437FromUtf8("Änderungen verworfen; ") + file + " ist wie zuletzt gespeichert.";
+  if (saves == 0) return file + Cp437FromUtf8(" ist unverändert.");
+  return file + " ist gespeichert; die vorige Fassung steht in " + name + ".BAK.";
 }
 
 }  // namespace
@@ -118,11 +115,12 @@ WorkshopOutcome RunWorkshop(Console& console, OpenedTemplate& opened) {
     return outcome;
   }
   if (outcome.code == kWorkshopSaveFailed)
-    outcome.report = "Kulissenbau-Werkstatt: " + ShownName(opened.name) +
-                     ".VLX konnte nicht gespeichert werden; die Änderungen sind verworfen.";
+    outcome.report =
+        "Kulissenbau-Werkstatt: " + workshop.LastSaveProblem() + " Die Änderungen sind verworfen.";
   // The terminal keeps the last screen: one line saying what became of the template.
   console.SetAttribute(0x07);
   console.ClearScreen();
+  console.PutLine("Kulissenbau-Werkstatt beendet.");
   console.PutLine(ClosingLine(*document, opened.name, saves));
   return outcome;
 }

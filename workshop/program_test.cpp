@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "console/program_exit.h"
@@ -125,6 +126,68 @@ TEST(RunWorkshopTest, TerminationWithoutChangesWritesNothingAndDeclinedKeptEditI
   EXPECT_EQ(outcome.report, "");
   EXPECT_FALSE(std::filesystem::exists("TEST.SAV"));
   EXPECT_EQ(ScratchFolder::Read("TEST.VLX"), Bytes(original));
+}
+
+// Rows 1 and 2 as the normal screen keeps them after the run, without trailing blanks.
+std::string ClosingRows(const Console& console) {
+  std::string rows;
+  for (int row = 1; row <= 2; ++row) {
+    std::string text;
+    for (int column = 1; column <= kColumns; ++column)
+      text += static_cast<char>(console.CharAt(column, row));
+    rows += text.substr(0, text.find_last_not_of(' ') + 1) + "\n";
+  }
+  return rows;
+}
+
+TEST(RunWorkshopTest, TheNormalScreenKeepsWhatBecameOfTheTemplate) {
+  const struct {
+    std::function<void(ScriptedHost&)> keys;
+    const char* closing;
+  } cases[] = {
+      {[](ScriptedHost& h) { h.Esc(); },
+       "Kulissenbau-Werkstatt beendet.\nTEST.VLX ist unver\x84ndert.\n"},
+      {[](ScriptedHost& h) { h.Scan(Scan::kDown).Type("\x13").Esc(); },
+       "Kulissenbau-Werkstatt beendet.\nTEST.VLX ist gespeichert; die vorige Fassung steht in "
+       "TEST.BAK.\n"},
+      {[](ScriptedHost& h) { h.Scan(Scan::kDown).Esc().Scan(Scan::kRight).Enter(); },
+       "Kulissenbau-Werkstatt beendet.\n\x8enderungen verworfen; TEST.VLX ist wie zuletzt "
+       "gespeichert.\n"},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    WriteRecordFile("TEST.VLX", SoundRecord(3));
+    OpenedTemplate opened;
+    std::string problem;
+    ASSERT_TRUE(OpenTemplate("TEST", opened, problem)) << problem;
+    ScriptedHost host;
+    Console console(host);
+    c.keys(host);
+    EXPECT_EQ(RunWorkshop(console, opened).code, 0) << c.closing;
+    EXPECT_EQ(ClosingRows(console), c.closing);
+    EXPECT_EQ(host.KeysLeft(), 0u);
+  }
+}
+
+TEST(RunWorkshopTest, ASaveThatFailsAtTheEndSaysWhyOnStandardError) {
+  ScratchFolder folder;
+  WriteRecordFile("TEST.VLX", SoundRecord(3));
+  OpenedTemplate opened;
+  std::string problem;
+  ASSERT_TRUE(OpenTemplate("TEST", opened, problem)) << problem;
+  // The template's place is taken by a folder after opening: the writer cannot replace it.
+  std::filesystem::remove("TEST.VLX");
+  std::filesystem::create_directory("TEST.VLX");
+  ScriptedHost host;
+  Console console(host);
+  host.Type("2").Scan(Scan::kDown).Esc().Enter();  // "Speichern" fails,
+  host.Scan(Scan::kRight).Enter();                 // then "Verwerfen"
+  const WorkshopOutcome outcome = RunWorkshop(console, opened);
+  EXPECT_EQ(outcome.code, 1);
+  EXPECT_NE(outcome.report.find("TEST.VLX konnte nicht geschrieben werden"), std::string::npos)
+      << outcome.report;
+  EXPECT_NE(outcome.report.find("ist ein Verzeichnis"), std::string::npos) << outcome.report;
+  EXPECT_TRUE(outcome.report.ends_with("Die Änderungen sind verworfen.")) << outcome.report;
 }
 
 }  // namespace

@@ -477,6 +477,7 @@ bool Workshop::Save() {
   std::string problem;
   if (!save_(document_, problem)) {
     saveFailed_ = true;
+    lastSaveProblem_ = problem;
     Say(Cp437FromUtf8("Speichern fehlgeschlagen: " + problem), MessageKind::kError);
     return false;
   }

@@ -78,6 +78,8 @@ class Workshop {
   void Say(const std::string& utf8, MessageKind kind = MessageKind::kInfo);
 
   const ViewState& State() const { return state_; }
+  // Why the last save that failed failed (UTF-8), for the report after the run.
+  const std::string& LastSaveProblem() const { return lastSaveProblem_; }
 
  private:
   // Acts on one key; false when the workshop ends.
@@ -119,6 +121,7 @@ class Workshop {
   ViewState state_;
   Drag drag_;
   bool saveFailed_ = false;
+  std::string lastSaveProblem_;  // UTF-8: why the last failed save failed
 };
 
 }  // namespace kb
