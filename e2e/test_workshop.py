@@ -113,6 +113,24 @@ class WorkshopTest(unittest.TestCase):
         with open(self.maker.path("TEST.VLX"), "rb") as f:
             self.assertEqual(f.read(), self.record)
 
+    def test_shift_arrows_resize_and_ctrl_c_asks_before_ending(self):
+        t = self.start_workshop("TEST")
+        t.wait_for_text("Situation 1/2 Fenster 1/1 (5,3)-(35,8)", row=25)
+        t.keys("S-Right", "S-Right", "S-Up")
+        t.wait_for_text("(5,3)-(37,7) Name Z10 10-40 Schieben *", row=25)
+        t.wait_settled()
+        t.keys("C-c")
+        t.wait_for_text("[Speichern]  [Verwerfen]  [Zurück]", row=25)
+        t.keys("Right", "Right", "Enter")  # "Zurück": the edit stays
+        t.wait_for_text("(5,3)-(37,7)", row=25)
+        t.keys("C-z", "C-z", "C-z")
+        t.wait_for_text("(5,3)-(35,8) Name Z10 10-40 Schieben F1 Hilfe", row=25)
+        t.wait_settled()
+        t.keys("Escape")  # nothing left to save: ends at once
+        self.assertEqual(t.wait_exit(), 0, t.describe())
+        with open(self.maker.path("TEST.VLX"), "rb") as f:
+            self.assertEqual(f.read(), self.record)
+
     def test_wrong_calls_and_unusable_templates(self):
         import subprocess
         for args, text in ((["a", "b"], "Aufruf: kulissenbau-werkstatt"),
