@@ -256,20 +256,23 @@ int SgrLength(int from, int to, bool trueColour) {
 }
 
 // What one update costs. A cell really changed when its glyph or its attribute differs. The
-// least bytes those cells need are, in reading order: each one's UTF-8 glyph (1-3 bytes), an SGR
+// least bytes those cells need in a given order are: each one's UTF-8 glyph (1-3 bytes), an SGR
 // of only the colour parts that differ from the cell drawn before it, and the cheapest cursor
 // move (from the terminal's repertoire, redrawing unchanged cells included) wherever the next
-// changed cell is not where the cursor stands, plus the move to the final cursor position.
+// changed cell is not where the cursor stands, plus the move to the final cursor position. The
+// output chooses between two orders, reading order and colour by colour; `least` is the fewer.
 struct UpdateCost {
   int cells = 0;
   int written = 0;
-  int least = 0;
+  int least = 0;       // in the cheaper of the two orders
   int glyphBytes = 0;  // the changed cells' glyphs: written and least alike
-  int leastSgr = 0;
+  int leastSgr = 0;    // SGRs and moves of the cheaper order
   int leastMoves = 0;
   int writtenSgr = 0;
   int writtenMoves = 0;  // cursor moves and unchanged cells drawn again
+  int reading = 0;       // the least bytes in reading order
   int byColour = 0;      // the least bytes when the changed cells are drawn colour by colour
+  bool groupedWins = false;
 };
 
 // The bytes of glyphs, SGRs and cheapest cursor moves that draw the given cells in the given
@@ -328,15 +331,22 @@ std::vector<kb::Position> ChangedCellsByColour(const Frame& after,
   return cells;
 }
 
-// Counts the changed cells, the least bytes they need in reading order (as the output draws
-// them) and, for comparison, drawn colour by colour; `attribute` is the terminal's attribute
-// before the update and becomes the one after it.
+// Counts the changed cells and the least bytes they need in reading order and colour by colour;
+// the cheaper (reading order on a tie, as the output chooses) sets the least. `attribute` is the
+// terminal's attribute before the update and becomes the one after it in the cheaper order.
 UpdateCost CountLeast(const Frame& before, const Frame& after, bool trueColour, int& attribute) {
   const std::vector<kb::Position> changed = ChangedCells(before, after);
-  int groupedAttribute = attribute;
   const std::vector<kb::Position> byColour = ChangedCellsByColour(after, changed, attribute);
-  UpdateCost cost = DrawingCost(before, after, changed, trueColour, attribute);
-  cost.byColour = DrawingCost(before, after, byColour, trueColour, groupedAttribute).least;
+  int readingAttribute = attribute;
+  int groupedAttribute = attribute;
+  const UpdateCost reading = DrawingCost(before, after, changed, trueColour, readingAttribute);
+  const UpdateCost grouped = DrawingCost(before, after, byColour, trueColour, groupedAttribute);
+  const bool groupedWins = grouped.least < reading.least;
+  UpdateCost cost = groupedWins ? grouped : reading;
+  attribute = groupedWins ? groupedAttribute : readingAttribute;
+  cost.reading = reading.least;
+  cost.byColour = grouped.least;
+  cost.groupedWins = groupedWins;
   return cost;
 }
 
@@ -397,10 +407,10 @@ double Ratio(int numerator, int denominator) {
 // The sums and the per-move ratios of the arrow moves of one kind (nullptr: every kind).
 struct MoveFigures {
   int moves = 0;
+  int groupedWins = 0;  // updates where colour by colour is the cheaper order
   UpdateCost total;
   std::vector<double> perCell;
   std::vector<double> perLeast;
-  std::vector<double> perByColour;
 };
 
 MoveFigures FiguresOf(const KeySeries& series, const std::vector<UpdateCost>& costs,
@@ -419,20 +429,20 @@ MoveFigures FiguresOf(const KeySeries& series, const std::vector<UpdateCost>& co
     figures.total.leastMoves += cost.leastMoves;
     figures.total.writtenSgr += cost.writtenSgr;
     figures.total.writtenMoves += cost.writtenMoves;
+    figures.total.reading += cost.reading;
     figures.total.byColour += cost.byColour;
+    figures.groupedWins += cost.groupedWins ? 1 : 0;
     figures.perCell.push_back(Ratio(cost.written, cost.cells));
     figures.perLeast.push_back(Ratio(cost.written, cost.least));
-    figures.perByColour.push_back(Ratio(cost.written, cost.byColour));
   }
   return figures;
 }
 
 void PrintFigureRow(const char* name, const MoveFigures& f) {
-  std::printf("  %-8s %5d %6d %7d %7d %6.2f %5.2f %5.2f  %5.3f %5.3f  %7d %5.2f %5.2f\n", name,
-              f.moves, f.total.cells, f.total.written, f.total.least,
-              Ratio(f.total.written, f.total.cells), Median(f.perCell), Worst(f.perCell),
-              Median(f.perLeast), Worst(f.perLeast), f.total.byColour, Median(f.perByColour),
-              Worst(f.perByColour));
+  std::printf("  %-8s %5d %6d %7d %7d %6.2f %5.2f %5.2f  %5.3f %5.3f  %7d %7d %7d\n", name, f.moves,
+              f.total.cells, f.total.written, f.total.least, Ratio(f.total.written, f.total.cells),
+              Median(f.perCell), Worst(f.perCell), Median(f.perLeast), Worst(f.perLeast),
+              f.total.reading, f.total.byColour, f.groupedWins);
 }
 
 // Prints the bytes of the workshop's arrow moves against the goal of 1.3, for both colour modes.
@@ -440,41 +450,44 @@ void PrintFigureRow(const char* name, const MoveFigures& f) {
 // changed cell cannot reach 1.3 by construction, as a box-drawing or block glyph alone takes 3
 // UTF-8 bytes and a change of colour between adjacent cells at least a 5-byte SGR (16 colours);
 // the marking turns over both colours of a cell, so each of its edges costs a full SGR. The
-// colour-by-colour figure shows what another drawing order would save.
+// columns of each order alone show what choosing between them saves.
 void PrintWorkshopFigures() {
   constexpr double kGoal = 1.3;
   std::printf(
       "\nWorkshop arrow moves, 80x25: DEMO.2, situation 2, window 1 of 2 selected (28x7, name\n"
       "field above), moved right x20, down x10, left x10, up x5, then resized (+5/+3/-5/-3).\n"
       "changed cells: glyph or attribute differ. least: their UTF-8 glyphs + SGRs of the changed\n"
-      "colour parts + the cheapest cursor moves, in reading order as the output draws them.\n"
-      "by colour: the same cells drawn colour by colour. Goal %.1f, held as written / least.\n",
+      "colour parts + the cheapest cursor moves, per update in the cheaper of two orders: reading\n"
+      "order, or colour by colour (the present colour first, then as they first appear). The\n"
+      "output builds both and writes the shorter. Goal %.1f, held as written / least.\n",
       kGoal);
   for (const bool trueColour : {false, true}) {
     const KeySeries& series = WorkshopKeys(true);
     const std::vector<UpdateCost> costs = MeasureKeys(series, trueColour);
     std::printf("\n%s:\n", trueColour ? "24-bit colour" : "16 colours");
     std::printf("  %-8s %5s %6s %7s %7s %-18s %-12s %s\n", "", "", "", "", "", "  bytes/cell",
-                "written/least", "  by colour: least, written/it");
-    std::printf("  %-8s %5s %6s %7s %7s %6s %5s %5s  %5s %5s  %7s %5s %5s\n", "kind", "moves",
-                "cells", "written", "least", "all", "med", "worst", "med", "worst", "least", "med",
-                "worst");
+                "written/least", "  least of each order alone");
+    std::printf("  %-8s %5s %6s %7s %7s %6s %5s %5s  %5s %5s  %7s %7s %7s\n", "kind", "moves",
+                "cells", "written", "least", "all", "med", "worst", "med", "worst", "reading",
+                "colour", "colour<");
     for (const char* kind : kMoveKinds) PrintFigureRow(kind, FiguresOf(series, costs, kind));
     const MoveFigures all = FiguresOf(series, costs, nullptr);
     PrintFigureRow("overall", all);
     const UpdateCost& t = all.total;
     std::printf(
+        "  (colour<: the moves where colour by colour is the cheaper order)\n"
         "  where the bytes go: glyphs of changed cells %d (%.0f%%), SGR %d (%.0f%%, least %d), "
         "cursor moves %d (%.0f%%, least %d)\n",
         t.glyphBytes, 100.0 * Ratio(t.glyphBytes, t.written), t.writtenSgr,
         100.0 * Ratio(t.writtenSgr, t.written), t.leastSgr, t.writtenMoves,
         100.0 * Ratio(t.writtenMoves, t.written), t.leastMoves);
     std::printf(
-        "  goal %.1f: written/least worst %.3f (%s); written/by colour worst %.2f (%s); bytes "
-        "per changed cell median %.2f, worst %.2f (%s; glyphs alone %.2f)\n",
-        kGoal, Worst(all.perLeast), Worst(all.perLeast) <= kGoal ? "met" : "missed",
-        Worst(all.perByColour), Worst(all.perByColour) <= kGoal ? "met" : "missed",
-        Median(all.perCell), Worst(all.perCell), Worst(all.perCell) <= kGoal ? "met" : "missed",
+        "  against reading order alone (least %d): %d bytes fewer (%.0f%%)\n"
+        "  goal %.1f: written/least worst %.3f (%s); bytes per changed cell median %.2f, worst "
+        "%.2f (%s; glyphs alone %.2f)\n",
+        t.reading, t.reading - t.written, 100.0 * Ratio(t.reading - t.written, t.reading), kGoal,
+        Worst(all.perLeast), Worst(all.perLeast) <= kGoal ? "met" : "missed", Median(all.perCell),
+        Worst(all.perCell), Worst(all.perCell) <= kGoal ? "met" : "missed",
         Ratio(t.glyphBytes, t.cells));
     const KeySeries& plain = WorkshopKeys(false);
     const MoveFigures unmarked = FiguresOf(plain, MeasureKeys(plain, trueColour), nullptr);

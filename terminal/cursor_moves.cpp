@@ -1,5 +1,6 @@
 #include "terminal/cursor_moves.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "console/cp437.h"
@@ -30,6 +31,29 @@ Piece Repeated(char byte, int count) {
   Piece piece;
   for (int k = 0; k < count; ++k) piece.Add(std::string_view(&byte, 1));
   return piece;
+}
+
+// The decimal digits of a row, a column or a count of them (1-999).
+int Digits(int number) {
+  return number < 10 ? 1 : number < 100 ? 2 : 3;
+}
+
+// The bytes of CSI n and a final byte, the number left out when it is 1.
+int CsiLength(int number) {
+  return 3 + (number == 1 ? 0 : Digits(number));
+}
+
+// The least bytes of n columns forward: CSI n C, or n cells drawn again at a byte each at best.
+int LeastForward(int columns, bool redraws) {
+  if (columns == 0) return 0;
+  return redraws ? std::min(CsiLength(columns), columns) : CsiLength(columns);
+}
+
+// The least bytes of WithinRow's choices.
+int LeastWithinRow(int from, int to, bool redraws) {
+  if (from == to) return 0;
+  const int relative = to > from ? LeastForward(to - from, redraws) : CsiLength(from - to);
+  return std::min({CsiLength(to), relative, 1 + LeastForward(to - 1, redraws)});
 }
 
 }  // namespace
@@ -106,7 +130,7 @@ Piece CursorBack(int columns) {
 // raw mode turns output processing (ONLCR) off and the program never sets newline mode (LNM).
 Piece RowsDown(int rows) {
   if (rows == 0) return {};
-  return Cheaper(Csi(rows, 'B'), Repeated('\n', rows));
+  return rows < CsiLength(rows) ? Repeated('\n', rows) : Csi(rows, 'B');
 }
 
 // CSI n A.
@@ -131,14 +155,18 @@ Piece RedrawCells(const MoveContext& context, int row, int from, int to, int lim
 Piece Forward(const MoveContext& context, int row, int from, int to) {
   if (from == to) return {};
   const Piece relative = CursorForward(to - from);
+  if (context.front == nullptr || context.attribute < 0 || to - from >= relative.Length())
+    return relative;  // nothing to redraw, or too many cells for it to be shorter
   return Cheaper(relative, RedrawCells(context, row, from, to, relative.Length()));
 }
 
 // The cheapest of CSI n G, forward or back, and CR then forward.
 Piece WithinRow(const MoveContext& context, int row, int from, int to) {
   if (from == to) return {};
+  const bool redraws = context.front != nullptr && context.attribute >= 0;
   Piece best = ColumnAbsolute(to);
   best = Cheaper(best, to > from ? Forward(context, row, from, to) : CursorBack(from - to));
+  if (1 + LeastForward(to - 1, redraws) >= best.Length()) return best;  // CR first cannot win
   return Cheaper(best, Joined(Piece("\r"), Forward(context, row, 1, to)));
 }
 
@@ -148,15 +176,37 @@ Piece CheapestMove(const MoveContext& context, Position to) {
   if (context.cursor == to) return {};
   Piece best = AbsoluteMove(to);
   if (!context.cursor) return best;
+  // A choice is built only where its bound is below the best so far: else it cannot be shorter.
+  const bool redraws = context.front != nullptr && context.attribute >= 0;
   const Position from = *context.cursor;
   const Piece vertical =
       to.row >= from.row ? RowsDown(to.row - from.row) : RowsUp(from.row - to.row);
   // In column 81 the cursor waits to wrap, and terminals differ in what a relative move does
   // from there; so from there only moves that set the column (CR first, or absolute) are used.
-  if (from.column <= kColumns)
+  if (from.column <= kColumns &&
+      vertical.Length() + LeastWithinRow(from.column, to.column, redraws) < best.Length())
     best = Cheaper(best, Joined(vertical, WithinRow(context, to.row, from.column, to.column)));
-  return Cheaper(best,
-                 Joined(Joined(Piece("\r"), vertical), WithinRow(context, to.row, 1, to.column)));
+  if (1 + vertical.Length() + LeastWithinRow(1, to.column, redraws) < best.Length())
+    best = Cheaper(best,
+                   Joined(Joined(Piece("\r"), vertical), WithinRow(context, to.row, 1, to.column)));
+  return best;
+}
+
+// CheapestMove's choices, counted; without redraws, or where each redrawn cell takes a byte, this
+// is its length.
+int LeastMoveLength(std::optional<Position> from, Position to, bool redraws) {
+  if (from == to) return 0;
+  const int absolute = 3 + (to.row != 1 || to.column != 1 ? Digits(to.row) : 0) +
+                       (to.column != 1 ? 1 + Digits(to.column) : 0);
+  if (!from) return absolute;
+  const int rows = to.row - from->row;
+  const int vertical = rows == 0  ? 0
+                       : rows > 0 ? std::min(CsiLength(rows), rows)
+                                  : CsiLength(-rows);
+  int least = std::min(absolute, 1 + vertical + LeastWithinRow(1, to.column, redraws));
+  if (from->column <= kColumns)
+    least = std::min(least, vertical + LeastWithinRow(from->column, to.column, redraws));
+  return least;
 }
 
 }  // namespace kb

@@ -65,5 +65,9 @@ Piece Forward(const MoveContext& context, int row, int from, int to);
 Piece WithinRow(const MoveContext& context, int row, int from, int to);
 // The cheapest bytes that bring the terminal's cursor to a cell (columns 1-80).
 Piece CheapestMove(const MoveContext& context, Position to);
+// A bound that CheapestMove's length never falls below, whatever the cells: its choices counted
+// without building them, each redrawn cell as one byte, or none redrawn when `redraws` is false
+// (the front buffer or the attribute not known). Cheap, for ruling out a drawing order.
+int LeastMoveLength(std::optional<Position> from, Position to, bool redraws);
 
 }  // namespace kb

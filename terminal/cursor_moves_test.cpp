@@ -4,6 +4,7 @@
 #include <vterm.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -160,6 +161,51 @@ TEST(CursorMovesTest, RedrawsOnlyCellsThatStayAsTheyAreInThePresentAttribute) {
     EXPECT_EQ(DrawnBytes(move.Bytes()), 0u);
     EXPECT_LE(move.Bytes().size(), 4u);
     ExpectMoveLands(front, {5, 10}, {5, 13}, move.Bytes());
+  }
+}
+
+TEST(CursorMovesTest, LeastMoveLengthBoundsTheCheapestMoveAndMeetsItWhereRedrawsCostAByte) {
+  // Where nothing can be redrawn, or each cell redrawn costs one byte, the bound is the length;
+  // where cells take three bytes (the box row) it may be less, never more.
+  Screen letters = FrontCells();
+  for (Cell& cell : letters.Row(kBoxRow)) cell = Cell('x', kPlain);
+  const Screen boxes = FrontCells();
+  struct Case {
+    const char* what;
+    const Screen* front;
+    bool exact;
+  };
+  const Case cases[] = {
+      {"nothing to redraw", nullptr, true},
+      {"one byte a redrawn cell", &letters, true},
+      {"box glyphs to redraw", &boxes, false},
+  };
+  std::mt19937 random(7);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Screen& screen = c.front != nullptr ? *c.front : letters;
+    for (int k = 0; k < 20000 && !HasFailure(); ++k) {
+      const Position to{1 + static_cast<int>(random() % kRows),
+                        1 + static_cast<int>(random() % kColumns)};
+      std::optional<Position> from;
+      if (random() % 10 != 0)
+        from = Position{1 + static_cast<int>(random() % kRows),
+                        1 + static_cast<int>(random() % (kColumns + 1))};
+      const MoveContext context{.screen = screen,
+                                .front = c.front,
+                                .attribute = c.front != nullptr ? kPlain : -1,
+                                .cursor = from};
+      const int length = CheapestMove(context, to).Length();
+      const int least = LeastMoveLength(from, to, c.front != nullptr);
+      const std::string where =
+          (from ? std::to_string(from->row) + "," + std::to_string(from->column)
+                : std::string("unknown")) +
+          " to " + std::to_string(to.row) + "," + std::to_string(to.column);
+      EXPECT_LE(least, length) << where;
+      if (c.exact) {
+        EXPECT_EQ(least, length) << where;
+      }
+    }
   }
 }
 

@@ -26,19 +26,150 @@ bool TerminalOutput::WantsTrueColour(const char* colorterm) {
 }
 
 std::string_view TerminalOutput::Update(const ScreenView& view) {
-  length_ = 0;
-  AppendChangedCells(view);
-  AppendCursor(view);
-  return {buffer_.data(), length_};
+  return Draw(view, {});
 }
 
 std::string_view TerminalOutput::Repaint(const ScreenView& view) {
-  length_ = 0;
   Forget();
-  Append("\x1b[0m\x1b[2J");
-  AppendChangedCells(view);
-  AppendCursor(view);
-  return {buffer_.data(), length_};
+  return Draw(view, "\x1b[0m\x1b[2J");
+}
+
+// Draws the changed cells and the cursor after the prelude in reading order and, where that may
+// be longer, attribute by attribute into the other buffer; keeps the shorter and the state after
+// it. Both end with the same front buffer and cursor; only the attribute last drawn differs. The
+// second may start from the front buffer as the first leaves it: its moves redraw only cells in
+// the attribute it draws with, and those of them that were to change it has drawn already.
+std::string_view TerminalOutput::Draw(const ScreenView& view, std::string_view prelude) {
+  const int present = attribute_;
+  const std::optional<Position> cursor = cursor_;
+  const auto done = [&] {
+    frontKnown_ = true;
+    return std::string_view(buffers_[target_].data(), length_);
+  };
+  CollectChangedCells(view);
+  target_ = 0;
+  length_ = 0;
+  if (order_ != DrawingOrder::kByColour) {
+    Append(prelude);
+    AppendCells(view, changed_, kCapacity);
+    AppendCursor(view);
+  }
+  if (order_ == DrawingOrder::kReading || (order_ == DrawingOrder::kCheaper && !groupingDiffers_))
+    return done();
+  GroupChangedCells(view, present);
+  const size_t readingLength = length_;
+  const int readingAttribute = attribute_;
+  const std::optional<Position> readingCursor = cursor_;
+  if (order_ == DrawingOrder::kCheaper &&
+      !GroupedMayBeShorter(view, present, cursor, readingLength - prelude.size()))
+    return done();
+  attribute_ = present;
+  cursor_ = cursor;
+  target_ = 1;
+  length_ = 0;
+  Append(prelude);
+  const size_t limit = order_ == DrawingOrder::kCheaper ? readingLength : kCapacity;
+  AppendCells(view, grouped_, limit);
+  if (length_ < limit) AppendCursor(view);
+  // Given up, or done, once as long as reading order: that one is kept.
+  if (order_ == DrawingOrder::kCheaper && length_ >= readingLength) {
+    target_ = 0;
+    length_ = readingLength;
+    attribute_ = readingAttribute;
+    cursor_ = readingCursor;
+  }
+  return done();
+}
+
+// Lists the cells that differ from the front buffer (every cell when it is not known) in reading
+// order, and notes whether drawing them attribute by attribute would change the order: it does
+// not when each attribute forms one run, in the order of first appearance after the present one.
+void TerminalOutput::CollectChangedCells(const ScreenView& view) {
+  std::array<bool, 256> seen{};
+  int distinct = 0;
+  int switches = 0;
+  int previous = attribute_;
+  changedCount_ = 0;
+  const auto cells = view.screen.Cells();
+  const auto shown = front_.Cells();
+  for (int index = 0; index < kScreenCells; ++index) {
+    const Cell cell = cells[static_cast<size_t>(index)];
+    if (frontKnown_ && shown[static_cast<size_t>(index)] == cell) continue;
+    changed_[static_cast<size_t>(changedCount_++)] = static_cast<uint16_t>(index);
+    const int attribute = cell.Attribute();
+    if (attribute != previous) ++switches;
+    previous = attribute;
+    if (!seen[static_cast<size_t>(attribute)]) ++distinct;
+    seen[static_cast<size_t>(attribute)] = true;
+  }
+  const bool presentAmongThem = attribute_ >= 0 && seen[static_cast<size_t>(attribute_)];
+  groupingDiffers_ = switches > distinct - (presentAmongThem ? 1 : 0);
+}
+
+// Sorts the changed cells by attribute, stably: the terminal's present attribute first, then the
+// others in the order they first appear, each group in reading order.
+void TerminalOutput::GroupChangedCells(const ScreenView& view, int present) {
+  std::array<int, 256> group;
+  group.fill(-1);
+  std::array<int, 256> start{};
+  int groups = 0;
+  if (present >= 0) group[static_cast<size_t>(present)] = groups++;
+  const auto cells = view.screen.Cells();
+  for (int k = 0; k < changedCount_; ++k) {
+    const size_t attribute = cells[changed_[static_cast<size_t>(k)]].Attribute();
+    if (group[attribute] < 0) group[attribute] = groups++;
+    ++start[static_cast<size_t>(group[attribute])];
+  }
+  int next = 0;
+  for (int g = 0; g < groups; ++g) {
+    const int count = start[static_cast<size_t>(g)];
+    start[static_cast<size_t>(g)] = next;
+    next += count;
+  }
+  for (int k = 0; k < changedCount_; ++k) {
+    const uint16_t index = changed_[static_cast<size_t>(k)];
+    const size_t g = static_cast<size_t>(group[cells[index].Attribute()]);
+    grouped_[static_cast<size_t>(start[g]++)] = index;
+  }
+}
+
+// Whether the grouped order's bytes after the prelude may stay under the budget, counted at their
+// least: its glyphs and colour changes exactly (the latter built in the spare buffer to count
+// them), its moves by their bound; the count stops once it reaches the budget.
+bool TerminalOutput::GroupedMayBeShorter(const ScreenView& view, int present,
+                                         std::optional<Position> cursor, size_t budget) {
+  const int shownAttribute = attribute_;
+  const int shownTarget = target_;
+  const size_t shownLength = length_;
+  target_ = 1;
+  length_ = 0;
+  attribute_ = present;
+  size_t least = 0;
+  for (int k = 0; k < changedCount_ && least + length_ < budget; ++k) {
+    const int index = grouped_[static_cast<size_t>(k)];
+    const Position at{index / kColumns + 1, index % kColumns + 1};
+    const Cell cell = view.screen.At(at.row, at.column);
+    least += static_cast<size_t>(LeastMoveLength(cursor, at, frontKnown_ && attribute_ >= 0));
+    AppendAttribute(cell.Attribute());
+    least += Cp437Glyph(cell.Glyph()).size();
+    cursor = Position{at.row, at.column + 1};
+  }
+  const Position end = ClampToScreen(view.cursor);
+  least += static_cast<size_t>(LeastMoveLength(cursor, end, frontKnown_ && attribute_ >= 0));
+  least += length_;
+  target_ = shownTarget;
+  length_ = shownLength;
+  attribute_ = shownAttribute;
+  return least < budget;
+}
+
+// Draws the listed changed cells in their order, stopping once the bytes reach the limit.
+void TerminalOutput::AppendCells(const ScreenView& view,
+                                 const std::array<uint16_t, kScreenCells>& cells, size_t limit) {
+  for (int k = 0; k < changedCount_ && length_ < limit; ++k) {
+    const int index = cells[static_cast<size_t>(k)];
+    AppendCell(view, index % kColumns + 1, index / kColumns + 1);
+  }
 }
 
 void TerminalOutput::Forget() {
@@ -51,14 +182,14 @@ std::string_view TerminalOutput::Enter() {
   length_ = 0;
   Forget();
   Append("\x1b[?1049h\x1b[?25h");
-  return {buffer_.data(), length_};
+  return {buffers_[target_].data(), length_};
 }
 
 std::string_view TerminalOutput::Pause() {
   length_ = 0;
   Append("\x1b[0m\x1b[?25h\x1b[?1049l");
   Forget();
-  return {buffer_.data(), length_};
+  return {buffers_[target_].data(), length_};
 }
 
 std::string_view TerminalOutput::Leave(const ScreenView& last) {
@@ -67,7 +198,7 @@ std::string_view TerminalOutput::Leave(const ScreenView& last) {
   attribute_ = -1;
   AppendFinalScreen(last);
   Forget();
-  return {buffer_.data(), length_};
+  return {buffers_[target_].data(), length_};
 }
 
 std::string_view TerminalOutput::SizeNotice(int columns, int rows) {
@@ -82,12 +213,13 @@ std::string_view TerminalOutput::SizeNotice(int columns, int rows) {
   Append("\xc3\x97");
   AppendNumber(rows);
   Append(").");
-  return {buffer_.data(), length_};
+  return {buffers_[target_].data(), length_};
 }
 
 void TerminalOutput::Append(std::string_view bytes) {
   const size_t n = std::min(bytes.size(), kCapacity - length_);
-  std::memcpy(buffer_.data() + length_, bytes.data(), n);
+  if (n == 0) return;  // an empty view may hold no pointer
+  std::memcpy(buffers_[target_].data() + length_, bytes.data(), n);
   length_ += n;
 }
 
@@ -95,17 +227,6 @@ void TerminalOutput::AppendNumber(int number) {
   Piece piece;
   piece.AddNumber(number);
   Append(piece.Bytes());
-}
-
-// Draws every cell that differs from the front buffer, in reading order.
-void TerminalOutput::AppendChangedCells(const ScreenView& view) {
-  for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
-      if (frontKnown_ && front_.At(row, column) == view.screen.At(row, column)) continue;
-      AppendCell(view, column, row);
-    }
-  }
-  frontKnown_ = true;
 }
 
 // Draws one cell: cursor there, its colours, its glyph; the front buffer then holds it.

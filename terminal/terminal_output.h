@@ -10,13 +10,20 @@
 
 namespace kb {
 
+// The order in which an update draws the changed cells: the shorter of the two, reading order,
+// or attribute by attribute (the terminal's present one first, then as they first appear).
+enum class DrawingOrder { kCheaper, kReading, kByColour };
+
 // Builds the bytes that bring a VT terminal from what it shows to the console's screen. It keeps
 // a copy of the cells the terminal shows (the front buffer) and sends only changed cells, colour
-// changes only where the attribute changes and the shortest cursor moves. Every result is a view
-// of one preallocated buffer, valid until the next call; nothing is allocated on the way.
+// changes only where the attribute changes and the shortest cursor moves. An update is built in
+// reading order and, where the changed cells' attributes interleave, also attribute by attribute;
+// the shorter is written. Every result is a view of one of two preallocated buffers, valid until
+// the next call; nothing is allocated on the way.
 class TerminalOutput {
  public:
-  explicit TerminalOutput(bool trueColour) : trueColour_(trueColour) {}
+  explicit TerminalOutput(bool trueColour, DrawingOrder order = DrawingOrder::kCheaper)
+      : trueColour_(trueColour), order_(order) {}
 
   // True when the COLORTERM value asks for 24-bit colour.
   static bool WantsTrueColour(const char* colorterm);
@@ -41,19 +48,34 @@ class TerminalOutput {
  private:
   static constexpr size_t kCapacity = 160 * 1024;
 
+  std::string_view Draw(const ScreenView& view, std::string_view prelude);
+  void CollectChangedCells(const ScreenView& view);
+  void GroupChangedCells(const ScreenView& view, int present);
+  bool GroupedMayBeShorter(const ScreenView& view, int present, std::optional<Position> cursor,
+                           size_t budget);
+  void AppendCells(const ScreenView& view, const std::array<uint16_t, kScreenCells>& cells,
+                   size_t limit);
   void Append(std::string_view bytes);
   void AppendNumber(int number);
   void AppendMove(Position to, const ScreenView& view);
   void AppendAttribute(uint8_t attribute);
   void AppendColour(bool foreground, int colour);
   void AppendCell(const ScreenView& view, int column, int row);
-  void AppendChangedCells(const ScreenView& view);
   void AppendCursor(const ScreenView& view);
   void AppendFinalScreen(const ScreenView& view);
 
   bool trueColour_;
-  std::array<char, kCapacity> buffer_;
+  DrawingOrder order_;
+  std::array<std::array<char, kCapacity>, 2> buffers_;
+  int target_ = 0;  // the buffer the bytes go into
   size_t length_ = 0;
+  // The changed cells of the update (indices into the screen) in reading order, the same cells
+  // grouped by attribute, how many they are, and whether the grouped order differs from reading
+  // order.
+  std::array<uint16_t, kScreenCells> changed_;
+  std::array<uint16_t, kScreenCells> grouped_;
+  int changedCount_ = 0;
+  bool groupingDiffers_ = false;
   Screen front_;
   bool frontKnown_ = false;
   int attribute_ = -1;  // the attribute the terminal draws with, -1 when unknown

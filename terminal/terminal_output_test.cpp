@@ -4,6 +4,7 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <string>
 #include <string_view>
@@ -71,6 +72,231 @@ TEST(TerminalOutputTest, SuccessiveUpdatesShowEveryCellExactly) {
         ExpectCursorAt(terminal, std::min(column, 80), row);
       }
     }
+  }
+}
+
+constexpr DrawingOrder kOrders[] = {DrawingOrder::kCheaper, DrawingOrder::kReading,
+                                    DrawingOrder::kByColour};
+
+const char* NameOf(DrawingOrder order) {
+  switch (order) {
+    case DrawingOrder::kCheaper:
+      return "cheaper";
+    case DrawingOrder::kReading:
+      return "reading order";
+    case DrawingOrder::kByColour:
+      return "by colour";
+  }
+  return "";
+}
+
+// An attribute out of a few, or now and then any, so that colours both repeat and interleave.
+uint8_t RandomAttribute(std::mt19937& random, const std::array<uint8_t, 5>& palette) {
+  return random() % 8 == 0 ? static_cast<uint8_t>(random()) : palette[random() % palette.size()];
+}
+
+// Changes cells as the program's screens do: now and then only a few cells of a row in two
+// attributes, else a window whose border has another attribute than its inside, scattered
+// cells, and a run to the row's end (column 80) or to the last cell.
+void ChangeRandomly(Cells& cells, std::mt19937& random, const std::array<uint8_t, 5>& palette) {
+  if (random() % 3 == 0) {
+    const int row = 1 + random() % 25;
+    const int left = 1 + random() % 75;
+    const uint8_t attributes[2] = {RandomAttribute(random, palette),
+                                   RandomAttribute(random, palette)};
+    for (int column = left; column < left + 5; ++column)
+      if (random() % 4 != 0)
+        Put(cells, column, row, static_cast<uint8_t>('a' + random() % 26),
+            attributes[random() % 2]);
+    return;
+  }
+  const int top = 1 + random() % 20;
+  const int left = 1 + random() % 70;
+  const int bottom = std::min(25, top + 1 + static_cast<int>(random() % 8));
+  const int right = std::min(80, left + 1 + static_cast<int>(random() % 30));
+  const uint8_t border = RandomAttribute(random, palette);
+  const uint8_t inside = RandomAttribute(random, palette);
+  for (int row = top; row <= bottom; ++row)
+    for (int column = left; column <= right; ++column) {
+      const bool edge = row == top || row == bottom || column == left || column == right;
+      Put(cells, column, row, static_cast<uint8_t>(edge ? 0xB1 : 'a' + random() % 26),
+          edge ? border : inside);
+    }
+  const int scattered = random() % 40;
+  for (int k = 0; k < scattered; ++k)
+    Put(cells, 1 + random() % 80, 1 + random() % 25, static_cast<uint8_t>(random()),
+        RandomAttribute(random, palette));
+  const int row = random() % 2 ? 25 : 1 + random() % 25;
+  for (int column = 1 + random() % 80; column <= 80; ++column)
+    Put(cells, column, row, static_cast<uint8_t>(random()), RandomAttribute(random, palette));
+}
+
+std::array<uint8_t, 5> RandomPalette(std::mt19937& random) {
+  std::array<uint8_t, 5> palette;
+  for (uint8_t& attribute : palette) attribute = static_cast<uint8_t>(random());
+  return palette;
+}
+
+TEST(TerminalOutputTest, EveryDrawingOrderShowsTheTargetExactly) {
+  // The same random series of screens through each order: after every update the terminal (80
+  // or 100 columns wide) shows exactly the screen, with the cursor in place, so the state kept
+  // for the next one is right.
+  for (const bool trueColour : {false, true}) {
+    for (const DrawingOrder order : kOrders) {
+      for (int seed = 0; seed < 20 && !HasFailure(); ++seed) {
+        SCOPED_TRACE(std::string(trueColour ? "24-bit" : "16 colours") + ", " + NameOf(order) +
+                     ", seed " + std::to_string(seed));
+        const int width = seed % 2 == 0 ? 80 : 100;
+        std::mt19937 random(static_cast<unsigned>(seed));
+        const std::array<uint8_t, 5> palette = RandomPalette(random);
+        TerminalOutput output(trueColour, order);
+        VtScreen terminal(width, 25);
+        terminal.Write(output.Enter());
+        Cells cells;
+        for (Cell& cell : cells.Cells())
+          cell = Cell(static_cast<uint8_t>(random()), RandomAttribute(random, palette));
+        terminal.Write(output.Repaint(ViewOf(cells, 1 + random() % 81, 1 + random() % 25)));
+        ExpectShows(terminal, cells, trueColour);
+        for (int round = 0; round < 6 && !HasFailure(); ++round) {
+          ChangeRandomly(cells, random, palette);
+          const int column = 1 + random() % 81;
+          const int row = 1 + random() % 25;
+          terminal.Write(output.Update(ViewOf(cells, column, row)));
+          ExpectShows(terminal, cells, trueColour);
+          ExpectCursorAt(terminal, std::min(column, 80), row);
+        }
+      }
+    }
+  }
+}
+
+// The attribute the terminal is left with after drawing the changed cells in reading order
+// (the last one's) or by colour (the one first appearing last, the present one drawn first).
+uint8_t LastAttribute(const Cells& from, const Cells& to, uint8_t present, bool byColour) {
+  uint8_t last = present;
+  std::array<bool, 256> seen{};
+  seen[present] = true;
+  for (int row = 1; row <= kRows; ++row)
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell cell = to.At(row, column);
+      if (cell == from.At(row, column)) continue;
+      if (!byColour || !seen[cell.Attribute()]) last = cell.Attribute();
+      seen[cell.Attribute()] = true;
+    }
+  return last;
+}
+
+// The bytes of one update from `before` to `after` in each order (cheaper, reading, by colour)
+// from the same state: after the repaint a one-cell update (the top left cell becomes an "x",
+// in `after` too) leaves every order with the same attribute. Each order's bytes are replayed:
+// the terminal shows `after` and the cursor stands in place. Then the cell under the cursor is
+// drawn in the attribute the order not written would have left, which the output must not take
+// as set, and from where the output takes the cursor to be.
+std::array<std::string, 3> UpdateInEachOrder(const Cells& before, const Cells& after,
+                                             Position cursor, bool trueColour) {
+  std::array<std::string, 3> bytes;
+  Cells settled = before;
+  Put(settled, 1, 1, 'x', 0x07);
+  Cells target = after;
+  Put(target, 1, 1, 'x', 0x07);
+  for (size_t k = 0; k < bytes.size(); ++k) {
+    TerminalOutput output(trueColour, kOrders[k]);
+    output.Repaint(ViewOf(before, 1, 1));
+    output.Update(ViewOf(settled, 1, 1));
+    bytes[k] = output.Update(ViewOf(target, cursor.column, cursor.row));
+  }
+  const bool groupedWritten = bytes[0] != bytes[1];
+  Cells next = target;
+  const uint8_t other = LastAttribute(settled, target, 0x07, !groupedWritten);
+  const int column = std::min(cursor.column, 80);
+  Put(next, column, cursor.row, next.At(cursor.row, column).Glyph() == '#' ? '@' : '#', other);
+  for (size_t k = 0; k < bytes.size(); ++k) {
+    SCOPED_TRACE(NameOf(kOrders[k]));
+    TerminalOutput output(trueColour, kOrders[k]);
+    VtScreen terminal;
+    terminal.Write(output.Repaint(ViewOf(before, 1, 1)));
+    terminal.Write(output.Update(ViewOf(settled, 1, 1)));
+    terminal.Write(output.Update(ViewOf(target, cursor.column, cursor.row)));
+    ExpectShows(terminal, target, trueColour);
+    ExpectCursorAt(terminal, std::min(cursor.column, 80), cursor.row);
+    terminal.Write(output.Update(ViewOf(next, cursor.column, cursor.row)));
+    ExpectShows(terminal, next, trueColour);
+    ExpectCursorAt(terminal, column, cursor.row);
+  }
+  return bytes;
+}
+
+TEST(TerminalOutputTest, TheCheaperOrderWritesTheShorterOfBoth) {
+  int groupedWins = 0;
+  int readingWins = 0;
+  for (const bool trueColour : {false, true}) {
+    for (int seed = 0; seed < 40; ++seed) {
+      SCOPED_TRACE(std::string(trueColour ? "24-bit" : "16 colours") + ", seed " +
+                   std::to_string(seed));
+      std::mt19937 random(static_cast<unsigned>(1000 + seed));
+      const std::array<uint8_t, 5> palette = RandomPalette(random);
+      Cells before;
+      for (Cell& cell : before.Cells())
+        cell = Cell(static_cast<uint8_t>(random()), RandomAttribute(random, palette));
+      Cells after = before;
+      ChangeRandomly(after, random, palette);
+      const Position cursor{1 + static_cast<int>(random() % 25),
+                            1 + static_cast<int>(random() % 81)};
+      const auto [cheaper, reading, byColour] =
+          UpdateInEachOrder(before, after, cursor, trueColour);
+      EXPECT_EQ(cheaper, byColour.size() < reading.size() ? byColour : reading);
+      (byColour.size() < reading.size() ? groupedWins : readingWins) += 1;
+    }
+  }
+  // The random screens try both.
+  EXPECT_GT(groupedWins, 0);
+  EXPECT_GT(readingWins, 0);
+}
+
+TEST(TerminalOutputTest, GroupingWinsWhereColoursAlternateAlongTheRowsAndLosesOnShortJumps) {
+  // A window (rows 5-11, columns 10-37) with a border in other colours than its inside, or a run
+  // in row 3 from column 10 in two colours that differ only in the foreground (A and B; a cell
+  // marked _ stays).
+  struct Case {
+    const char* what;
+    bool trueColour;
+    const char* run;  // nullptr: the window
+    bool groupingWins;
+    bool tie;  // both orders take as many bytes: reading order is kept
+  };
+  const Case cases[] = {
+      {"a window with an inverted border, 24 bits", true, nullptr, true, false},
+      {"a window with an inverted border, 16 colours", false, nullptr, true, false},
+      {"one cell of another colour between two", false, "ABA", false, false},
+      {"two colours taking turns over four cells", false, "ABAB", false, true},
+      {"two colours taking turns over five cells", false, "ABABA", false, false},
+      {"two colours taking turns around an unchanged cell", false, "A_BA", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Cells before = Blank();
+    Cells after = before;
+    Position cursor{12, 40};
+    if (c.run == nullptr) {
+      for (int row = 5; row <= 11; ++row)
+        for (int column = 10; column <= 37; ++column) {
+          const bool edge = row == 5 || row == 11 || column == 10 || column == 37;
+          Put(after, column, row, edge ? 0xB1 : 'a' + column % 26, edge ? 0x71 : 0x1E);
+        }
+    } else {
+      const std::string_view run(c.run);
+      for (size_t k = 0; k < run.size(); ++k)
+        if (run[k] != '_')
+          Put(after, 10 + static_cast<int>(k), 3, 'a' + k, run[k] == 'A' ? 0x1E : 0x1F);
+      cursor = {3, 10 + static_cast<int>(run.size())};
+    }
+    const auto [cheaper, reading, byColour] =
+        UpdateInEachOrder(before, after, cursor, c.trueColour);
+    const std::string& winner = c.groupingWins ? byColour : reading;
+    const std::string& loser = c.groupingWins ? reading : byColour;
+    EXPECT_EQ(winner.size() == loser.size(), c.tie);
+    EXPECT_LE(winner.size(), loser.size());
+    EXPECT_EQ(cheaper, winner);
   }
 }
 
