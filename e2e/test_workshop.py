@@ -1,12 +1,14 @@
 """End-to-end test of the template workshop: the real dialogue writes a template for two users,
 then kulissenbau-werkstatt opens it, moves and resizes a window with keys and the mouse, saves
 with F2 and ends; the record on disk must hold exactly those changes, the old one NAME.BAK.
+A SIGTERM with unsaved changes keeps them in NAME.SAV, and the next start continues from it.
 
 The workshop is found beside the main program's build tree (workshop/kulissenbau-werkstatt), or
 through the environment variable KB_WORKSHOP."""
 
 import os
 import shlex
+import signal
 import unittest
 
 import harness
@@ -130,6 +132,45 @@ class WorkshopTest(unittest.TestCase):
         self.assertEqual(t.wait_exit(), 0, t.describe())
         with open(self.maker.path("TEST.VLX"), "rb") as f:
             self.assertEqual(f.read(), self.record)
+
+    def test_sigterm_keeps_the_edit_in_name_sav_and_the_next_start_continues_it(self):
+        t = Terminal(cwd=self.maker.dir)
+        self.addCleanup(t.close)
+        t.start("sh -c 'echo $$ > %s; exec \"$0\" \"$@\"' %s test 2> %s" % (
+            shlex.quote(t.path("pid")), shlex.quote(self.workshop), shlex.quote(t.path("err"))))
+        t.wait_for_text("Situation 1/2 Fenster 1/1 (5,3)-(35,8) Name Z10 10-40", row=25)
+        t.keys("Down")
+        t.wait_for_text("(5,4)-(35,9) Name Z11 10-40 Schieben *", row=25)
+        t.wait_settled()
+        t.signal(signal.SIGTERM)
+        self.assertEqual(t.wait_exit(), 128 + signal.SIGTERM, t.describe())
+        self.assertEqual(t.stty_after(), t.stty_before())
+        with open(t.path("err"), encoding="utf-8") as f:
+            self.assertIn("ungespeicherten Änderungen stehen in TEST.SAV", f.read())
+        expected = bytearray(self.record)
+        expected[ENTRY_OFFSET + 1] += 1
+        expected[ENTRY_OFFSET + 3] += 1
+        expected[ENTRY_OFFSET + 8] += 1
+        with open(self.maker.path("TEST.SAV"), "rb") as f:
+            self.assertEqual(f.read(), bytes(expected))
+        with open(self.maker.path("TEST.VLX"), "rb") as f:
+            self.assertEqual(f.read(), self.record)
+
+        again = self.start_workshop()
+        again.wait_for_text("[Fortsetzen]", row=25)
+        again.keys("Enter")
+        again.wait_for_text("(5,4)-(35,9) Name Z11 10-40 Schieben *", row=25)
+        again.wait_settled()
+        again.keys("Escape")
+        again.wait_for_text("[Speichern]  [Verwerfen]  [Zurück]", row=25)
+        again.keys("Enter")
+        self.assertEqual(again.wait_exit(), 0, again.describe())
+        with open(self.maker.path("TEST.VLX"), "rb") as f:
+            self.assertEqual(f.read(), bytes(expected))
+        self.assertFalse(os.path.exists(self.maker.path("TEST.SAV")))
+        # Put the template back for the other tests.
+        with open(self.maker.path("TEST.VLX"), "wb") as f:
+            f.write(self.record)
 
     def test_wrong_calls_and_unusable_templates(self):
         import subprocess

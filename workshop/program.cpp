@@ -117,6 +117,10 @@ WorkshopOutcome RunWorkshop(Console& console, OpenedTemplate& opened) {
   if (outcome.code == kWorkshopSaveFailed)
     outcome.report =
         "Kulissenbau-Werkstatt: " + workshop.LastSaveProblem() + " Die Änderungen sind verworfen.";
+  // Ended by choice: a continued NAME.SAV is saved or discarded now, and must not be offered again.
+  std::string problem;
+  if (opened.keptEdit && !DiscardKeptEdit(opened.name, problem) && outcome.report.empty())
+    outcome.report = "Kulissenbau-Werkstatt: " + problem;
   // The terminal keeps the last screen: one line saying what became of the template.
   console.SetAttribute(0x07);
   console.ClearScreen();

@@ -108,6 +108,27 @@ TEST(RunWorkshopTest, TerminationWithChangesKeepsThemInNameSavAndTheNextStartCon
   EXPECT_FALSE(std::filesystem::exists("TEST.SAV"));
 }
 
+TEST(RunWorkshopTest, AContinuedKeptEditThatIsDiscardedAtTheEndIsNotOfferedAgain) {
+  ScratchFolder folder;
+  const TemplateRecord original = SoundRecord(3);
+  WriteRecordFile("TEST.VLX", original);
+  TemplateRecord kept = original;
+  kept.StatusForeground = 3;
+  WriteRecordFile("TEST.SAV", kept);
+  OpenedTemplate opened;
+  std::string problem;
+  ASSERT_TRUE(OpenTemplate("TEST", opened, problem)) << problem;
+  ScriptedHost keys;
+  Console console(keys);
+  keys.Enter().Esc().Scan(Scan::kRight).Enter();  // "Fortsetzen", then Esc and "Verwerfen"
+  const WorkshopOutcome outcome = RunWorkshop(console, opened);
+  EXPECT_EQ(outcome.code, 0);
+  EXPECT_EQ(outcome.report, "");
+  EXPECT_EQ(ScratchFolder::Read("TEST.VLX"), Bytes(original));
+  EXPECT_FALSE(std::filesystem::exists("TEST.SAV"));
+  EXPECT_FALSE(std::filesystem::exists("TEST.BAK"));
+}
+
 TEST(RunWorkshopTest, TerminationWithoutChangesWritesNothingAndDeclinedKeptEditIsRemoved) {
   ScratchFolder folder;
   const TemplateRecord original = SoundRecord(3);
