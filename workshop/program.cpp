@@ -31,8 +31,9 @@ WorkshopCall ParseWorkshopCall(const std::vector<std::string>& arguments, std::s
 // Asks whether to continue from the edit an interrupted run left in NAME.SAV.
 bool ContinueKeptEdit(Console& console, const std::string& name) {
   MenuState menu;
-  menu.MenuPrompt = Cp437FromUtf8("Vom letzten Lauf sind ungespeicherte Änderungen in ") + name +
-                    Cp437FromUtf8(".SAV. Damit weitermachen?");
+  menu.MenuPrompt =
+      "In " + name +
+      Cp437FromUtf8(".SAV stehen ungespeicherte Änderungen vom letzten Lauf. Fortsetzen?");
   menu.MenuItems[0] = "Fortsetzen";
   menu.MenuItems[1] = "Verwerfen";
   menu.MenuCount = 2;
