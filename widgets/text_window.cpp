@@ -1,6 +1,7 @@
 #include "widgets/text_window.h"
 
 #include <algorithm>
+#include <string>
 
 #include "console/key.h"
 #include "console/snapshot.h"
@@ -12,7 +13,8 @@ constexpr uint8_t kWindowAttribute = 0x70;     // black on grey
 constexpr uint8_t kHighlightAttribute = 0x1F;  // white on blue
 constexpr int kMostShownLines = 21;
 constexpr int kMostTextWidth = kColumns - 4;
-constexpr int kWheelStep = 3;  // lines per wheel notch
+constexpr int kWheelStep = 3;           // lines per wheel notch
+constexpr size_t kMostWrapIndent = 20;  // a longer label is no label: continuation lines go 2 in
 
 // CP437 box characters of the double frame and the scroll marks.
 constexpr uint8_t kTopLeft = 201;
@@ -144,13 +146,44 @@ int FirstShown(int first, int line, int shown) {
   return first;
 }
 
+// Where the continuation lines of a wrapped line begin: under the text after a leading
+// "Kind: " label, otherwise two cells in.
+size_t ContinuationIndent(std::string_view line) {
+  const size_t label = line.find(": ");
+  return label != std::string_view::npos && label + 2 <= kMostWrapIndent ? label + 2 : 2;
+}
+
+// The lines with each one longer than the window's width broken at its last blank that fits
+// (or cut where there is none), the continuation lines indented; nothing is lost.
+std::vector<std::string> WrappedLines(const std::vector<std::string>& lines) {
+  const size_t width = kMostTextWidth;
+  std::vector<std::string> wrapped;
+  for (const std::string& line : lines) {
+    std::string_view rest = line;
+    const std::string indent(ContinuationIndent(line), ' ');
+    std::string_view lead;
+    while (lead.size() + rest.size() > width) {
+      const size_t room = width - lead.size();
+      size_t cut = rest.rfind(' ', room);
+      if (cut == std::string_view::npos || cut == 0) cut = room;
+      wrapped.push_back(std::string(lead) + std::string(rest.substr(0, cut)));
+      rest.remove_prefix(cut);
+      while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+      lead = indent;
+    }
+    wrapped.push_back(std::string(lead) + std::string(rest));
+  }
+  return wrapped;
+}
+
 }  // namespace
 
 // Shows the lines until Esc or Enter, scrolling when they do not fit, and restores the screen.
 void ShowTextWindow(Console& console, std::string_view title,
-                    const std::vector<std::string>& lines) {
+                    const std::vector<std::string>& given) {
   ScreenSnapshot under;
   under.SaveScreen(console);
+  const std::vector<std::string> lines = WrappedLines(given);
   const Frame frame = FrameFor(title, lines);
   const int lastFirst = std::max(static_cast<int>(lines.size()) - frame.shown, 0);
   int first = 0;

@@ -9,8 +9,8 @@
 namespace kb {
 
 // Shows the lines (CP437) in a framed window in the middle of the screen, the title in its top
-// edge; Up Down PgUp PgDn Home End and the mouse wheel scroll when there are more lines than
-// fit. Esc or Enter close it and put the screen under it back (cells, cursor and attribute).
+// edge; a line wider than the screen is wrapped at blanks. Up Down PgUp PgDn Home End and the
+// mouse wheel scroll when there are more lines than fit. Esc or Enter close it and put the screen under it back (cells, cursor and attribute).
 void ShowTextWindow(Console& console, std::string_view title,
                     const std::vector<std::string>& lines);
 

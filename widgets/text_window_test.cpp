@@ -130,9 +130,39 @@ TEST_F(TextWindowTest, TheWheelScrollsThreeLinesANotch) {
   EXPECT_EQ(RowChars(console, 3, 37, 44), "Zeile 7 ");  // held at line 10, then three up
 }
 
-TEST_F(TextWindowTest, LongLinesAreCutAtTheScreenWidth) {
-  ShowUntilWaiting({std::string(100, 'x')});
-  EXPECT_EQ(RowChars(console, 13), "\xBA " + std::string(76, 'x') + " \xBA");
+TEST_F(TextWindowTest, LinesWiderThanTheScreenWrapAndLoseNothing) {
+  struct Case {
+    const char* what;
+    std::string line;
+    std::vector<std::string> rows;  // the text of each shown row, padded to 76
+  };
+  const std::string words =
+      "Hinweis: " + std::string(67, 'a') + " " + std::string(20, 'b') + " " + std::string(50, 'c');
+  const Case cases[] = {
+      {"at the last blank, under the label's text",
+       words,
+       {"Hinweis: " + std::string(67, 'a'), "         " + std::string(20, 'b'),
+        "         " + std::string(50, 'c')}},
+      {"without a blank: cut, two cells in",
+       std::string(100, 'x'),
+       {std::string(76, 'x'), "  " + std::string(24, 'x')}},
+      {"a blank in column 77 still fits the line before it",
+       std::string(76, 'y') + " z",
+       {std::string(76, 'y'), "  z"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedHost keys;
+    Console shown{keys};
+    EXPECT_THROW(ShowTextWindow(shown, "Hilfe", {c.line, "danach"}), std::logic_error);
+    const int top = 13 - static_cast<int>(c.rows.size() + 1) / 2;
+    for (size_t i = 0; i < c.rows.size(); ++i) {
+      std::string row = c.rows[i];
+      row.resize(76, ' ');
+      EXPECT_EQ(RowChars(shown, top + static_cast<int>(i)), "\xBA " + row + " \xBA") << i;
+    }
+    EXPECT_EQ(RowChars(shown, top + static_cast<int>(c.rows.size()), 3, 8), "danach");
+  }
 }
 
 class ChooseFromListTest : public TextWindowTest {

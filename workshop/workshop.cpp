@@ -1,9 +1,11 @@
 #include "workshop/workshop.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "console/cp437.h"
+#include "console/screen.h"
 #include "preview/check.h"
 #include "widgets/menu_bar.h"
 #include "widgets/text_window.h"
@@ -39,13 +41,20 @@ int DigitSituation(Key key) {
 }
 
 // The finding's line for row 25: its kind and text without the situation and window the
-// workshop line names anyway.
+// workshop line names anyway; a text too long for the row ends at a blank with a pointer to P,
+// which lists it whole.
 std::string ShortFindingLine(const Finding& finding) {
   Finding shorter = finding;
   const std::string prefix = "Situation " + std::to_string(finding.situation) + ", Fenster " +
                              std::to_string(finding.window) + ": ";
   if (shorter.text.starts_with(prefix)) shorter.text.erase(0, prefix.size());
-  return Cp437FromUtf8(FindingLine(shorter));
+  std::string line = Cp437FromUtf8(FindingLine(shorter));
+  constexpr size_t kRoom = kColumns - 1;  // the row's message begins in column 2
+  constexpr std::string_view kMore = " ... (P)";
+  if (line.size() <= kRoom) return line;
+  const size_t blank = line.rfind(' ', kRoom - kMore.size());
+  line.erase(blank == std::string::npos ? kRoom - kMore.size() : blank);
+  return line + std::string(kMore);
 }
 
 // Asks a question on the menu bar and returns the choice (1-based).

@@ -238,6 +238,9 @@ TEST_F(WorkshopTest, AChangeCausingAFindingShowsItInRow25) {
   });
   ASSERT_NE(shown, host.rows25.end());
   EXPECT_TRUE(shown->starts_with(" Hinweis: der Beispielname mit Klammern (24 Zeichen)")) << *shown;
+  // Too long for the row: it ends at a blank and points to the list of findings.
+  EXPECT_TRUE(shown->ends_with(" ... (P)")) << *shown;
+  EXPECT_LE(shown->size(), 80u);
   EXPECT_NE((shown - 1)->find("5-15"), std::string::npos) << *(shown - 1);  // the drag's preview
   EXPECT_EQ(host.rows25.front().find("Fehler"), std::string::npos);
 }
