@@ -108,16 +108,22 @@ TEST(RunWorkshopTest, TerminationWithChangesKeepsThemInNameSavAndTheNextStartCon
   EXPECT_FALSE(std::filesystem::exists("TEST.SAV"));
 }
 
-TEST(RunWorkshopTest, AContinuedKeptEditThatIsDiscardedAtTheEndIsNotOfferedAgain) {
-  ScratchFolder folder;
-  const TemplateRecord original = SoundRecord(3);
+// Writes TEST.VLX and a TEST.SAV that differs from it in one value, then opens TEST.
+void OpenWithKeptEdit(const TemplateRecord& original, OpenedTemplate& opened) {
   WriteRecordFile("TEST.VLX", original);
   TemplateRecord kept = original;
   kept.StatusForeground = 3;
   WriteRecordFile("TEST.SAV", kept);
-  OpenedTemplate opened;
   std::string problem;
   ASSERT_TRUE(OpenTemplate("TEST", opened, problem)) << problem;
+  ASSERT_TRUE(opened.keptEdit.has_value());
+}
+
+TEST(RunWorkshopTest, AContinuedKeptEditThatIsDiscardedAtTheEndIsNotOfferedAgain) {
+  ScratchFolder folder;
+  const TemplateRecord original = SoundRecord(3);
+  OpenedTemplate opened;
+  ASSERT_NO_FATAL_FAILURE(OpenWithKeptEdit(original, opened));
   ScriptedHost keys;
   Console console(keys);
   keys.Enter().Esc().Scan(Scan::kRight).Enter();  // "Fortsetzen", then Esc and "Verwerfen"
@@ -132,13 +138,8 @@ TEST(RunWorkshopTest, AContinuedKeptEditThatIsDiscardedAtTheEndIsNotOfferedAgain
 TEST(RunWorkshopTest, TerminationWithoutChangesWritesNothingAndDeclinedKeptEditIsRemoved) {
   ScratchFolder folder;
   const TemplateRecord original = SoundRecord(3);
-  WriteRecordFile("TEST.VLX", original);
-  TemplateRecord kept = original;
-  kept.StatusForeground = 3;
-  WriteRecordFile("TEST.SAV", kept);
   OpenedTemplate opened;
-  std::string problem;
-  ASSERT_TRUE(OpenTemplate("TEST", opened, problem)) << problem;
+  ASSERT_NO_FATAL_FAILURE(OpenWithKeptEdit(original, opened));
   TerminatedHost host;
   Console console(host);
   host.Scan(Scan::kRight).Enter();  // "Verwerfen"
