@@ -27,6 +27,10 @@ FileHandle OpenScreenFile(const std::string& path) {
 
 }  // namespace
 
+ScreenCheck FitOfPlayedScreen(const Console& console) {
+  return console.CursorRow() > kLastLayoutRow + 1 ? ScreenCheck::TooLong : ScreenCheck::Fits;
+}
+
 std::string ScreenFileName(std::string_view name, int k) {
   return std::string(name) + "." + IntToText(k);
 }
@@ -68,9 +72,9 @@ ScreenCheck AnsiPlayer::CheckAnsiScreen(const std::string& path) {
   console_.SetAttribute(0x07);
   console_.ClearScreen();
   PlayFile(std::move(file), path);
-  const int row = console_.CursorRow();
+  const ScreenCheck fit = FitOfPlayedScreen(console_);
   snapshot_.RestoreScreen(console_);
-  return row > kLastLayoutRow + 1 ? ScreenCheck::TooLong : ScreenCheck::Fits;
+  return fit;
 }
 
 }  // namespace kb

@@ -17,6 +17,9 @@ using ReadBuffer = std::array<uint8_t, 32000>;
 
 enum class ScreenCheck { NotFound, TooLong, Fits };
 
+// Whether the screen just played on the console ends in row 24 or above, told by its cursor.
+ScreenCheck FitOfPlayedScreen(const Console& console);
+
 // The file name of screen k of a template as the screens show it: NAME.k, in CP437.
 std::string ScreenFileName(std::string_view name, int k);
 

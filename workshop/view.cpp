@@ -114,16 +114,13 @@ ScreenState WorkshopView::Screen(int s) {
   if (played_[index]) return states_[index];
   // Each screen is played once with a fresh renderer, so that it looks the same whichever
   // situation was shown before it; its cells are kept for every later drawing.
-  AnsiRenderer checkRenderer(console_);
-  AnsiPlayer checker(console_, checkRenderer, snapshot_, *buffer_);
-  const ScreenCheck check = checker.CheckAnsiScreen(ScreenFileName(name_, s));
-  ScreenState state = check == ScreenCheck::Fits      ? ScreenState::kFits
-                      : check == ScreenCheck::TooLong ? ScreenState::kTooTall
-                                                      : ScreenState::kMissing;
   AnsiRenderer renderer(console_);
   AnsiPlayer player(console_, renderer, snapshot_, *buffer_);
-  if (state != ScreenState::kFits || !player.ShowAnsiScreen(name_, s)) {
-    if (state == ScreenState::kFits) state = ScreenState::kMissing;
+  ScreenState state = ScreenState::kMissing;
+  if (player.ShowAnsiScreen(name_, s))
+    state = FitOfPlayedScreen(console_) == ScreenCheck::Fits ? ScreenState::kFits
+                                                             : ScreenState::kTooTall;
+  if (state != ScreenState::kFits) {
     console_.SetAttribute(0x07);
     console_.ClearScreen();
   }

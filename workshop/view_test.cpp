@@ -129,6 +129,14 @@ TEST_F(WorkshopViewTest, MissingOrTooTallScreenIsBlackWithAHintInRow25) {
   EXPECT_EQ(view.Screen(1), ScreenState::kFits);
 }
 
+TEST_F(WorkshopViewTest, AScreenNamedInOtherCaseIsFoundAsTheOtherProgramsFindIt) {
+  std::remove("TEST.2");
+  ScratchFolder::Write("test.2", ScreenFile(5));
+  view.Draw(TwoWindowRecord(), {2, 1, ArrowMode::kMove, false, "", MessageKind::kInfo});
+  EXPECT_EQ(view.Screen(2), ScreenState::kFits);
+  EXPECT_EQ(test::RowChars(console, 1, 1, 7), "Zeile 1");
+}
+
 TEST_F(WorkshopViewTest, WindowStoredTheWrongWayRoundIsShownAsTheRectangleItSpans) {
   TemplateRecord record = TwoWindowRecord();
   WindowEntry(record, 2, 1) = {30, 12, 5, 3, 14, 1, 10, 40, 14, 15, 4, 1};
