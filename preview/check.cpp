@@ -236,4 +236,24 @@ std::string PreviewProblem(const TemplateRecord& record) {
   return "MaxUsers ist " + std::to_string(record.MaxUsers) + ", erlaubt sind 2 bis 10.";
 }
 
+bool ReadShowableTemplate(std::string_view name, const std::string& path, TemplateRecord& record,
+                          std::string& problem) {
+  TemplateFileBytes file;
+  if (!ReadTemplateFile(path, file, problem)) return false;
+  const std::optional<TemplateRecord> read = ReadTemplate(file.bytes);
+  if (!read || file.size != kTemplateFileSize) {
+    problem = path + " ist unbrauchbar: " + std::to_string(file.size) + " statt " +
+              std::to_string(kTemplateFileSize) + " Bytes.";
+    return false;
+  }
+  const std::string unusable = PreviewProblem(*read);
+  if (!unusable.empty()) {
+    problem = path + " ist unbrauchbar: " + unusable +
+              " Einzelheiten zeigt kulissenbau-vorschau --check " + ShownName(name) + ".";
+    return false;
+  }
+  record = *read;
+  return true;
+}
+
 }  // namespace kb

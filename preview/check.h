@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -46,5 +47,10 @@ std::vector<Finding> CheckScreens(Console& console, const std::string& name, int
 
 // Why a record cannot be shown (MaxUsers outside 2-10), or empty when it can.
 std::string PreviewProblem(const TemplateRecord& record);
+
+// Reads template NAME's file at path (on disk) and checks that it can be shown and edited: its
+// size and PreviewProblem. False with a German problem naming the file otherwise.
+bool ReadShowableTemplate(std::string_view name, const std::string& path, TemplateRecord& record,
+                          std::string& problem);
 
 }  // namespace kb

@@ -21,26 +21,11 @@ namespace {
 
 // Loads NAME.VLX for showing; nothing, with a German message on err, when it cannot be used.
 std::optional<TemplateRecord> LoadForPreview(const std::string& name, std::ostream& err) {
-  const std::string fileName = DiskPath(name, ".VLX");
-  TemplateFileBytes file;
+  TemplateRecord record;
   std::string problem;
-  if (!ReadTemplateFile(fileName, file, problem)) {
-    err << problem << "\n";
-    return std::nullopt;
-  }
-  const std::optional<TemplateRecord> record = ReadTemplate(file.bytes);
-  if (!record || file.size != kTemplateFileSize) {
-    err << fileName << " ist unbrauchbar: " << file.size << " statt " << kTemplateFileSize
-        << " Bytes.\n";
-    return std::nullopt;
-  }
-  problem = PreviewProblem(*record);
-  if (!problem.empty()) {
-    err << fileName << " ist unbrauchbar: " << problem
-        << " Einzelheiten zeigt kulissenbau-vorschau --check " << ShownName(name) << ".\n";
-    return std::nullopt;
-  }
-  return record;
+  if (ReadShowableTemplate(name, DiskPath(name, ".VLX"), record, problem)) return record;
+  err << problem << "\n";
+  return std::nullopt;
 }
 
 // The line after the findings when there is no error: all is well, or only hints were found.

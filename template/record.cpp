@@ -57,4 +57,8 @@ std::string BracketedName(const TemplateRecord& record, std::string_view name) {
   return text;
 }
 
+bool SameBytes(const TemplateRecord& a, const TemplateRecord& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 }  // namespace kb

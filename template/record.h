@@ -81,4 +81,7 @@ inline constexpr std::string_view kLongSampleName = "Knut, der Unbesiegbare";
 // The name as the chat shows it: between the template's brackets, each only when it is not 0.
 std::string BracketedName(const TemplateRecord& record, std::string_view name);
 
+// Whether two records hold the same 2389 bytes.
+bool SameBytes(const TemplateRecord& a, const TemplateRecord& b);
+
 }  // namespace kb

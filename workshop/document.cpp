@@ -1,15 +1,6 @@
 #include "workshop/document.h"
 
-#include <cstring>
-
 namespace kb {
-namespace {
-
-bool SameBytes(const TemplateRecord& a, const TemplateRecord& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-}  // namespace
 
 TemplateDocument::TemplateDocument(const TemplateRecord& opened)
     : current_(opened), saved_(opened) {}

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "testing/sample_records.h"
@@ -10,10 +9,6 @@
 
 namespace kb {
 namespace {
-
-bool Same(const TemplateRecord& a, const TemplateRecord& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 // The opened record moved down by one cell per step, each step's record kept.
 std::vector<TemplateRecord> Steps(const TemplateRecord& opened, int count) {
@@ -28,18 +23,18 @@ TEST(TemplateDocumentTest, UndoAndRedoWalkTheChainOfChanges) {
   EXPECT_FALSE(document.CanUndo());
   EXPECT_FALSE(document.Undo());
   for (int i = 1; i <= 3; ++i) EXPECT_TRUE(document.Apply(steps[i]));
-  EXPECT_TRUE(Same(document.Record(), steps[3]));
+  EXPECT_TRUE(SameBytes(document.Record(), steps[3]));
 
   EXPECT_TRUE(document.Undo());
   EXPECT_TRUE(document.Undo());
-  EXPECT_TRUE(Same(document.Record(), steps[1]));
+  EXPECT_TRUE(SameBytes(document.Record(), steps[1]));
   EXPECT_TRUE(document.CanRedo());
   EXPECT_TRUE(document.Redo());
-  EXPECT_TRUE(Same(document.Record(), steps[2]));
+  EXPECT_TRUE(SameBytes(document.Record(), steps[2]));
   EXPECT_TRUE(document.Redo());
-  EXPECT_TRUE(Same(document.Record(), steps[3]));
+  EXPECT_TRUE(SameBytes(document.Record(), steps[3]));
   EXPECT_FALSE(document.Redo());
-  EXPECT_TRUE(Same(document.Record(), steps[3]));
+  EXPECT_TRUE(SameBytes(document.Record(), steps[3]));
 }
 
 TEST(TemplateDocumentTest, ANewChangeForgetsWhatWasUndone) {
@@ -52,9 +47,9 @@ TEST(TemplateDocumentTest, ANewChangeForgetsWhatWasUndone) {
   EXPECT_TRUE(document.Apply(other));
   EXPECT_FALSE(document.CanRedo());
   EXPECT_FALSE(document.Redo());
-  EXPECT_TRUE(Same(document.Record(), other));
+  EXPECT_TRUE(SameBytes(document.Record(), other));
   EXPECT_TRUE(document.Undo());
-  EXPECT_TRUE(Same(document.Record(), steps[1]));
+  EXPECT_TRUE(SameBytes(document.Record(), steps[1]));
 }
 
 TEST(TemplateDocumentTest, AChangeThatChangesNothingIsNoStep) {
@@ -98,14 +93,14 @@ TEST(TemplateDocumentTest, UndoHasNoLimitWithinARun) {
   int undone = 0;
   while (document.Undo()) ++undone;
   EXPECT_EQ(undone, count);
-  EXPECT_TRUE(Same(document.Record(), opened));
+  EXPECT_TRUE(SameBytes(document.Record(), opened));
 }
 
 TEST(TemplateDocumentTest, AContinuedEditStartsModifiedAgainstTheOpenedFile) {
   const TemplateRecord opened = SoundRecord();
   const TemplateRecord continued = MoveWindow(opened, 3, 2, 4, 4);
   TemplateDocument document(opened, continued);
-  EXPECT_TRUE(Same(document.Record(), continued));
+  EXPECT_TRUE(SameBytes(document.Record(), continued));
   EXPECT_TRUE(document.Modified());
   EXPECT_FALSE(document.CanUndo());
   EXPECT_EQ(document.Situations(), 3);

@@ -3,13 +3,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "ansi/file_names.h"
 #include "base/system_error.h"
 #include "preview/check.h"
 #include "template/template_file.h"
-#include "template/template_reader.h"
 
 namespace kb {
 namespace {
@@ -17,38 +15,12 @@ namespace {
 constexpr const char* kTemplateSuffix = ".VLX";
 constexpr const char* kKeptSuffix = ".SAV";
 
-// Reads template NAME's file at path and checks that the workshop can edit it; false with a
-// German problem.
-bool ReadUsableTemplate(std::string_view name, const std::string& path, TemplateRecord& record,
-                        std::string& problem) {
-  TemplateFileBytes file;
-  if (!ReadTemplateFile(path, file, problem)) return false;
-  const std::optional<TemplateRecord> read = ReadTemplate(file.bytes);
-  if (!read || file.size != kTemplateFileSize) {
-    problem = path + " ist unbrauchbar: " + std::to_string(file.size) + " statt " +
-              std::to_string(kTemplateFileSize) + " Bytes.";
-    return false;
-  }
-  const std::string unusable = PreviewProblem(*read);
-  if (!unusable.empty()) {
-    problem = path + " ist unbrauchbar: " + unusable +
-              " Einzelheiten zeigt kulissenbau-vorschau --check " + ShownName(name) + ".";
-    return false;
-  }
-  record = *read;
-  return true;
-}
-
-bool SameBytes(const TemplateRecord& a, const TemplateRecord& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 // The kept edit worth offering: NAME.SAV when it is usable and differs from the opened record.
 std::optional<TemplateRecord> OfferedKeptEdit(std::string_view name, const std::string& path,
                                               const TemplateRecord& opened) {
   TemplateRecord kept;
   std::string ignored;
-  if (!ReadUsableTemplate(name, path, kept, ignored) || SameBytes(kept, opened))
+  if (!ReadShowableTemplate(name, path, kept, ignored) || SameBytes(kept, opened))
     return std::nullopt;
   return kept;
 }
@@ -66,7 +38,7 @@ bool OpenTemplate(std::string_view name, OpenedTemplate& opened, std::string& pr
   result.name = std::string(name);
   result.templatePath = DiskPath(name, kTemplateSuffix);
   result.keptPath = DiskPath(name, kKeptSuffix);
-  if (!ReadUsableTemplate(name, result.templatePath, result.record, problem)) return false;
+  if (!ReadShowableTemplate(name, result.templatePath, result.record, problem)) return false;
   result.keptEdit = OfferedKeptEdit(name, result.keptPath, result.record);
   opened = std::move(result);
   return true;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <stdexcept>
 
@@ -26,11 +25,6 @@ TemplateRecord RecordWithBytesBehindTheTexts() {
   StoreText(record.Description, "Testvorlage");
   StoreText(record.StatusText, " Willkommen im Chat");
   return record;
-}
-
-// Whether two records hold the same 2389 bytes.
-bool SameBytes(const TemplateRecord& a, const TemplateRecord& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 class SettingsFormTest : public ::testing::Test {
