@@ -19,17 +19,11 @@ struct Place {
   int situation = 0;
   int window = 0;
 
-  // Adds a finding about this place; a window's text starts with its situation and window.
   void Add(FindingKind kind, const std::string& text) const {
-    const std::string prefix = window == 0 ? std::string() : WindowPrefix(situation, window);
-    findings.push_back({kind, situation, window, prefix + text});
+    findings.push_back({kind, situation, window, text});
   }
   void Error(const std::string& text) const { Add(FindingKind::kError, text); }
   void Hint(const std::string& text) const { Add(FindingKind::kHint, text); }
-
-  static std::string WindowPrefix(int s, int w) {
-    return "Situation " + std::to_string(s) + ", Fenster " + std::to_string(w) + ": ";
-  }
 };
 
 // One field with its German and its record name and the range it must be in.
@@ -171,8 +165,16 @@ void CheckSituation(std::vector<Finding>& findings, const TemplateRecord& record
 
 }  // namespace
 
-std::string FindingLine(const Finding& finding) {
+std::string FindingLineWithoutPlace(const Finding& finding) {
   return (finding.kind == FindingKind::kError ? "Fehler: " : "Hinweis: ") + finding.text;
+}
+
+std::string FindingLine(const Finding& finding) {
+  if (finding.window == 0) return FindingLineWithoutPlace(finding);
+  Finding placed = finding;
+  placed.text = "Situation " + std::to_string(finding.situation) + ", Fenster " +
+                std::to_string(finding.window) + ": " + finding.text;
+  return FindingLineWithoutPlace(placed);
 }
 
 bool HasError(const std::vector<Finding>& findings) {

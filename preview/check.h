@@ -19,13 +19,16 @@ struct Finding {
   FindingKind kind = FindingKind::kError;
   int situation = 0;
   int window = 0;
-  std::string text;  // German, UTF-8, without the kind
+  std::string text;  // German, UTF-8, without the kind and the place
 
   bool operator==(const Finding&) const = default;
 };
 
-// The line the check prints for a finding: its kind ("Fehler: ", "Hinweis: "), then the text.
+// The line the check prints for a finding: its kind ("Fehler: ", "Hinweis: "), the situation and
+// window it is about (when it is about a window), then the text.
 std::string FindingLine(const Finding& finding);
+// The same line without the situation and window, for a place that names them already.
+std::string FindingLineWithoutPlace(const Finding& finding);
 
 // True when one of the findings is a "Fehler".
 bool HasError(const std::vector<Finding>& findings);

@@ -1,8 +1,10 @@
 #include "workshop/workshop.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "console/cp437.h"
 #include "console/screen.h"
@@ -44,11 +46,7 @@ int DigitSituation(Key key) {
 // workshop line names anyway; a text too long for the row ends at a blank with a pointer to P,
 // which lists it whole.
 std::string ShortFindingLine(const Finding& finding) {
-  Finding shorter = finding;
-  const std::string prefix = "Situation " + std::to_string(finding.situation) + ", Fenster " +
-                             std::to_string(finding.window) + ": ";
-  if (shorter.text.starts_with(prefix)) shorter.text.erase(0, prefix.size());
-  std::string line = Cp437FromUtf8(FindingLine(shorter));
+  std::string line = Cp437FromUtf8(FindingLineWithoutPlace(finding));
   constexpr size_t kRoom = kColumns - 1;  // the row's message begins in column 2
   constexpr std::string_view kMore = " ... (P)";
   if (line.size() <= kRoom) return line;
@@ -70,8 +68,14 @@ int AskMenu(Console& console, const std::string& promptUtf8,
   return menu.MenuSelection;
 }
 
-}  // namespace
+// One command with the keys that give it and what it does, both in German (UTF-8).
+struct CommandEntry {
+  Command command;
+  const char* keys;
+  const char* what;
+};
 
+// Every command in the order the F10 menu lists them.
 const std::vector<CommandEntry>& WorkshopCommands() {
   static const std::vector<CommandEntry> commands = {
       {Command::kNextSituation, "Bild ab", "Nächste Situation"},
@@ -103,6 +107,8 @@ const std::vector<CommandEntry>& WorkshopCommands() {
   return commands;
 }
 
+// The command a key gives with the arrows in the given mode; nothing for other keys (the
+// digits and the mouse are handled apart).
 std::optional<Command> CommandOfKey(Key key, ArrowMode mode) {
   const bool resize = mode == ArrowMode::kResize;
   if (key.IsExtended()) {
@@ -170,8 +176,6 @@ std::optional<Command> CommandOfKey(Key key, ArrowMode mode) {
   }
 }
 
-namespace {
-
 // Two texts in CP437 as two columns: the first padded to the width (counted in screen cells).
 std::string TwoColumns(const std::string& first, size_t width, const std::string& second) {
   std::string text = Cp437FromUtf8(first);
@@ -179,8 +183,7 @@ std::string TwoColumns(const std::string& first, size_t width, const std::string
   return text + Cp437FromUtf8(second);
 }
 
-}  // namespace
-
+// The lines of the F1 help (CP437): every key and the mouse.
 std::vector<std::string> HelpLines() {
   std::vector<std::string> lines;
   for (const CommandEntry& entry : WorkshopCommands())
@@ -198,6 +201,8 @@ std::vector<std::string> HelpLines() {
   lines.push_back(TwoColumns("Esc", 23, "schließt diese Hilfe"));
   return lines;
 }
+
+}  // namespace
 
 Workshop::Workshop(Console& console, TemplateDocument& document, std::string name, SaveCall save)
     : console_(console),

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "console/console.h"
 #include "console/key.h"
@@ -46,23 +44,6 @@ enum class Command {
   kEnd,
 };
 
-// One command with the keys that give it and what it does, both in German (UTF-8).
-struct CommandEntry {
-  Command command;
-  const char* keys;
-  const char* what;
-};
-
-// Every command in the order the F10 menu lists them.
-const std::vector<CommandEntry>& WorkshopCommands();
-
-// The command a key gives with the arrows in the given mode; nothing for other keys (the
-// digits and the mouse are handled apart).
-std::optional<Command> CommandOfKey(Key key, ArrowMode mode);
-
-// The lines of the F1 help (CP437): every key and the mouse.
-std::vector<std::string> HelpLines();
-
 // The template workshop on a console: shows the situations of a document and changes it by key
 // and mouse until the operator ends it.
 class Workshop {
@@ -72,16 +53,14 @@ class Workshop {
   // Runs until the operator ends; 0, or 1 when the last save before the end failed. A
   // ProgramExit of the host (SIGTERM, SIGHUP) goes through to the caller.
   int Run();
-  // Shows the situation and row 25 as the workshop draws them before each key.
-  void Draw();
-  // Puts a German (UTF-8) note into row 25 until the next key.
-  void Say(const std::string& utf8, MessageKind kind = MessageKind::kInfo);
-
-  const ViewState& State() const { return state_; }
   // Why the last save that failed failed (UTF-8), for the report after the run.
   const std::string& LastSaveProblem() const { return lastSaveProblem_; }
 
  private:
+  // Shows the situation and row 25 as the workshop draws them before each key.
+  void Draw();
+  // Puts a note (CP437) into row 25 until the next key.
+  void Say(const std::string& cp437, MessageKind kind = MessageKind::kInfo);
   // Acts on one key; false when the workshop ends.
   bool Dispatch(Key key);
   // Runs one command; false when the workshop ends.
