@@ -111,6 +111,8 @@ Piece AbsoluteMove(Position to) {
   return piece;
 }
 
+namespace {
+
 // CSI n G.
 Piece ColumnAbsolute(int column) {
   return Csi(column, 'G');
@@ -140,7 +142,7 @@ Piece RowsUp(int rows) {
 
 // Draws the cells again, stopping once the piece reaches the limit it has to stay under.
 Piece RedrawCells(const MoveContext& context, int row, int from, int to, int limit) {
-  if (context.front == nullptr || context.attribute < 0) return Piece::TooLong();
+  if (!context.Redraws()) return Piece::TooLong();
   Piece piece;
   for (int column = from; column < to && piece.Length() < limit; ++column) {
     const Cell shown = context.front->At(row, column);
@@ -155,7 +157,7 @@ Piece RedrawCells(const MoveContext& context, int row, int from, int to, int lim
 Piece Forward(const MoveContext& context, int row, int from, int to) {
   if (from == to) return {};
   const Piece relative = CursorForward(to - from);
-  if (context.front == nullptr || context.attribute < 0 || to - from >= relative.Length())
+  if (!context.Redraws() || to - from >= relative.Length())
     return relative;  // nothing to redraw, or too many cells for it to be shorter
   return Cheaper(relative, RedrawCells(context, row, from, to, relative.Length()));
 }
@@ -163,12 +165,14 @@ Piece Forward(const MoveContext& context, int row, int from, int to) {
 // The cheapest of CSI n G, forward or back, and CR then forward.
 Piece WithinRow(const MoveContext& context, int row, int from, int to) {
   if (from == to) return {};
-  const bool redraws = context.front != nullptr && context.attribute >= 0;
+  const bool redraws = context.Redraws();
   Piece best = ColumnAbsolute(to);
   best = Cheaper(best, to > from ? Forward(context, row, from, to) : CursorBack(from - to));
   if (1 + LeastForward(to - 1, redraws) >= best.Length()) return best;  // CR first cannot win
   return Cheaper(best, Joined(Piece("\r"), Forward(context, row, 1, to)));
 }
+
+}  // namespace
 
 // The cheapest of an absolute move, rows up or down then a move within the row, and a carriage
 // return first; ties keep the earlier.
@@ -177,7 +181,7 @@ Piece CheapestMove(const MoveContext& context, Position to) {
   Piece best = AbsoluteMove(to);
   if (!context.cursor) return best;
   // A choice is built only where its bound is below the best so far: else it cannot be shorter.
-  const bool redraws = context.front != nullptr && context.attribute >= 0;
+  const bool redraws = context.Redraws();
   const Position from = *context.cursor;
   const Piece vertical =
       to.row >= from.row ? RowsDown(to.row - from.row) : RowsUp(from.row - to.row);

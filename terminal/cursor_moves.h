@@ -44,25 +44,13 @@ struct MoveContext {
   int attribute = -1;             // the attribute it draws with; -1 when not known
   // The terminal's cursor, column 81 after a cell in column 80; nothing when not known.
   std::optional<Position> cursor;
+
+  // Whether cells may be drawn again to move: the front buffer and the attribute are known.
+  bool Redraws() const { return front != nullptr && attribute >= 0; }
 };
 
 // CSI row;column H, leaving out the parameters that are 1.
 Piece AbsoluteMove(Position to);
-// CSI n G: to a column of the cursor's row.
-Piece ColumnAbsolute(int column);
-// CSI n C and CSI n D: n columns right or left.
-Piece CursorForward(int columns);
-Piece CursorBack(int columns);
-// n rows down (line feeds, or CSI n B where that is shorter) or up (CSI n A).
-Piece RowsDown(int rows);
-Piece RowsUp(int rows);
-// The glyphs of the row's cells from column `from` up to `to` (excluded), drawn again; too long
-// unless each shows in the front buffer as it is to stay, in the terminal's present attribute.
-Piece RedrawCells(const MoveContext& context, int row, int from, int to, int limit);
-// Right within the row: CSI n C, or drawing the cells in between again where that is shorter.
-Piece Forward(const MoveContext& context, int row, int from, int to);
-// Within the row from a column 1-80: CSI n G, forward or back, or CR and forward.
-Piece WithinRow(const MoveContext& context, int row, int from, int to);
 // The cheapest bytes that bring the terminal's cursor to a cell (columns 1-80).
 Piece CheapestMove(const MoveContext& context, Position to);
 // A bound that CheapestMove's length never falls below, whatever the cells: its choices counted

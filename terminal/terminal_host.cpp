@@ -119,10 +119,7 @@ bool TerminalHost::Start() {
     finished_ = true;
     return false;
   }
-  WriteAll(screen_.Enter());
-  WriteAll(MouseOn());
-  CheckWindowSize();
-  Draw(true);
+  TakeScreen();
   return true;
 }
 
@@ -145,6 +142,11 @@ bool TerminalHost::Restore(bool printScreen) {
 // Takes the terminal again after a stop: raw mode, alternate screen, everything drawn anew.
 void TerminalHost::Resume() {
   if (!SetTerminalModes(input_, TCSANOW, RawModes(saved_))) hungUp_ = true;  // cannot go on
+  TakeScreen();
+}
+
+// Switches to the alternate screen (with the mouse where asked) and draws everything there.
+void TerminalHost::TakeScreen() {
   WriteAll(screen_.Enter());
   WriteAll(MouseOn());
   CheckWindowSize();

@@ -59,6 +59,7 @@ class TerminalHost : public Host {
   bool Start();
   bool Restore(bool printScreen);
   void Resume();
+  void TakeScreen();
   void Draw(bool everything);
   void WriteAll(std::string_view bytes);
   void ReadWaitingInput(int timeoutMs);
