@@ -46,14 +46,16 @@ void SyncFolder(const std::string& path) {
 }
 
 // The file a path finally names: its chain of symbolic links followed, a relative link target
-// taken from the link's folder.
-SaveResult ResolveLinks(const std::string& path, std::string& target) {
+// taken from the link's folder; with its status when it exists.
+SaveResult ResolveLinks(const std::string& path, std::string& target, struct stat& status,
+                        bool& exists) {
   target = path;
+  exists = false;
   for (int hops = 0; hops <= kMaxLinks; ++hops) {
-    struct stat status {};
     if (::lstat(target.c_str(), &status) != 0)
       return errno == ENOENT ? SaveResult{} : Failure("Prüfen von " + target, errno);
-    if (!S_ISLNK(status.st_mode)) return {};
+    exists = !S_ISLNK(status.st_mode);
+    if (exists) return {};
     std::vector<char> link(static_cast<size_t>(status.st_size > 0 ? status.st_size : 255) + 1);
     const ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
     if (length < 0) return Failure("Lesen des Verweises " + target, errno);
@@ -64,16 +66,12 @@ SaveResult ResolveLinks(const std::string& path, std::string& target) {
   return Failure("Folgen des Verweises " + path, ELOOP);
 }
 
-// Whether the file at target may be replaced: missing (replacing false), or a file the user may
-// write (its status in old). A directory or a file the user may not write is not replaced.
-SaveResult CheckReplaceable(const std::string& target, struct stat& old, bool& replacing) {
-  replacing = false;
-  if (::stat(target.c_str(), &old) != 0)
-    return errno == ENOENT ? SaveResult{} : Failure("Prüfen von " + target, errno);
+// Whether the existing file at target (its status in old) may be replaced: a directory or a
+// file the user may not write is not.
+SaveResult CheckReplaceable(const std::string& target, const struct stat& old) {
   if (S_ISDIR(old.st_mode)) return Failure("Ersetzen von " + target, EISDIR);
   const FileHandle probe(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!probe.valid()) return Failure("Öffnen von " + target + " zum Schreiben", errno);
-  replacing = true;
   return {};
 }
 
@@ -123,24 +121,30 @@ SaveResult CreateLockedTemporary(const std::string& target, LockedTemporary& tem
   return Failure("Anlegen einer temporären Datei neben " + target, EAGAIN);
 }
 
+// Gives the open file the old file's owner and group as far as allowed, and its permission
+// bits; false (errno set) when the bits could not be set.
+bool TakeOwnerAndMode(int fd, const struct stat& old) {
+  // Another owner or group is only possible for some users; the user's own then stay.
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0 &&
+      ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+  }
+  return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
 // Gives the new file the old file's owner, group and permission bits as far as allowed, or
 // those of an ordinary new file (0666 minus the umask).
 SaveResult GivePermissions(const LockedTemporary& temporary, const std::string& target,
                            const struct stat* old) {
   const int fd = temporary.file.get();
-  mode_t mode = 0;
+  bool given = false;
   if (old) {
-    // Another owner or group is only possible for some users; the user's own then stay.
-    if (::fchown(fd, old->st_uid, old->st_gid) != 0 &&
-        ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
-    }
-    mode = old->st_mode & 07777;
+    given = TakeOwnerAndMode(fd, *old);
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    mode = 0666 & ~mask;
+    given = ::fchmod(fd, 0666 & ~mask) == 0;
   }
-  if (::fchmod(fd, mode) != 0) return Failure("Setzen der Rechte von " + target, errno);
+  if (!given) return Failure("Setzen der Rechte von " + target, errno);
   return {};
 }
 
@@ -161,10 +165,7 @@ SaveResult CopyFile(const std::string& source, const struct stat& old,
     if (!WriteFully(out.get(), block.data(), static_cast<size_t>(got), calls.write))
       return Failure(operation, errno);
   }
-  if (::fchown(out.get(), old.st_uid, old.st_gid) != 0 &&
-      ::fchown(out.get(), static_cast<uid_t>(-1), old.st_gid) != 0) {
-  }
-  if (::fchmod(out.get(), old.st_mode & 07777) != 0 || calls.fsync(out.get()) != 0 || !out.Close())
+  if (!TakeOwnerAndMode(out.get(), old) || calls.fsync(out.get()) != 0 || !out.Close())
     return Failure(operation, errno);
   return {};
 }
@@ -260,10 +261,12 @@ SaveResult WriteFileReplacing(const std::string& path, const void* bytes, size_t
                               const SaveOptions& options) {
   const FileCalls& calls = options.calls;
   std::string target;
-  if (SaveResult resolved = ResolveLinks(path, target); !resolved) return resolved;
   struct stat old {};
   bool replacing = false;
-  if (SaveResult checked = CheckReplaceable(target, old, replacing); !checked) return checked;
+  if (SaveResult resolved = ResolveLinks(path, target, old, replacing); !resolved) return resolved;
+  if (replacing) {
+    if (SaveResult checked = CheckReplaceable(target, old); !checked) return checked;
+  }
 
   LockedTemporary temporary;
   if (SaveResult created = CreateLockedTemporary(target, temporary); !created) return created;
