@@ -10,18 +10,18 @@
 #include "console/text.h"
 
 namespace kb {
+
+size_t LastPartStart(std::string_view name) {
+  const size_t slash = name.rfind('/');
+  return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
 namespace {
 
 // True when something of that name exists (a dangling symbolic link counts).
 bool Exists(const std::string& path) {
   struct stat status {};
   return lstat(path.c_str(), &status) == 0;
-}
-
-// True when path names a folder.
-bool IsFolder(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // The folder part of a CP437 name (up to and with its last '/') as a path on disk: each folder
@@ -43,12 +43,6 @@ std::string FolderOnDisk(std::string_view folder) {
     path += chosen + "/";
   }
   return path;
-}
-
-// Where the last part of a name begins.
-size_t LastPartStart(std::string_view name) {
-  const size_t slash = name.rfind('/');
-  return slash == std::string_view::npos ? 0 : slash + 1;
 }
 
 // The UTF-8 form of the last part of a name, in capitals as it is written on disk.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ std::string DiskPath(std::string_view name, std::string_view suffix);
 // The path on disk of screen NAME.k: the exact name, or, when that is missing, the one file in
 // its folder whose name matches ignoring case; the exact name when none or several match.
 std::string ScreenDiskPath(std::string_view name, int k);
+
+// Where the last part of a name (after its folder part) begins.
+size_t LastPartStart(std::string_view name);
 
 // A name held in CP437 (a file name with its suffix, say), for a message on a UTF-8 stream: as
 // the file is called on disk, the last part in capitals ("GRüN.1" is shown as GRÜN.1).

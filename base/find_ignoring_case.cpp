@@ -20,12 +20,6 @@ char32_t CapitalOf(char32_t cp) {
   return cp;
 }
 
-// True when path names a folder (a symbolic link to one counts).
-bool IsFolder(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 // Closes a directory stream when the lookup ends.
 struct DirCloser {
   DIR* dir;
@@ -62,6 +56,11 @@ std::string FoldCase(std::string_view utf8) {
   }
   folded.append(utf8.substr(start));  // a character cut off at the end
   return folded;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 std::optional<std::string> FindOneIgnoringCase(const std::string& folder, std::string_view name,

@@ -2,11 +2,7 @@
 # Included at the end of the top CMakeLists.txt, when every program's target is known.
 include(GNUInstallDirs)
 
-# The programs that exist in this build; the workshop joins once its target is there.
-set(KB_INSTALLED_PROGRAMS kulissenbau kulissenbau-vorschau)
-if(TARGET kulissenbau-werkstatt)
-  list(APPEND KB_INSTALLED_PROGRAMS kulissenbau-werkstatt)
-endif()
+set(KB_INSTALLED_PROGRAMS kulissenbau kulissenbau-vorschau kulissenbau-werkstatt)
 install(TARGETS ${KB_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Debian ships man pages compressed with gzip -9n (no name, no time stamp, so the bytes are
@@ -46,10 +42,7 @@ set(CPACK_PACKAGE_CONTACT "Kulissenbau <kulissenbau@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Bildschirm-Templates für den Mehrbenutzer-Chat der Mailbox")
 set(CPACK_PACKAGE_DESCRIPTION "kulissenbau baut aus ANSI-Bildschirmen NAME.1 bis NAME.n \
 das Template NAME.VLX für den Chat der Mailbox. kulissenbau-vorschau zeigt und prüft ein \
-Template.")
-if(TARGET kulissenbau-werkstatt)
-  string(APPEND CPACK_PACKAGE_DESCRIPTION " kulissenbau-werkstatt bearbeitet es.")
-endif()
+Template. kulissenbau-werkstatt bearbeitet es.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

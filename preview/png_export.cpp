@@ -4,11 +4,6 @@
 #include <ansilove.h>
 #include <sys/mman.h>
 #endif
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 #include "base/system_error.h"
 #include "template/template_file.h"

@@ -83,12 +83,6 @@ bool PrepareDirectory(const std::string& directory, std::ostream& err) {
   return true;
 }
 
-// The template's name without its folder, which the pictures are named after.
-std::string PictureBaseName(const std::string& name) {
-  const size_t slash = name.rfind('/');
-  return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
 // Writes DIR/NAME-s.png for every situation of the template.
 int RunPng(const TemplateRecord& record, const PreviewArguments& arguments, std::ostream& out,
            std::ostream& err) {
@@ -100,9 +94,9 @@ int RunPng(const TemplateRecord& record, const PreviewArguments& arguments, std:
     if (!composer.Compose(s))
       err << "Ansi-Datei " << ShownName(ScreenFileName(arguments.name, s))
           << " fehlt; das Bild zeigt nur die Fenster.\n";
-    const std::string path =
-        arguments.pngDirectory + "/" +
-        DiskPath(PictureBaseName(arguments.name), "-" + std::to_string(s) + ".png");
+    const std::string path = arguments.pngDirectory + "/" +
+                             DiskPath(arguments.name.substr(LastPartStart(arguments.name)),
+                                      "-" + std::to_string(s) + ".png");
     std::string problem;
     if (!WriteScreenPng(console, path, problem)) {
       err << problem << "\n";

@@ -72,9 +72,8 @@ bool EndOf(Key key, LineEnd& end) {
 
 }  // namespace
 
-// Draws the text scrolled so that the cursor place shows.
-void DrawLine(Console& console, const LineField& field, std::string_view text, size_t cursor) {
-  DrawFrom(console, field, text, FollowCursor(field, 0, cursor), cursor);
+void DrawLine(Console& console, const LineField& field, std::string_view text) {
+  DrawFrom(console, field, text, 0, 0);
 }
 
 // Runs the edit until a key ends it; Esc puts the starting text back.

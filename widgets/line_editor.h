@@ -20,9 +20,9 @@ struct LineField {
 // The key that ended an edit.
 enum class LineEnd : uint8_t { kEnter, kEscape, kTab, kShiftTab, kUp, kDown };
 
-// Draws the text in the field, scrolled so that place `cursor` (0 = before the first byte) is
-// visible, free places shaded; leaves the console cursor on that place.
-void DrawLine(Console& console, const LineField& field, std::string_view text, size_t cursor);
+// Draws the text in the field from its start, free places shaded; leaves the console cursor on
+// the field's first place.
+void DrawLine(Console& console, const LineField& field, std::string_view text);
 
 // Lets the operator edit the text in the field, cursor at its end: Left Right Home End Del
 // Backspace, typing inserts bytes 32-255 while there is room. Enter, Tab, Shift-Tab, Up and Down

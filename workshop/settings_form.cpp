@@ -185,7 +185,7 @@ void DrawForm(Console& console, FormValues& values, int selected) {
     PutCells(console, kLabelColumn, row, LabelOf(field), 16,
              field == selected ? kSelectedLabel : kWindowAttribute);
     if (field != kStatusColours)
-      DrawLine(console, LineFieldOf(values, field), TextOf(values, field), 0);
+      DrawLine(console, LineFieldOf(values, field), TextOf(values, field));
   }
   const int colourRow = kFirstFieldRow + kStatusColours;
   const std::string sample = std::string(1, ' ') + values.statusText;
