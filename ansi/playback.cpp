@@ -50,19 +50,22 @@ void AnsiPlayer::PlayFile(FileHandle file, const std::string& path) {
   }
 }
 
-bool AnsiPlayer::ShowAnsiScreen(std::string_view name, int k) {
+bool AnsiPlayer::PlayScreen(std::string_view name, int k) {
   console_.SetAttribute(0x07);
   console_.ClearScreen();
   const std::string path = ScreenDiskPath(name, k);
   FileHandle file = OpenScreenFile(path);
-  if (!file.valid()) {
-    console_.PutLine(Cp437FromUtf8("■ Konnte Ansi-Datei ") + ScreenFileName(name, k) +
-                     Cp437FromUtf8(" nicht finden!"));
-    console_.PutLine(Cp437FromUtf8("■ Programm abgebrochen."));
-    return false;
-  }
+  if (!file.valid()) return false;
   PlayFile(std::move(file), path);
   return true;
+}
+
+bool AnsiPlayer::ShowAnsiScreen(std::string_view name, int k) {
+  if (PlayScreen(name, k)) return true;
+  console_.PutLine(Cp437FromUtf8("■ Konnte Ansi-Datei ") + ScreenFileName(name, k) +
+                   Cp437FromUtf8(" nicht finden!"));
+  console_.PutLine(Cp437FromUtf8("■ Programm abgebrochen."));
+  return false;
 }
 
 ScreenCheck AnsiPlayer::CheckAnsiScreen(const std::string& path) {

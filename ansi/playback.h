@@ -33,9 +33,12 @@ class AnsiPlayer {
   // SystemError naming path (UTF-8).
   void PlayFile(FileHandle file, const std::string& path);
 
-  // Clears the screen and draws NAME.k (found on disk as ScreenDiskPath finds it). When the file
-  // cannot be opened it shows why and returns false; the caller then ends the program with exit
-  // code 1.
+  // Clears the screen (grey on black) and draws NAME.k (found on disk as ScreenDiskPath finds
+  // it); false, the screen left clear, when the file cannot be opened.
+  bool PlayScreen(std::string_view name, int k);
+
+  // PlayScreen; when the file cannot be opened it also says so on the screen, and the caller
+  // then ends the program with exit code 1.
   bool ShowAnsiScreen(std::string_view name, int k);
 
   // Plays the file at path (on disk, UTF-8) behind a saved screen and says whether it ends in

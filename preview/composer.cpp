@@ -129,9 +129,7 @@ bool SituationComposer::DrawScreen(int s) {
   // situation was looked at before it.
   AnsiRenderer renderer(console_);
   AnsiPlayer player(console_, renderer, snapshot_, *buffer_);
-  if (player.ShowAnsiScreen(name_, s)) return true;
-  console_.SetAttribute(0x07);
-  console_.ClearScreen();
+  if (player.PlayScreen(name_, s)) return true;
   console_.PutText(Cp437FromUtf8("■ Ansi-Datei ") + ScreenFileName(name_, s) +
                    Cp437FromUtf8(" fehlt."));
   return false;

@@ -117,10 +117,10 @@ ScreenState WorkshopView::Screen(int s) {
   AnsiRenderer renderer(console_);
   AnsiPlayer player(console_, renderer, snapshot_, *buffer_);
   ScreenState state = ScreenState::kMissing;
-  if (player.ShowAnsiScreen(name_, s))
+  if (player.PlayScreen(name_, s))
     state = FitOfPlayedScreen(console_) == ScreenCheck::Fits ? ScreenState::kFits
                                                              : ScreenState::kTooTall;
-  if (state != ScreenState::kFits) {
+  if (state == ScreenState::kTooTall) {
     console_.SetAttribute(0x07);
     console_.ClearScreen();
   }
