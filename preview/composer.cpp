@@ -47,18 +47,12 @@ class CellPainter {
   Console& console_;
 };
 
-// A row or column value of the record held inside the screen range from 1 to last.
-int Clamp(int value, int last) {
-  return std::clamp(value, 1, last);
-}
-
 // Fills the window area with its background and its first lines of sample text.
 void DrawWindow(CellPainter& painter, const WindowLayout& entry, int w) {
   // As in the layout editor's preview, a window with corners the wrong way round shows nothing.
   if (entry.Right < entry.Left || entry.Bottom < entry.Top) return;
   const uint8_t attribute = ColourAttribute(entry.TextForeground, entry.TextBackground);
-  const Rect area{Clamp(entry.Top, kLastLayoutRow), Clamp(entry.Left, kColumns),
-                  Clamp(entry.Bottom, kLastLayoutRow), Clamp(entry.Right, kColumns)};
+  const Rect area = OnLayoutArea({entry.Top, entry.Left, entry.Bottom, entry.Right});
   for (int row = area.top; row <= area.bottom; ++row)
     for (int column = area.left; column <= area.right; ++column)
       painter.Put(column, row, ' ', attribute);
@@ -70,11 +64,9 @@ void DrawWindow(CellPainter& painter, const WindowLayout& entry, int w) {
 void DrawName(CellPainter& painter, const TemplateRecord& record, const WindowLayout& entry,
               int w) {
   const std::string name = BracketedName(record, SampleUserName(w));
-  const int length = static_cast<int>(name.size());
-  const int column = ClampedNameColumn(entry, length);
-  const int row = Clamp(entry.NameRow, kLastLayoutRow);
-  painter.PutText(column, row, name, ColourAttribute(entry.NameForeground, entry.NameBackground),
-                  kColumns);
+  const Rect place = DrawnNameRect(entry, static_cast<int>(name.size()));
+  painter.PutText(place.left, place.top, name,
+                  ColourAttribute(entry.NameForeground, entry.NameBackground), kColumns);
 }
 
 // Fills row 24 with the status colours and the status text from column 1.
@@ -86,6 +78,18 @@ void DrawStatusLine(CellPainter& painter, const TemplateRecord& record) {
 }
 
 }  // namespace
+
+Rect OnLayoutArea(Rect rect) {
+  auto row = [](int value) { return std::clamp(value, 1, kLastLayoutRow); };
+  auto column = [](int value) { return std::clamp(value, 1, kColumns); };
+  return {row(rect.top), column(rect.left), row(rect.bottom), column(rect.right)};
+}
+
+Rect DrawnNameRect(const WindowLayout& entry, int length) {
+  const int column = ClampedNameColumn(entry, length);
+  const int row = std::clamp(static_cast<int>(entry.NameRow), 1, kLastLayoutRow);
+  return {row, column, row, std::min(kColumns, column + std::max(length, 1) - 1)};
+}
 
 std::string SampleUserName(int w) {
   return Cp437FromUtf8(kSampleNames[static_cast<size_t>(w - 1) % kSampleNames.size()]);

@@ -25,6 +25,13 @@ std::string SampleChatLine(int w, int line);
 // The column where a bracketed name of the given length starts, kept inside columns 1-80.
 int ClampedNameColumn(const WindowLayout& entry, int length);
 
+// A rectangle of the record held inside rows 1-23 and columns 1-80, as the situation is drawn.
+Rect OnLayoutArea(Rect rect);
+
+// The cells a bracketed name of the given length takes in the window's name row, as the situation
+// shows it (one cell at least).
+Rect DrawnNameRect(const WindowLayout& entry, int length);
+
 // Draws the windows, name fields and status line of situation s over the screen's cells.
 void DrawSituationLayout(Console& console, const TemplateRecord& record, int s);
 

@@ -14,30 +14,20 @@ namespace {
 
 constexpr int kWorkshopRow = kRows;
 
-// A rectangle of the record held inside rows 1-23 and columns 1-80, as the composer draws it.
-Rect OnLayoutArea(Rect rect) {
-  auto row = [](int value) { return std::clamp(value, 1, kLastLayoutRow); };
-  auto column = [](int value) { return std::clamp(value, 1, kColumns); };
-  return {row(rect.top), column(rect.left), row(rect.bottom), column(rect.right)};
-}
-
 bool Contains(const Rect& rect, Position at) {
   return at.row >= rect.top && at.row <= rect.bottom && at.column >= rect.left &&
          at.column <= rect.right;
 }
 
 // The cells the sample name of window w takes in its row, as the composer puts it there.
-Rect DrawnNameRect(const TemplateRecord& record, const WindowLayout& entry, int w) {
-  const int length = static_cast<int>(BracketedName(record, SampleUserName(w)).size());
-  const int column = ClampedNameColumn(entry, length);
-  const int row = std::clamp(static_cast<int>(entry.NameRow), 1, kLastLayoutRow);
-  return {row, column, row, std::min(kColumns, column + std::max(length, 1) - 1)};
+Rect SampleNameRect(const TemplateRecord& record, const WindowLayout& entry, int w) {
+  return DrawnNameRect(entry, static_cast<int>(BracketedName(record, SampleUserName(w)).size()));
 }
 
 // True for a cell of the window's name field or of the sample name drawn for it.
 bool OnNameField(const TemplateRecord& record, int w, const WindowLayout& entry, Position at) {
   return Contains(OnLayoutArea(NameFieldRect(entry)), at) ||
-         Contains(DrawnNameRect(record, entry, w), at);
+         Contains(SampleNameRect(record, entry, w), at);
 }
 
 // The record with situation s's windows' corners put in order, so that a window stored the
@@ -170,7 +160,7 @@ void WorkshopView::Mark(const TemplateRecord& record, int s, int w) {
       if (row == window.top || row == window.bottom || column == window.left ||
           column == window.right)
         mark(row, column);
-  for (const Rect& field : {OnLayoutArea(NameFieldRect(e)), DrawnNameRect(record, e, w)})
+  for (const Rect& field : {OnLayoutArea(NameFieldRect(e)), SampleNameRect(record, e, w)})
     for (int column = field.left; column <= field.right; ++column) mark(field.top, column);
   for (int row = 1; row <= kLastLayoutRow; ++row)
     for (int column = 1; column <= kColumns; ++column) {
