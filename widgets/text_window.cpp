@@ -60,24 +60,7 @@ void Put(Console& console, int column, int row, uint8_t glyph, uint8_t attribute
 // Draws the frame with the title in its top edge and marks where more lines lie above or below.
 void DrawFrame(Console& console, const Frame& frame, std::string_view title, bool moreAbove,
                bool moreBelow) {
-  for (int column = frame.left + 1; column < frame.right; ++column) {
-    Put(console, column, frame.top, kHorizontal, kWindowAttribute);
-    Put(console, column, frame.bottom, kHorizontal, kWindowAttribute);
-  }
-  for (int row = frame.top + 1; row < frame.bottom; ++row) {
-    Put(console, frame.left, row, kVertical, kWindowAttribute);
-    Put(console, frame.right, row, kVertical, kWindowAttribute);
-  }
-  Put(console, frame.left, frame.top, kTopLeft, kWindowAttribute);
-  Put(console, frame.right, frame.top, kTopRight, kWindowAttribute);
-  Put(console, frame.left, frame.bottom, kBottomLeft, kWindowAttribute);
-  Put(console, frame.right, frame.bottom, kBottomRight, kWindowAttribute);
-  if (!title.empty()) {
-    const std::string shown = " " + std::string(title.substr(0, frame.textWidth - 2)) + " ";
-    for (size_t i = 0; i < shown.size(); ++i)
-      Put(console, frame.left + 2 + static_cast<int>(i), frame.top, static_cast<uint8_t>(shown[i]),
-          kWindowAttribute);
-  }
+  DrawWindowFrame(console, {frame.top, frame.left, frame.bottom, frame.right}, title);
   if (moreAbove) Put(console, frame.right, frame.top + 1, kMoreAbove, kWindowAttribute);
   if (moreBelow) Put(console, frame.right, frame.bottom - 1, kMoreBelow, kWindowAttribute);
 }
@@ -177,6 +160,27 @@ std::vector<std::string> WrappedLines(const std::vector<std::string>& lines) {
 }
 
 }  // namespace
+
+void DrawWindowFrame(Console& console, const Rect& edge, std::string_view title) {
+  for (int column = edge.left + 1; column < edge.right; ++column) {
+    Put(console, column, edge.top, kHorizontal, kWindowAttribute);
+    Put(console, column, edge.bottom, kHorizontal, kWindowAttribute);
+  }
+  for (int row = edge.top + 1; row < edge.bottom; ++row) {
+    Put(console, edge.left, row, kVertical, kWindowAttribute);
+    Put(console, edge.right, row, kVertical, kWindowAttribute);
+  }
+  Put(console, edge.left, edge.top, kTopLeft, kWindowAttribute);
+  Put(console, edge.right, edge.top, kTopRight, kWindowAttribute);
+  Put(console, edge.left, edge.bottom, kBottomLeft, kWindowAttribute);
+  Put(console, edge.right, edge.bottom, kBottomRight, kWindowAttribute);
+  if (title.empty()) return;
+  const size_t room = static_cast<size_t>(std::max(edge.right - edge.left - 5, 0));
+  const std::string shown = " " + std::string(title.substr(0, room)) + " ";
+  for (size_t i = 0; i < shown.size(); ++i)
+    Put(console, edge.left + 2 + static_cast<int>(i), edge.top, static_cast<uint8_t>(shown[i]),
+        kWindowAttribute);
+}
 
 // Shows the lines until Esc or Enter, scrolling when they do not fit, and restores the screen.
 void ShowTextWindow(Console& console, std::string_view title,

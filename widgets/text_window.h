@@ -8,9 +8,14 @@
 
 namespace kb {
 
+// Draws a double frame in black on grey along the rectangle's edge, the title (CP437) in its top
+// edge two cells in; the inside is left as it is.
+void DrawWindowFrame(Console& console, const Rect& edge, std::string_view title);
+
 // Shows the lines (CP437) in a framed window in the middle of the screen, the title in its top
 // edge; a line wider than the screen is wrapped at blanks. Up Down PgUp PgDn Home End and the
-// mouse wheel scroll when there are more lines than fit. Esc or Enter close it and put the screen under it back (cells, cursor and attribute).
+// mouse wheel scroll when there are more lines than fit. Esc or Enter close it and put the screen
+// under it back (cells, cursor and attribute).
 void ShowTextWindow(Console& console, std::string_view title,
                     const std::vector<std::string>& lines);
 

@@ -11,6 +11,7 @@
 #include "console/text.h"
 #include "widgets/colour_step.h"
 #include "widgets/line_editor.h"
+#include "widgets/text_window.h"
 
 namespace kb {
 namespace {
@@ -109,23 +110,9 @@ void PutCells(Console& console, int column, int row, std::string_view text, int 
 
 // Draws the frame, its title and the blank inside.
 void DrawFrame(Console& console) {
-  const uint8_t a = kWindowAttribute;
   for (int row = kTop; row <= kBottom; ++row)
-    PutCells(console, kLeft, row, "", kRight - kLeft + 1, a);
-  for (int column = kLeft + 1; column < kRight; ++column) {
-    console.SetCell({kTop, column}, Cell(205, a));
-    console.SetCell({kBottom, column}, Cell(205, a));
-  }
-  for (int row = kTop + 1; row < kBottom; ++row) {
-    console.SetCell({row, kLeft}, Cell(186, a));
-    console.SetCell({row, kRight}, Cell(186, a));
-  }
-  console.SetCell({kTop, kLeft}, Cell(201, a));
-  console.SetCell({kTop, kRight}, Cell(187, a));
-  console.SetCell({kBottom, kLeft}, Cell(200, a));
-  console.SetCell({kBottom, kRight}, Cell(188, a));
-  const std::string title = " Allgemeine Einstellungen ";
-  PutCells(console, kLeft + 2, kTop, title, static_cast<int>(title.size()), a);
+    PutCells(console, kLeft, row, "", kRight - kLeft + 1, kWindowAttribute);
+  DrawWindowFrame(console, {kTop, kLeft, kBottom, kRight}, "Allgemeine Einstellungen");
 }
 
 // The label of each field.
