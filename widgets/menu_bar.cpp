@@ -1,5 +1,7 @@
 #include "widgets/menu_bar.h"
 
+#include <algorithm>
+
 namespace kb {
 namespace {
 
@@ -67,6 +69,18 @@ void RunMenuBar(Console& console, MenuState& menu) {
   } while (!key.EndsLikeEnter());
   console.MoveCursor(static_cast<uint8_t>(savedColumn), static_cast<uint8_t>(savedRow));
   console.SetAttribute(savedAttribute);
+}
+
+int ChooseOnMenuBar(Console& console, const std::string& prompt,
+                    const std::vector<std::string>& items, int selection) {
+  MenuState menu;
+  menu.MenuPrompt = prompt;
+  const size_t count = std::min(items.size(), menu.MenuItems.size());
+  std::copy_n(items.begin(), count, menu.MenuItems.begin());
+  menu.MenuCount = static_cast<uint8_t>(count);
+  menu.MenuSelection = static_cast<uint8_t>(selection);
+  RunMenuBar(console, menu);
+  return menu.MenuSelection;
 }
 
 }  // namespace kb

@@ -30,16 +30,10 @@ WorkshopCall ParseWorkshopCall(const std::vector<std::string>& arguments, std::s
 
 // Asks whether to continue from the edit an interrupted run left in NAME.SAV.
 bool ContinueKeptEdit(Console& console, const std::string& name) {
-  MenuState menu;
-  menu.MenuPrompt =
+  const std::string prompt =
       "In " + name +
       Cp437FromUtf8(".SAV stehen ungespeicherte Änderungen vom letzten Lauf. Fortsetzen?");
-  menu.MenuItems[0] = "Fortsetzen";
-  menu.MenuItems[1] = "Verwerfen";
-  menu.MenuCount = 2;
-  menu.MenuSelection = 1;
-  RunMenuBar(console, menu);
-  return menu.MenuSelection == 1;
+  return ChooseOnMenuBar(console, prompt, {"Fortsetzen", "Verwerfen"}, 1) == 1;
 }
 
 // Saves the document as NAME.VLX through the template writer, counting the saves that worked.

@@ -58,14 +58,9 @@ std::string ShortFindingLine(const Finding& finding) {
 // Asks a question on the menu bar and returns the choice (1-based).
 int AskMenu(Console& console, const std::string& promptUtf8,
             const std::vector<std::string>& itemsUtf8, int selection) {
-  MenuState menu;
-  menu.MenuPrompt = Cp437FromUtf8(promptUtf8);
-  for (size_t i = 0; i < itemsUtf8.size() && i < menu.MenuItems.size(); ++i)
-    menu.MenuItems[i] = Cp437FromUtf8(itemsUtf8[i]);
-  menu.MenuCount = static_cast<uint8_t>(itemsUtf8.size());
-  menu.MenuSelection = static_cast<uint8_t>(selection);
-  RunMenuBar(console, menu);
-  return menu.MenuSelection;
+  std::vector<std::string> items;
+  for (const std::string& item : itemsUtf8) items.push_back(Cp437FromUtf8(item));
+  return ChooseOnMenuBar(console, Cp437FromUtf8(promptUtf8), items, selection);
 }
 
 // One command with the keys that give it and what it does, both in German (UTF-8).
