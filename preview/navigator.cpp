@@ -21,13 +21,6 @@ void DrawNavigationLine(Console& console, int s, int maxUsers) {
   console.MoveCursor(static_cast<uint8_t>(end > kColumns ? kColumns : end), kRows);
 }
 
-// The situation a digit key selects (1-9, 0 for 10), or 0 for any other key.
-int DigitSituation(uint8_t key) {
-  if (key == '0') return 10;
-  if (key >= '1' && key <= '9') return key - '0';
-  return 0;
-}
-
 // Leaves nothing behind: the terminal keeps the last screen, and a chat picture there is noise.
 void ClearForTheEnd(Console& console) {
   console.SetAttribute(0x07);
@@ -42,6 +35,14 @@ std::string NavigationText(int s, int maxUsers) {
          Cp437FromUtf8(" blättern, 1-9/0 wählen, Esc/q beenden");
 }
 
+int DigitSituation(Key key) {
+  if (key.IsExtended()) return 0;
+  const uint8_t byte = key.Character();
+  if (byte == '0') return 10;
+  if (byte >= '1' && byte <= '9') return byte - '0';
+  return 0;
+}
+
 int NextSituation(int s, int maxUsers, Key key) {
   if (key.IsCharacter(kEscByte) || key.IsCharacter('q') || key.IsCharacter('Q')) return 0;
   if (key.IsExtended()) {
@@ -49,7 +50,7 @@ int NextSituation(int s, int maxUsers, Key key) {
     if ((key.Is(Scan::kLeft) || key.Is(Scan::kPageUp)) && s > 1) return s - 1;
     return s;
   }
-  const int chosen = DigitSituation(key.Character());
+  const int chosen = DigitSituation(key);
   return chosen >= 1 && chosen <= maxUsers ? chosen : s;
 }
 

@@ -9,6 +9,7 @@
 #include "console/cp437.h"
 #include "console/screen.h"
 #include "preview/check.h"
+#include "preview/navigator.h"
 #include "widgets/menu_bar.h"
 #include "widgets/text_window.h"
 #include "widgets/window_steps.h"
@@ -31,15 +32,6 @@ struct BreakRequest {};
 // A letter key in upper case; other bytes as they are.
 uint8_t UpperLetter(uint8_t byte) {
   return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - 'a' + 'A') : byte;
-}
-
-// The situation a digit key jumps to (1-9, 0 for 10); 0 for other keys.
-int DigitSituation(Key key) {
-  if (key.IsExtended()) return 0;
-  const uint8_t byte = key.Character();
-  if (byte == '0') return 10;
-  if (byte >= '1' && byte <= '9') return byte - '0';
-  return 0;
 }
 
 // The finding's line for row 25: its kind and text without the situation and window the
