@@ -101,7 +101,7 @@ WorkshopView::WorkshopView(Console& console, std::string name)
 
 ScreenState WorkshopView::Screen(int s) {
   const size_t index = static_cast<size_t>(s - 1);
-  if (played_[index]) return states_[index];
+  if (states_[index]) return *states_[index];
   // Each screen is played once with a fresh renderer, so that it looks the same whichever
   // situation was shown before it; its cells are kept for every later drawing.
   AnsiRenderer renderer(console_);
@@ -116,7 +116,6 @@ ScreenState WorkshopView::Screen(int s) {
   }
   console_.CopyCellsTo((*screens_)[index]);
   states_[index] = state;
-  played_[index] = true;
   return state;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ansi/playback.h"
@@ -85,8 +86,7 @@ class WorkshopView {
   std::string name_;
   ScreenSnapshot snapshot_;
   std::unique_ptr<ReadBuffer> buffer_;
-  std::array<ScreenState, 10> states_{};
-  std::array<bool, 10> played_{};
+  std::array<std::optional<ScreenState>, 10> states_{};  // nothing until the screen is played
   std::unique_ptr<std::array<CellMemory, 10>> screens_;
 };
 
