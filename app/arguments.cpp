@@ -31,10 +31,6 @@ std::string DialogueUsageText() {
          "129 durch SIGHUP, 143 durch SIGTERM beendet; 255 mit Strg-C abgebrochen.\n";
 }
 
-std::string DialogueVersionText() {
-  return std::string("kulissenbau ") + kVersion + "\n";
-}
-
 std::optional<int> AnswerDialogueCall(const std::vector<std::string>& arguments, std::ostream& out,
                                       std::ostream& err) {
   switch (ParseDialogueArguments(arguments)) {
@@ -44,7 +40,7 @@ std::optional<int> AnswerDialogueCall(const std::vector<std::string>& arguments,
       out << DialogueUsageText();
       return 0;
     case DialogueCall::kVersion:
-      out << DialogueVersionText();
+      out << VersionLine("kulissenbau");
       return 0;
     case DialogueCall::kWrong:
       break;

@@ -19,9 +19,6 @@ DialogueCall ParseDialogueArguments(const std::vector<std::string>& arguments);
 // The German usage text of kulissenbau, with its options and exit codes.
 std::string DialogueUsageText();
 
-// What --version prints: the program's name and version.
-std::string DialogueVersionText();
-
 // Answers a call that is not the dialogue (help, version, a wrong call) on out or err and
 // returns its exit code; nothing when the dialogue is to run.
 std::optional<int> AnswerDialogueCall(const std::vector<std::string>& arguments, std::ostream& out,

@@ -175,10 +175,6 @@ std::string UsageText() {
          "255 mit Strg-C abgebrochen.\n";
 }
 
-std::string VersionText() {
-  return std::string("kulissenbau-vorschau ") + kVersion + "\n";
-}
-
 int PreviewMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                 const InteractivePreview& interactive) {
   const std::optional<PreviewArguments> parsed = ParseArguments(arguments);
@@ -191,7 +187,7 @@ int PreviewMain(const std::vector<std::string>& arguments, std::ostream& out, st
     return kExitOk;
   }
   if (parsed->mode == PreviewMode::Version) {
-    out << VersionText();
+    out << VersionLine("kulissenbau-vorschau");
     return kExitOk;
   }
   if (parsed->mode == PreviewMode::Png && !PngExportBuiltIn()) {

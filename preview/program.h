@@ -31,9 +31,6 @@ std::optional<PreviewArguments> ParseArguments(const std::vector<std::string>& a
 // The German usage text, with the options and exit codes.
 std::string UsageText();
 
-// What --version prints: the program's name and version.
-std::string VersionText();
-
 // Runs the interactive preview of a loaded template and returns the exit code.
 using InteractivePreview = std::function<int(const TemplateRecord&, const std::string& name)>;
 

@@ -132,7 +132,7 @@ int WorkshopMain(const std::vector<std::string>& arguments, std::ostream& out, s
       out << WorkshopUsage();
       return kWorkshopOk;
     case WorkshopCall::kVersion:
-      out << "kulissenbau-werkstatt " << kVersion << "\n";
+      out << VersionLine("kulissenbau-werkstatt");
       return kWorkshopOk;
     case WorkshopCall::kWrong:
       err << WorkshopUsage();
