@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <utility>
 
-#include "ansi/file_names.h"
+#include "base/cp437.h"
 #include "base/system_error.h"
-#include "console/cp437.h"
 #include "console/program_exit.h"
 #include "console/text.h"
+#include "system/file_names.h"
 
 namespace kb {
 namespace {

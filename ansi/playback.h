@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "ansi/renderer.h"
-#include "base/file_handle.h"
 #include "console/console.h"
 #include "console/snapshot.h"
+#include "system/file_handle.h"
 
 namespace kb {
 

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "console/program_exit.h"
 #include "testing/corpus.h"
 #include "testing/file_permissions.h"

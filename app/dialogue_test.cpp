@@ -6,7 +6,7 @@
 #include "app/driver.h"
 #include "app/layout_editor.h"
 #include "app/wizard.h"
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "testing/scratch_folder.h"
 #include "testing/screen_rows.h"
 #include "testing/scripted_host.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/cp437.h"
 #include "base/system_error.h"
-#include "console/cp437.h"
 #include "console/program_exit.h"
 #include "testing/scratch_folder.h"
 #include "testing/screen_rows.h"

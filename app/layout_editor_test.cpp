@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "console/program_exit.h"
 #include "testing/scratch_folder.h"
 #include "testing/screen_rows.h"

@@ -5,7 +5,7 @@
 #include "app/driver.h"
 #include "app/layout_editor.h"
 #include "app/wizard.h"
-#include "base/file_size_limit.h"
+#include "system/file_size_limit.h"
 #include "terminal/run_in_terminal.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "app/program.h"
 
+#include "base/cp437.h"
 #include "base/version.h"
-#include "console/cp437.h"
 #include "console/program_exit.h"
 
 namespace kb {

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "ansi/file_names.h"
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "console/text.h"
+#include "system/file_names.h"
 #include "widgets/colour_step.h"
 #include "widgets/input_field.h"
 #include "widgets/menu_bar.h"

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/cp437.h"
 #include "console/colours.h"
 #include "console/console.h"
-#include "console/cp437.h"
 #include "console/offscreen_host.h"
 #include "console/screen.h"
 #include "terminal/cursor_moves.h"

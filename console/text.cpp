@@ -74,9 +74,4 @@ int32_t TextToInt(std::string_view text, int& position) {
   return static_cast<int32_t>(value);
 }
 
-void UpperCaseText(std::string& text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-}
-
 }  // namespace kb

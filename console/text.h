@@ -20,7 +20,4 @@ int32_t TextToInt(std::string_view text);
 // As TextToInt; position is the 1-based place of the first offending byte, or 0 when valid.
 int32_t TextToInt(std::string_view text, int& position);
 
-// Turns the letters a-z into capitals in place; every other byte stays.
-void UpperCaseText(std::string& text);
-
 }  // namespace kb

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "testing/scripted_host.h"
 
 namespace kb {
@@ -83,12 +83,6 @@ TEST(CentredLineTest, StartColumnAndLineBreak) {
     }
     EXPECT_EQ(console.CursorColumn(), 1);
   }
-}
-
-TEST(UpperCaseTextTest, OnlyLettersAToZ) {
-  std::string text = Cp437FromUtf8("müller1 äöß{");
-  UpperCaseText(text);
-  EXPECT_EQ(text, Cp437FromUtf8("MüLLER1 äöß{"));
 }
 
 TEST(Cp437Test, Utf8ToCp437AndGlyphs) {

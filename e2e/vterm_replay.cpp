@@ -16,7 +16,7 @@
 #include <map>
 #include <string>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "base/file_size_limit.h"
 #include "preview/navigator.h"
 #include "preview/program.h"
+#include "system/file_size_limit.h"
 #include "terminal/run_in_terminal.h"
 
 namespace {

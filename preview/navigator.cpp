@@ -1,8 +1,8 @@
 #include "preview/navigator.h"
 
-#include "console/cp437.h"
+#include "base/cp437.h"
+#include "chat/composer.h"
 #include "console/program_exit.h"
-#include "preview/composer.h"
 
 namespace kb {
 namespace {
@@ -33,14 +33,6 @@ std::string NavigationText(int s, int maxUsers) {
   // The arrows are the CP437 glyphs of bytes 26 and 27, which the UTF-8 conversion leaves out.
   return " Situation " + std::to_string(s) + " von " + std::to_string(maxUsers) + "  \x1a/\x1b" +
          Cp437FromUtf8(" blättern, 1-9/0 wählen, Esc/q beenden");
-}
-
-int DigitSituation(Key key) {
-  if (key.IsExtended()) return 0;
-  const uint8_t byte = key.Character();
-  if (byte == '0') return 10;
-  if (byte >= '1' && byte <= '9') return byte - '0';
-  return 0;
 }
 
 int NextSituation(int s, int maxUsers, Key key) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "chat/situation_key.h"
 #include "console/console.h"
 #include "console/key.h"
 #include "template/record.h"
@@ -11,9 +12,6 @@ namespace kb {
 
 // The German text of row 25: which situation is shown and how to step.
 std::string NavigationText(int s, int maxUsers);
-
-// The situation a digit key selects (1-9, 0 for 10), or 0 for any other key.
-int DigitSituation(Key key);
 
 // The situation a key leads to from situation s, 0 for a key that ends the preview.
 int NextSituation(int s, int maxUsers, Key key);

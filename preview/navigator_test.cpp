@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "console/cp437.h"
-#include "preview/composer.h"
+#include "base/cp437.h"
+#include "chat/composer.h"
 #include "testing/sample_records.h"
 #include "testing/scripted_host.h"
 

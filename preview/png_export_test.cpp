@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <sstream>
 
-#include "base/file_size_limit.h"
+#include "chat/composer.h"
 #include "console/colours.h"
-#include "preview/composer.h"
 #include "preview/program.h"
+#include "system/file_size_limit.h"
 #include "testing/sample_records.h"
 #include "testing/scripted_host.h"
 

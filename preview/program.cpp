@@ -5,14 +5,14 @@
 #include <cerrno>
 #include <cstring>
 
-#include "ansi/file_names.h"
 #include "base/version.h"
+#include "chat/check.h"
+#include "chat/composer.h"
 #include "console/console.h"
 #include "console/offscreen_host.h"
 #include "console/program_exit.h"
-#include "preview/check.h"
-#include "preview/composer.h"
 #include "preview/png_export.h"
+#include "system/file_names.h"
 #include "template/template_file.h"
 #include "template/template_reader.h"
 

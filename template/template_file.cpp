@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "base/file_handle.h"
-#include "base/write_fully.h"
+#include "system/file_handle.h"
+#include "system/write_fully.h"
 
 namespace kb {
 namespace {

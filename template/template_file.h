@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/write_fully.h"
+#include "system/write_fully.h"
 #include "template/record.h"
 
 namespace kb {

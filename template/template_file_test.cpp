@@ -15,8 +15,8 @@
 #include <iterator>
 #include <vector>
 
-#include "base/file_handle.h"
-#include "base/file_size_limit.h"
+#include "system/file_handle.h"
+#include "system/file_size_limit.h"
 #include "testing/file_permissions.h"
 
 namespace kb {

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "base/file_handle.h"
 #include "base/system_error.h"
+#include "system/file_handle.h"
 
 namespace kb {
 namespace {

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "base/tty_modes.h"
-#include "base/write_fully.h"
+#include "system/tty_modes.h"
+#include "system/write_fully.h"
 
 namespace kb::signals {
 namespace {

@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "base/tty_modes.h"
-#include "base/write_fully.h"
 #include "console/program_exit.h"
+#include "system/tty_modes.h"
+#include "system/write_fully.h"
 #include "terminal/signals.h"
 #include "terminal/terminal_kind.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/cp437.h"
 #include "console/colours.h"
-#include "console/cp437.h"
 #include "terminal/cursor_moves.h"
 
 namespace kb {

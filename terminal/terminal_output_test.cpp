@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp437.h"
-#include "terminal/vt_screen_test_util.h"
+#include "base/cp437.h"
+#include "testing/vt_screen.h"
 
 namespace kb {
 namespace {

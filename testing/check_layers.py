@@ -12,15 +12,17 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 # What each layer may include besides itself; base/ lies below all of them.
 ALLOWED = {
     "base": set(),
-    "template": {"base"},
+    "system": {"base"},
+    "template": {"system", "base"},
     "console": {"base"},
-    "terminal": {"console", "base"},
-    "ansi": {"console", "base"},
+    "terminal": {"console", "system", "base"},
+    "ansi": {"console", "system", "base"},
+    "chat": {"ansi", "template", "console", "system", "base"},
     "widgets": {"template", "console", "base"},
-    "app": {"widgets", "ansi", "template", "console", "base"},
-    "preview": {"widgets", "ansi", "template", "console", "base"},
-    "workshop": {"preview", "widgets", "ansi", "template", "console", "base"},
-    "testing": {"template", "console", "base"},
+    "app": {"widgets", "ansi", "template", "console", "system", "base"},
+    "preview": {"chat", "widgets", "ansi", "template", "console", "system", "base"},
+    "workshop": {"chat", "widgets", "ansi", "template", "console", "system", "base"},
+    "testing": {"template", "console", "system", "base"},
 }
 # The programs' main() picks the real terminal for the console's Host.
 MAIN_MAY_ALSO = {"terminal"}

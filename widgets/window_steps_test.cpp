@@ -5,7 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "testing/screen_rows.h"
 #include "testing/scripted_host.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "base/file_size_limit.h"
+#include "system/file_size_limit.h"
 #include "terminal/run_in_terminal.h"
 #include "workshop/program.h"
 

@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
-#include "ansi/file_names.h"
 #include "base/system_error.h"
-#include "preview/check.h"
+#include "chat/check.h"
+#include "system/file_names.h"
 #include "template/template_file.h"
 
 namespace kb {

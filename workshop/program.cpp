@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "ansi/file_names.h"
+#include "base/cp437.h"
 #include "base/version.h"
-#include "console/cp437.h"
 #include "console/program_exit.h"
+#include "system/file_names.h"
 #include "widgets/menu_bar.h"
 #include "workshop/document.h"
 #include "workshop/workshop.h"

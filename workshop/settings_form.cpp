@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "console/key.h"
 #include "console/snapshot.h"
 #include "console/text.h"

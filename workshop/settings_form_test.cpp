@@ -5,7 +5,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "testing/sample_records.h"
 #include "testing/screen_rows.h"
 #include "testing/scripted_host.h"

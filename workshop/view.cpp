@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "ansi/renderer.h"
-#include "console/cp437.h"
-#include "preview/composer.h"
+#include "base/cp437.h"
+#include "chat/composer.h"
 #include "workshop/edits.h"
 
 namespace kb {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "console/cp437.h"
-#include "preview/composer.h"
+#include "base/cp437.h"
+#include "chat/composer.h"
 #include "testing/sample_records.h"
 #include "testing/scratch_folder.h"
 #include "testing/screen_rows.h"

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
+#include "chat/check.h"
+#include "chat/situation_key.h"
 #include "console/screen.h"
-#include "preview/check.h"
-#include "preview/navigator.h"
 #include "widgets/menu_bar.h"
 #include "widgets/text_window.h"
 #include "widgets/window_steps.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "testing/sample_records.h"
 #include "testing/scratch_folder.h"
 #include "testing/screen_rows.h"

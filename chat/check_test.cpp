@@ -1,4 +1,4 @@
-#include "preview/check.h"
+#include "chat/check.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "base/tty_modes.h"
+#include "system/tty_modes.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "ansi/file_names.h"
+#include "system/file_names.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "console/text.h"
+#include "base/cp437.h"
 #include "testing/scratch_folder.h"
 
 namespace kb {

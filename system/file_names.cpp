@@ -1,13 +1,12 @@
-#include "ansi/file_names.h"
+#include "system/file_names.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <utility>
 
-#include "base/find_ignoring_case.h"
-#include "console/cp437.h"
-#include "console/text.h"
+#include "base/cp437.h"
+#include "system/find_ignoring_case.h"
 
 namespace kb {
 
@@ -72,7 +71,7 @@ std::string DiskPath(std::string_view name, std::string_view suffix) {
 }
 
 std::string ScreenDiskPath(std::string_view name, int k) {
-  const std::string exact = DiskPath(name, "." + IntToText(k));
+  const std::string exact = DiskPath(name, "." + std::to_string(k));
   if (Exists(exact)) return exact;
   const size_t lastStart = LastPartStart(exact);
   const std::string folder = exact.substr(0, lastStart);

@@ -1,4 +1,4 @@
-#include "base/write_fully.h"
+#include "system/write_fully.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/cp437.h"
 #include "base/utf8.h"
 #include "console/colours.h"
-#include "console/cp437.h"
 #include "console/screen.h"
 
 namespace kb {

@@ -1,10 +1,10 @@
-#include "preview/composer.h"
+#include "chat/composer.h"
 
 #include <algorithm>
 #include <array>
 
 #include "ansi/renderer.h"
-#include "console/cp437.h"
+#include "base/cp437.h"
 
 namespace kb {
 namespace {

@@ -1,11 +1,11 @@
-#include "preview/composer.h"
+#include "chat/composer.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <set>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "testing/sample_records.h"
 #include "testing/screen_rows.h"
 #include "testing/scripted_host.h"

@@ -5,10 +5,10 @@
 #include <span>
 #include <stdexcept>
 
+#include "chat/check.h"
+#include "chat/composer.h"
 #include "console/console.h"
 #include "console/offscreen_host.h"
-#include "preview/check.h"
-#include "preview/composer.h"
 #include "template/template_reader.h"
 
 namespace {

@@ -1,13 +1,13 @@
-#include "preview/check.h"
+#include "chat/check.h"
 
 #include <memory>
 #include <optional>
 
-#include "ansi/file_names.h"
 #include "ansi/playback.h"
 #include "ansi/renderer.h"
+#include "chat/composer.h"
 #include "console/snapshot.h"
-#include "preview/composer.h"
+#include "system/file_names.h"
 #include "template/template_reader.h"
 
 namespace kb {

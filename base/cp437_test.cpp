@@ -1,4 +1,4 @@
-#include "console/cp437.h"
+#include "base/cp437.h"
 
 #include <gtest/gtest.h>
 
@@ -82,4 +82,10 @@ TEST(Cp437Test, CapitalsOfTheLettersWithTwoCases) {
 }
 
 }  // namespace
+TEST(UpperCaseTextTest, OnlyLettersAToZ) {
+  std::string text = Cp437FromUtf8("müller1 äöß{");
+  UpperCaseText(text);
+  EXPECT_EQ(text, Cp437FromUtf8("MüLLER1 äöß{"));
+}
+
 }  // namespace kb

@@ -1,4 +1,4 @@
-#include "console/cp437.h"
+#include "base/cp437.h"
 
 #include <algorithm>
 #include <array>
@@ -130,6 +130,11 @@ uint8_t Cp437Capital(uint8_t byte) {
     default:
       return byte;
   }
+}
+
+void UpperCaseText(std::string& text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 }
 
 }  // namespace kb

@@ -1,4 +1,4 @@
-#include "base/file_size_limit.h"
+#include "system/file_size_limit.h"
 
 #include <csignal>
 

@@ -1,4 +1,4 @@
-#include "base/find_ignoring_case.h"
+#include "system/find_ignoring_case.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
