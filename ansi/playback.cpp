@@ -27,8 +27,8 @@ FileHandle OpenScreenFile(const std::string& path) {
 
 }  // namespace
 
-ScreenCheck FitOfPlayedScreen(const Console& console) {
-  return console.CursorRow() > kLastLayoutRow + 1 ? ScreenCheck::TooLong : ScreenCheck::Fits;
+ScreenFit FitOfPlayedScreen(const Console& console) {
+  return console.CursorRow() > kLastLayoutRow + 1 ? ScreenFit::kTooTall : ScreenFit::kFits;
 }
 
 std::string ScreenFileName(std::string_view name, int k) {
@@ -68,14 +68,14 @@ bool AnsiPlayer::ShowAnsiScreen(std::string_view name, int k) {
   return false;
 }
 
-ScreenCheck AnsiPlayer::CheckAnsiScreen(const std::string& path) {
+ScreenFit AnsiPlayer::CheckAnsiScreen(const std::string& path) {
   FileHandle file = OpenScreenFile(path);
-  if (!file.valid()) return ScreenCheck::NotFound;
+  if (!file.valid()) return ScreenFit::kMissing;
   snapshot_.SaveScreen(console_);
   console_.SetAttribute(0x07);
   console_.ClearScreen();
   PlayFile(std::move(file), path);
-  const ScreenCheck fit = FitOfPlayedScreen(console_);
+  const ScreenFit fit = FitOfPlayedScreen(console_);
   snapshot_.RestoreScreen(console_);
   return fit;
 }

@@ -15,10 +15,11 @@ namespace kb {
 // The one buffer every ANSI file is read through.
 using ReadBuffer = std::array<uint8_t, 32000>;
 
-enum class ScreenCheck { NotFound, TooLong, Fits };
+// Whether a screen file is there and leaves the chat's two status rows free.
+enum class ScreenFit { kFits, kMissing, kTooTall };
 
 // Whether the screen just played on the console ends in row 24 or above, told by its cursor.
-ScreenCheck FitOfPlayedScreen(const Console& console);
+ScreenFit FitOfPlayedScreen(const Console& console);
 
 // The file name of screen k of a template as the screens show it: NAME.k, in CP437.
 std::string ScreenFileName(std::string_view name, int k);
@@ -43,7 +44,7 @@ class AnsiPlayer {
 
   // Plays the file at path (on disk, UTF-8) behind a saved screen and says whether it ends in
   // row 24 or above.
-  ScreenCheck CheckAnsiScreen(const std::string& path);
+  ScreenFit CheckAnsiScreen(const std::string& path);
 
   // How many read() calls the last PlayFile made, the final one returning 0 included.
   int ReadsOfLastPlay() const { return readsOfLastPlay_; }

@@ -111,22 +111,22 @@ TEST_F(PlaybackTest, LengthRuleIsWhereTheCursorEnds) {
   struct Case {
     const char* name;
     std::string bytes;
-    ScreenCheck expected;
+    ScreenFit expected;
   };
   const Case cases[] = {
-      {"empty file", "", ScreenCheck::Fits},
-      {"23 line breaks end in row 24", lines(23, line), ScreenCheck::Fits},
-      {"24th line without line break", lines(23, line) + "last", ScreenCheck::Fits},
-      {"24th line of 79 characters", lines(23, line) + std::string(79, '#'), ScreenCheck::Fits},
-      {"24th line of exactly 80 characters wraps", lines(23, line) + full, ScreenCheck::TooLong},
-      {"24 line breaks", lines(24, line), ScreenCheck::TooLong},
-      {"23 lines, one of 80 characters", full + "\r\n" + lines(22, line), ScreenCheck::TooLong},
-      {"22 lines, one of 80 characters", full + "\r\n" + lines(21, line), ScreenCheck::Fits},
-      {"cursor placed in row 25", "\x1b[25;1H", ScreenCheck::TooLong},
-      {"cursor placed in row 25 then up", "\x1b[25;1Hx\x1b[A", ScreenCheck::Fits},
-      {"scrolled far, then home", lines(60, line) + "\x1b[H", ScreenCheck::Fits},
-      {"bare line feeds count as rows", lines(24, "x\n"), ScreenCheck::TooLong},
-      {"form feed at the end", lines(30, line) + "\x0c", ScreenCheck::Fits},
+      {"empty file", "", ScreenFit::kFits},
+      {"23 line breaks end in row 24", lines(23, line), ScreenFit::kFits},
+      {"24th line without line break", lines(23, line) + "last", ScreenFit::kFits},
+      {"24th line of 79 characters", lines(23, line) + std::string(79, '#'), ScreenFit::kFits},
+      {"24th line of exactly 80 characters wraps", lines(23, line) + full, ScreenFit::kTooTall},
+      {"24 line breaks", lines(24, line), ScreenFit::kTooTall},
+      {"23 lines, one of 80 characters", full + "\r\n" + lines(22, line), ScreenFit::kTooTall},
+      {"22 lines, one of 80 characters", full + "\r\n" + lines(21, line), ScreenFit::kFits},
+      {"cursor placed in row 25", "\x1b[25;1H", ScreenFit::kTooTall},
+      {"cursor placed in row 25 then up", "\x1b[25;1Hx\x1b[A", ScreenFit::kFits},
+      {"scrolled far, then home", lines(60, line) + "\x1b[H", ScreenFit::kFits},
+      {"bare line feeds count as rows", lines(24, "x\n"), ScreenFit::kTooTall},
+      {"form feed at the end", lines(30, line) + "\x0c", ScreenFit::kFits},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -139,7 +139,7 @@ TEST_F(PlaybackTest, CheckPutsTheWizardScreenBack) {
   const CellMemory before = Cells();
   const std::string path =
       WriteFile("TEST.1", "\x1b[1;33;44m" + std::string(3000, 'X') + "\x1b[10;10H\x1b[5m");
-  EXPECT_EQ(player.CheckAnsiScreen(path), ScreenCheck::Fits);
+  EXPECT_EQ(player.CheckAnsiScreen(path), ScreenFit::kFits);
   EXPECT_EQ(Cells(), before);
   EXPECT_EQ(console.CursorColumn(), 5);
   EXPECT_EQ(console.CursorRow(), 7);
@@ -152,7 +152,7 @@ TEST_F(PlaybackTest, CheckPlaysOnAClearedScreenFromTheTopLeft) {
   DrawWizardScreen();
   console.MoveCursor(1, 25);
   const std::string path = WriteFile("TEST.1", "\x1b[s" + std::string(24, '\n') + "\x1b[u");
-  EXPECT_EQ(player.CheckAnsiScreen(path), ScreenCheck::Fits);
+  EXPECT_EQ(player.CheckAnsiScreen(path), ScreenFit::kFits);
 }
 
 TEST_F(PlaybackTest, FilesThatCannotBeOpenedAreNotFound) {
@@ -161,7 +161,7 @@ TEST_F(PlaybackTest, FilesThatCannotBeOpenedAreNotFound) {
   fs::create_directory(dir / "DIR.1");
   for (const std::string& path : {(dir / "MISSING.1").string(), (dir / "DIR.1").string()}) {
     SCOPED_TRACE(path);
-    EXPECT_EQ(player.CheckAnsiScreen(path), ScreenCheck::NotFound);
+    EXPECT_EQ(player.CheckAnsiScreen(path), ScreenFit::kMissing);
     EXPECT_EQ(Cells(), before);
     EXPECT_EQ(console.CursorColumn(), 5);
     EXPECT_EQ(console.CursorRow(), 7);
@@ -174,7 +174,7 @@ TEST_F(PlaybackTest, UnreadableFileIsNotFound) {
   fs::permissions(path, fs::perms::none);
   const test::FilePermissionsObeyed obeyed;
   if (!obeyed.Obeyed()) GTEST_SKIP() << "root reads files without permission";
-  EXPECT_EQ(player.CheckAnsiScreen(path), ScreenCheck::NotFound);
+  EXPECT_EQ(player.CheckAnsiScreen(path), ScreenFit::kMissing);
   EXPECT_FALSE(player.ShowAnsiScreen((dir / "SECRET").string(), 1));
 }
 
@@ -183,7 +183,7 @@ TEST_F(PlaybackTest, ReadOnlyFileIsCheckedAndShownLikeAnyOther) {
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const test::FilePermissionsObeyed
       obeyed;  // so that opening it for writing would fail, also as root
-  EXPECT_EQ(player.CheckAnsiScreen(path), ScreenCheck::Fits);
+  EXPECT_EQ(player.CheckAnsiScreen(path), ScreenFit::kFits);
   EXPECT_TRUE(player.ShowAnsiScreen((dir / "RO").string(), 2));
   EXPECT_EQ(Row(1, 1, 9), "read only");
   EXPECT_EQ(console.AttributeAt(1, 1), 0x0A);
@@ -240,7 +240,7 @@ TEST_F(PlaybackTest, ShowOpensTheNameAsWrittenOnDiskAndShowsItInCp437) {
 TEST_F(PlaybackTest, AFileEndingInsideASequenceIsContinuedByTheNext) {
   WriteFile("TEST.1", "ab\x1b[1");
   WriteFile("TEST.2", "0;5Hx");
-  EXPECT_EQ(player.CheckAnsiScreen((dir / "TEST.1").string()), ScreenCheck::Fits);
+  EXPECT_EQ(player.CheckAnsiScreen((dir / "TEST.1").string()), ScreenFit::kFits);
   EXPECT_EQ(renderer.CurrentMode(), AnsiRenderer::Mode::kSequence);
   EXPECT_EQ(renderer.ParameterText(), "1");
   EXPECT_TRUE(player.ShowAnsiScreen((dir / "TEST").string(), 2));
@@ -358,14 +358,14 @@ TEST_F(CorpusTest, EveryFilePlaysWithoutFault) {
     SCOPED_TRACE(entry.path().string());
     DrawWizardScreen();
     const CellMemory before = Cells();
-    const ScreenCheck verdict = player.CheckAnsiScreen(entry.path().string());
-    EXPECT_NE(verdict, ScreenCheck::NotFound);
+    const ScreenFit verdict = player.CheckAnsiScreen(entry.path().string());
+    EXPECT_NE(verdict, ScreenFit::kMissing);
     EXPECT_EQ(Cells(), before);
     PlayOnClearedScreen(entry.path().string());
     EXPECT_GE(console.CursorRow(), 1);
     EXPECT_LE(console.CursorRow(), 25);
     EXPECT_LE(console.CursorColumn(), 81);
-    EXPECT_EQ(console.CursorRow() > 24, verdict == ScreenCheck::TooLong);
+    EXPECT_EQ(console.CursorRow() > 24, verdict == ScreenFit::kTooTall);
     ++played;
   }
   EXPECT_GE(played, 40);
@@ -376,21 +376,21 @@ TEST_F(CorpusTest, EveryFilePlaysWithoutFault) {
 // the end-of-file mark and the SAUCE record behind it run into row 24, and a CR inside the
 // record's file size field (0x0DFC) sends the cursor back to column 1 before its last 36 bytes.
 TEST_F(CorpusTest, MainMenuFitsWithItsSauceRecord) {
-  EXPECT_EQ(player.CheckAnsiScreen((kCorpus / "MMENU.ANS").string()), ScreenCheck::Fits);
+  EXPECT_EQ(player.CheckAnsiScreen((kCorpus / "MMENU.ANS").string()), ScreenFit::kFits);
   PlayOnClearedScreen((kCorpus / "MMENU.ANS").string());
   EXPECT_EQ(console.CursorColumn(), 37);
   EXPECT_EQ(console.CursorRow(), 24);
   EXPECT_EQ(console.CharAt(1, 23), 26);
   EXPECT_EQ(Row(23, 2, 8), "SAUCE00");
-  EXPECT_EQ(player.CheckAnsiScreen(PrefixUpTo("MMENU.ANS", "\x1a")), ScreenCheck::Fits);
+  EXPECT_EQ(player.CheckAnsiScreen(PrefixUpTo("MMENU.ANS", "\x1a")), ScreenFit::kFits);
 }
 
 // jah-menu.ans: row 1 is exactly 80 columns wide and wraps, then 22 line breaks end the
 // picture at the start of row 24; the 90 text bytes of the SAUCE record that follows (this
 // file has no end-of-file mark) wrap into row 25.
 TEST_F(CorpusTest, MenuIsTooLongOnlyThroughItsSauceText) {
-  EXPECT_EQ(player.CheckAnsiScreen((kCorpus / "jah-menu.ans").string()), ScreenCheck::TooLong);
-  EXPECT_EQ(player.CheckAnsiScreen(PrefixUpTo("jah-menu.ans", "SAUCE00")), ScreenCheck::Fits);
+  EXPECT_EQ(player.CheckAnsiScreen((kCorpus / "jah-menu.ans").string()), ScreenFit::kTooTall);
+  EXPECT_EQ(player.CheckAnsiScreen(PrefixUpTo("jah-menu.ans", "SAUCE00")), ScreenFit::kFits);
   PlayOnClearedScreen(PrefixUpTo("jah-menu.ans", "SAUCE00"));
   EXPECT_EQ(console.CursorColumn(), 1);
   EXPECT_EQ(console.CursorRow(), 24);
@@ -406,7 +406,7 @@ TEST_F(CorpusTest, MenuIsTooLongOnlyThroughItsSauceText) {
 // g1-iniq.ans: 20 line breaks, and four lines whose first 80 columns fill a row and wrap at
 // once (lines 9, 11, 12 and 13), leave the cursor in row 25 even before the SAUCE record.
 TEST_F(CorpusTest, LogoWithFullRowsIsTooLong) {
-  EXPECT_EQ(player.CheckAnsiScreen((kCorpus / "g1-iniq.ans").string()), ScreenCheck::TooLong);
+  EXPECT_EQ(player.CheckAnsiScreen((kCorpus / "g1-iniq.ans").string()), ScreenFit::kTooTall);
   PlayOnClearedScreen(PrefixUpTo("g1-iniq.ans", "\x1a"));
   EXPECT_EQ(console.CursorColumn(), 1);
   EXPECT_EQ(console.CursorRow(), 25);

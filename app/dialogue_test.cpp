@@ -28,7 +28,7 @@ TEST(DemoScreensTest, AllTenFit) {
   for (int k = 1; k <= 10; ++k) {
     const std::string file = (examples / ("DEMO." + std::to_string(k))).string();
     ASSERT_TRUE(std::filesystem::exists(file)) << file;
-    EXPECT_EQ(player.CheckAnsiScreen(file), ScreenCheck::Fits) << file;
+    EXPECT_EQ(player.CheckAnsiScreen(file), ScreenFit::kFits) << file;
   }
 }
 

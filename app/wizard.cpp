@@ -84,15 +84,15 @@ void CheckAllScreens(Program& program) {
     const std::string fileName = ScreenFileName(program.name, k);
     console.PutText(Cp437FromUtf8("Überprüfe ") + fileName + " ... ");
     switch (program.player->CheckAnsiScreen(ScreenDiskPath(program.name, k))) {
-      case ScreenCheck::Fits:
+      case ScreenFit::kFits:
         console.PutLine("OK");
         continue;
-      case ScreenCheck::NotFound:
+      case ScreenFit::kMissing:
         PutLines(console,
                  {"DATEI NICHT GEFUNDEN!", "", "Überprüfe, ob die Datei vorhanden ist oder male",
                   "ggf. ein entsprechendes Ansi!", ""});
         break;
-      case ScreenCheck::TooLong:
+      case ScreenFit::kTooTall:
         PutLines(console, {"FEHLERHAFTES ANSI", "",
                            "Die Datei ist zu lang (länger als 23 Zeilen) oder enthält",
                            "fehlerhafte Ansi-Sequenzen. Bitte korrigieren.", ""});

@@ -220,13 +220,13 @@ std::vector<Finding> CheckScreens(Console& console, const std::string& name, int
     const std::string fileName = ScreenFileName(name, k);
     const Place screen{findings, k};
     switch (player.CheckAnsiScreen(ScreenDiskPath(name, k))) {
-      case ScreenCheck::NotFound:
+      case ScreenFit::kMissing:
         screen.Error("Ansi-Datei " + ShownName(fileName) + " fehlt.");
         break;
-      case ScreenCheck::TooLong:
+      case ScreenFit::kTooTall:
         screen.Error("Ansi-Datei " + ShownName(fileName) + " ist länger als 23 Zeilen.");
         break;
-      case ScreenCheck::Fits:
+      case ScreenFit::kFits:
         break;
     }
   }

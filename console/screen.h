@@ -17,6 +17,10 @@ inline constexpr int kScreenCells = kColumns * kRows;
 // The chat keeps rows 24 and 25 for its status lines: screens, windows and name fields lie in
 // rows 1-23.
 inline constexpr int kLastLayoutRow = 23;
+// Row 24: the chat's status line, the dialogue's instruction above its menu.
+inline constexpr int kInstructionRow = 24;
+// Row 25: the dialogue's menu choices, the workshop's and the preview's status row.
+inline constexpr int kMenuRow = 25;
 // The bytes of the text mode's cell memory; the visible screen is its first 4000.
 inline constexpr int kCellMemoryBytes = 8000;
 

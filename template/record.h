@@ -7,8 +7,16 @@
 
 namespace kb {
 
+// The bytes a text field holds behind its length byte.
+inline constexpr int kTextCapacity = 79;
 // A length-prefixed text field of the record: byte 0 the length, then up to 79 characters.
-using TextField = std::array<uint8_t, 80>;
+using TextField = std::array<uint8_t, kTextCapacity + 1>;
+
+// How many users a template is made for: 2 to 10; each number of users is one chat situation.
+inline constexpr int kMinUsers = 2;
+inline constexpr int kMaxUsers = 10;
+// The chat situations a record holds, one for 1 to 10 users.
+inline constexpr int kSituations = 10;
 
 // Where a name stands in its name field; stored as this byte, any other value counts as right.
 enum class Alignment : uint8_t { kLeft = 1, kCentred = 2, kRight = 3 };
@@ -39,7 +47,8 @@ struct TemplateRecord {
   uint8_t StatusBackground;
   TextField StatusText;
   std::array<uint8_t, 1024> Reserved;
-  std::array<std::array<WindowLayout, 10>, 10> Windows;  // [situation - 1][window - 1]
+  std::array<std::array<WindowLayout, kMaxUsers>, kSituations>
+      Windows;  // [situation - 1][window - 1]
 };
 
 static_assert(sizeof(WindowLayout) == 12);

@@ -17,7 +17,7 @@ ALLOWED = {
     "console": {"base"},
     "terminal": {"console", "system", "base"},
     "ansi": {"console", "system", "base"},
-    "chat": {"ansi", "template", "console", "system", "base"},
+    "chat": {"widgets", "ansi", "template", "console", "system", "base"},
     "widgets": {"template", "console", "base"},
     "app": {"widgets", "ansi", "template", "console", "system", "base"},
     "preview": {"chat", "widgets", "ansi", "template", "console", "system", "base"},

@@ -69,7 +69,7 @@ Hit HitTest(const TemplateRecord& record, int s, Position at) {
   return {};
 }
 
-std::string WorkshopLine(const TemplateRecord& record, const ViewState& state, ScreenState screen,
+std::string WorkshopLine(const TemplateRecord& record, const ViewState& state, ScreenFit screen,
                          const std::string& name) {
   const int s = state.situation;
   const int w = state.window;
@@ -83,11 +83,11 @@ std::string WorkshopLine(const TemplateRecord& record, const ViewState& state, S
       "Name Z" + number(e.NameRow) + " " + number(e.NameStart) + "-" + number(e.NameEnd),
       state.mode == ArrowMode::kMove ? "Schieben" : Cp437FromUtf8("Größe")};
   if (state.modified) parts.push_back("*");
-  if (screen == ScreenState::kFits)
+  if (screen == ScreenFit::kFits)
     parts.push_back("F1 Hilfe");
   else
     parts.push_back(ScreenFileName(name, s) +
-                    (screen == ScreenState::kMissing ? " fehlt" : Cp437FromUtf8(" zu lang")));
+                    (screen == ScreenFit::kMissing ? " fehlt" : Cp437FromUtf8(" zu lang")));
   std::string line = Joined(parts, " ");
   if (line.size() > static_cast<size_t>(kColumns)) line.resize(kColumns);
   return line;
@@ -99,18 +99,18 @@ WorkshopView::WorkshopView(Console& console, std::string name)
       buffer_(std::make_unique<ReadBuffer>()),
       screens_(std::make_unique<std::array<CellMemory, 10>>()) {}
 
-ScreenState WorkshopView::Screen(int s) {
+ScreenFit WorkshopView::Screen(int s) {
   const size_t index = static_cast<size_t>(s - 1);
   if (states_[index]) return *states_[index];
   // Each screen is played once with a fresh renderer, so that it looks the same whichever
   // situation was shown before it; its cells are kept for every later drawing.
   AnsiRenderer renderer(console_);
   AnsiPlayer player(console_, renderer, snapshot_, *buffer_);
-  ScreenState state = ScreenState::kMissing;
+  ScreenFit state = ScreenFit::kMissing;
   if (player.PlayScreen(name_, s))
-    state = FitOfPlayedScreen(console_) == ScreenCheck::Fits ? ScreenState::kFits
-                                                             : ScreenState::kTooTall;
-  if (state == ScreenState::kTooTall) {
+    state =
+        FitOfPlayedScreen(console_) == ScreenFit::kFits ? ScreenFit::kFits : ScreenFit::kTooTall;
+  if (state == ScreenFit::kTooTall) {
     console_.SetAttribute(0x07);
     console_.ClearScreen();
   }

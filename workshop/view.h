@@ -16,9 +16,6 @@ namespace kb {
 // What the arrow keys do to the selected window.
 enum class ArrowMode { kMove, kResize };
 
-// Whether a situation's screen NAME.s can be shown.
-enum class ScreenState { kFits, kMissing, kTooTall };
-
 // How a message in row 25 is coloured: a plain note, a "Hinweis", a "Fehler".
 enum class MessageKind { kInfo, kHint, kError };
 
@@ -61,7 +58,7 @@ Hit HitTest(const TemplateRecord& record, int s, Position at);
 
 // The workshop line of row 25 (CP437): situation, window, its corners and name field, the
 // arrows' mode, "*" while changed, and "F1 Hilfe" or the hint about a screen that is not shown.
-std::string WorkshopLine(const TemplateRecord& record, const ViewState& state, ScreenState screen,
+std::string WorkshopLine(const TemplateRecord& record, const ViewState& state, ScreenFit screen,
                          const std::string& name);
 
 // Draws the situations of one template the way the chat shows them, with the selected window
@@ -71,7 +68,7 @@ class WorkshopView {
   WorkshopView(Console& console, std::string name);
 
   // Whether NAME.s can be shown; played once per situation and kept.
-  ScreenState Screen(int s);
+  ScreenFit Screen(int s);
   // Draws situation state.situation of the record, marks the selected window, fills row 25.
   void Draw(const TemplateRecord& record, const ViewState& state);
   // Draws the situation alone, without marking and with row 25 blank (under a dialogue's steps).
@@ -86,7 +83,7 @@ class WorkshopView {
   std::string name_;
   ScreenSnapshot snapshot_;
   std::unique_ptr<ReadBuffer> buffer_;
-  std::array<std::optional<ScreenState>, 10> states_{};  // nothing until the screen is played
+  std::array<std::optional<ScreenFit>, 10> states_{};  // nothing until the screen is played
   std::unique_ptr<std::array<CellMemory, 10>> screens_;
 };
 

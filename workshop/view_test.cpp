@@ -114,7 +114,7 @@ TEST_F(WorkshopViewTest, MissingOrTooTallScreenIsBlackWithAHintInRow25) {
   const TemplateRecord record = TwoWindowRecord();
   for (const auto& [s, hint] : {std::pair{2, " TEST.2 fehlt"}, std::pair{3, " TEST.3 zu lang"}}) {
     view.Draw(record, {s, 1, ArrowMode::kMove, false, "", MessageKind::kInfo});
-    EXPECT_EQ(view.Screen(s), s == 2 ? ScreenState::kMissing : ScreenState::kTooTall);
+    EXPECT_EQ(view.Screen(s), s == 2 ? ScreenFit::kMissing : ScreenFit::kTooTall);
     const std::string line = test::RowLine(console, 25);
     EXPECT_TRUE(line.ends_with(hint)) << line;
     EXPECT_EQ(line.find("F1 Hilfe"), std::string::npos);
@@ -126,14 +126,14 @@ TEST_F(WorkshopViewTest, MissingOrTooTallScreenIsBlackWithAHintInRow25) {
     EXPECT_EQ(test::RowChars(console, e.Top, e.Left + 1, e.Left + 4),
               SampleChatLine(1, 0).substr(1, 4));
   }
-  EXPECT_EQ(view.Screen(1), ScreenState::kFits);
+  EXPECT_EQ(view.Screen(1), ScreenFit::kFits);
 }
 
 TEST_F(WorkshopViewTest, AScreenNamedInOtherCaseIsFoundAsTheOtherProgramsFindIt) {
   std::remove("TEST.2");
   ScratchFolder::Write("test.2", ScreenFile(5));
   view.Draw(TwoWindowRecord(), {2, 1, ArrowMode::kMove, false, "", MessageKind::kInfo});
-  EXPECT_EQ(view.Screen(2), ScreenState::kFits);
+  EXPECT_EQ(view.Screen(2), ScreenFit::kFits);
   EXPECT_EQ(test::RowChars(console, 1, 1, 7), "Zeile 1");
 }
 

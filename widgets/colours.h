@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kb {
+
+// The attributes the programs draw their own screens in, by what they are for.
+namespace colours {
+
+// Grey on black: the dialogue's text and every cleared screen.
+inline constexpr uint8_t kNormal = 0x07;
+// Bright white on black: the text being typed into an input field.
+inline constexpr uint8_t kInput = 0x0F;
+// White on blue: an instruction row, a menu's prompt, a highlighted line or field.
+inline constexpr uint8_t kInstruction = 0x1F;
+// Black on grey: status rows, menu bars, framed windows.
+inline constexpr uint8_t kStatusRow = 0x70;
+// White on red: the chosen item of a menu bar, a message about an error.
+inline constexpr uint8_t kSelection = 0x4F;
+// White on green: a note that something was done.
+inline constexpr uint8_t kDone = 0x2F;
+// White on brown: a hint worth a look.
+inline constexpr uint8_t kHint = 0x6F;
+
+// The marking of a selected cell: foreground and background swapped within the low seven bits,
+// so that every colour pair stays readable and the blink bit is kept.
+constexpr uint8_t Marked(uint8_t attribute) {
+  return static_cast<uint8_t>(attribute ^ 0x7F);
+}
+
+}  // namespace colours
+}  // namespace kb
