@@ -1,9 +1,5 @@
 #include "ansi/playback.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <utility>
 
@@ -12,16 +8,17 @@
 #include "console/program_exit.h"
 #include "console/text.h"
 #include "system/file_names.h"
+#include "system/files.h"
 
 namespace kb {
 namespace {
 
-// Opens an ANSI file for reading; no handle when it is missing, unreadable or not a regular file.
+// Opens an ANSI file for reading in binary; no handle when it is missing, unreadable or not a
+// regular file.
 FileHandle OpenScreenFile(const std::string& path) {
-  // O_NONBLOCK keeps a FIFO from blocking the open; it has no effect on regular files.
-  FileHandle file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  struct stat status {};
-  if (!file.valid() || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
+  FileHandle file = OpenForReading(path);
+  FileStatus status;
+  if (!file.valid() || !StatusOf(file, status) || status.kind != FileKind::kRegular) return {};
   return file;
 }
 
@@ -38,12 +35,8 @@ std::string ScreenFileName(std::string_view name, int k) {
 void AnsiPlayer::PlayFile(FileHandle file, const std::string& path) {
   readsOfLastPlay_ = 0;
   for (;;) {
-    const ssize_t count = read(file.get(), buffer_.data(), buffer_.size());
-    if (count < 0) {
-      const int error = errno;
-      if (error == EINTR) continue;
-      throw SystemError("Lesefehler in der Ansi-Datei " + path, error);
-    }
+    const std::ptrdiff_t count = ReadSome(file, buffer_.data(), buffer_.size());
+    if (count < 0) throw SystemError("Lesefehler in der Ansi-Datei " + path, errno);
     ++readsOfLastPlay_;
     if (count == 0) return;
     renderer_.RenderBlock(buffer_.data(), static_cast<size_t>(count));

@@ -2,10 +2,10 @@
 
 #if KB_HAVE_ANSILOVE
 #include <ansilove.h>
-#include <sys/mman.h>
 #endif
 
 #include "base/system_error.h"
+#include "system/memory_pages.h"
 #include "template/template_file.h"
 
 namespace kb {
@@ -37,9 +37,8 @@ class RenderContext {
 
   // Hands the cells over in a mapping of their own, which the context unmaps when it is cleaned.
   bool TakeCells(const Console& console) {
-    void* memory =
-        mmap(nullptr, kScreenBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) return false;
+    void* memory = MapMemoryPages(kScreenBytes);
+    if (memory == nullptr) return false;
     CopyCellsWithoutBlink(console, static_cast<uint8_t*>(memory));
     context_.buffer = static_cast<uint8_t*>(memory);
     context_.maplen = kScreenBytes;

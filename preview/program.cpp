@@ -1,7 +1,5 @@
 #include "preview/program.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -13,6 +11,7 @@
 #include "console/program_exit.h"
 #include "preview/png_export.h"
 #include "system/file_names.h"
+#include "system/files.h"
 #include "template/template_file.h"
 #include "template/template_reader.h"
 
@@ -66,21 +65,18 @@ int RunCheck(const std::string& name, std::ostream& out, std::ostream& err) {
 // Makes sure the picture folder and the folders above it exist, creating each missing one;
 // false with a German message naming the folder that is not one or cannot be made.
 bool PrepareDirectory(const std::string& directory, std::ostream& err) {
-  size_t end = 0;
-  while (end != std::string::npos) {
-    end = directory.find('/', end + 1);
-    const std::string folder = directory.substr(0, end);
-    struct stat status {};
-    if (stat(folder.c_str(), &status) == 0) {
-      if (S_ISDIR(status.st_mode)) continue;
+  std::string folder;
+  switch (MakeFolders(directory, folder)) {
+    case FoldersMade::kMade:
+      return true;
+    case FoldersMade::kNotAFolder:
       err << folder << " ist kein Verzeichnis.\n";
       return false;
-    }
-    if (mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST) continue;
-    err << DescribeSystemError("Kann das Verzeichnis " + folder + " nicht anlegen", errno) << ".\n";
-    return false;
+    case FoldersMade::kFailed:
+      break;
   }
-  return true;
+  err << DescribeSystemError("Kann das Verzeichnis " + folder + " nicht anlegen", errno) << ".\n";
+  return false;
 }
 
 // Writes DIR/NAME-s.png for every situation of the template.

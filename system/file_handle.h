@@ -1,10 +1,11 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <utility>
 
 namespace kb {
+
+// Closes a descriptor; false when the system reported an error (a late write failure, say).
+bool CloseDescriptor(int fd);
 
 // Owns an open file descriptor and closes it when it goes out of scope, also on a throw.
 class FileHandle {
@@ -28,7 +29,7 @@ class FileHandle {
   // Closes now; false when close() reported an error (a late write failure, for example).
   bool Close() {
     if (fd_ < 0) return true;
-    return ::close(std::exchange(fd_, -1)) == 0;
+    return CloseDescriptor(std::exchange(fd_, -1));
   }
 
  private:

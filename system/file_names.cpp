@@ -1,11 +1,10 @@
 #include "system/file_names.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <utility>
 
 #include "base/cp437.h"
+#include "system/files.h"
 #include "system/find_ignoring_case.h"
 
 namespace kb {
@@ -16,12 +15,6 @@ size_t LastPartStart(std::string_view name) {
 }
 
 namespace {
-
-// True when something of that name exists (a dangling symbolic link counts).
-bool Exists(const std::string& path) {
-  struct stat status {};
-  return lstat(path.c_str(), &status) == 0;
-}
 
 // The folder part of a CP437 name (up to and with its last '/') as a path on disk: each folder
 // as written, or the one folder that matches it ignoring case.
@@ -72,7 +65,7 @@ std::string DiskPath(std::string_view name, std::string_view suffix) {
 
 std::string ScreenDiskPath(std::string_view name, int k) {
   const std::string exact = DiskPath(name, "." + std::to_string(k));
-  if (Exists(exact)) return exact;
+  if (SomethingAt(exact)) return exact;
   const size_t lastStart = LastPartStart(exact);
   const std::string folder = exact.substr(0, lastStart);
   const std::optional<std::string> found = FindOneIgnoringCase(

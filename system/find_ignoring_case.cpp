@@ -1,11 +1,9 @@
 #include "system/find_ignoring_case.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <string_view>
 
 #include "base/utf8.h"
+#include "system/files.h"
 
 namespace kb {
 namespace {
@@ -19,14 +17,6 @@ char32_t CapitalOf(char32_t cp) {
   if (cp >= 0x3B1 && cp <= 0x3C9) return cp - 0x20;              // α … ω
   return cp;
 }
-
-// Closes a directory stream when the lookup ends.
-struct DirCloser {
-  DIR* dir;
-  ~DirCloser() {
-    if (dir != nullptr) closedir(dir);
-  }
-};
 
 }  // namespace
 
@@ -59,22 +49,20 @@ std::string FoldCase(std::string_view utf8) {
 }
 
 bool IsFolder(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  return KindAt(path) == FileKind::kFolder;
 }
 
 std::optional<std::string> FindOneIgnoringCase(const std::string& folder, std::string_view name,
                                                EntryKind kind) {
-  const DirCloser stream{opendir(folder.c_str())};
-  if (stream.dir == nullptr) return std::nullopt;
+  const std::optional<std::vector<std::string>> entries = FolderEntries(folder);
+  if (!entries) return std::nullopt;
   const std::string wanted = FoldCase(name);
   std::optional<std::string> found;
-  while (const dirent* entry = readdir(stream.dir)) {
-    const std::string_view entryName = entry->d_name;
-    if (entryName == "." || entryName == ".." || FoldCase(entryName) != wanted) continue;
-    if (kind == EntryKind::Folder && !IsFolder(folder + "/" + std::string(entryName))) continue;
+  for (const std::string& entryName : *entries) {
+    if (FoldCase(entryName) != wanted) continue;
+    if (kind == EntryKind::Folder && !IsFolder(folder + "/" + entryName)) continue;
     if (found) return std::nullopt;  // two or more: the name is not clear
-    found = std::string(entryName);
+    found = entryName;
   }
   return found;
 }

@@ -1,16 +1,22 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "system/file_handle.h"
+#include "system/files.h"
 #include "system/find_ignoring_case.h"
-#include "system/tty_modes.h"
+#include "system/terminal_device.h"
 #include "system/write_fully.h"
 #include "testing/scratch_folder.h"
 
@@ -34,7 +40,7 @@ TEST(FileHandleTest, MovingHandsTheDescriptorOnAndClosesItOnce) {
 }
 
 // A write() that takes at most three bytes at a time and is interrupted before every call.
-ssize_t ShortInterruptedWrite(int fd, const void* data, size_t size) {
+std::ptrdiff_t ShortInterruptedWrite(int fd, const void* data, size_t size) {
   static bool interrupt = true;
   interrupt = !interrupt;
   if (!interrupt) {
@@ -44,7 +50,7 @@ ssize_t ShortInterruptedWrite(int fd, const void* data, size_t size) {
   return ::write(fd, data, size < 3 ? size : 3);
 }
 
-ssize_t FullDisk(int, const void*, size_t) {
+std::ptrdiff_t FullDisk(int, const void*, size_t) {
   errno = ENOSPC;
   return -1;
 }
@@ -104,22 +110,144 @@ TEST(FindOneIgnoringCaseTest, GivesTheOneMatchOnly) {
   EXPECT_EQ(FindOneIgnoringCase("missing", "PLAIN.3", EntryKind::Any), std::nullopt);
 }
 
-TEST(TerminalModesTest, SetsModesAndRefusesWhatIsNoTerminal) {
+TEST(TerminalDeviceTest, SetsRawAndSavedModesAndRefusesWhatIsNoTerminal) {
   int master = -1;
   int terminal = -1;
   ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
-  termios modes{};
-  ASSERT_EQ(tcgetattr(terminal, &modes), 0);
-  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  EXPECT_TRUE(SetTerminalModes(terminal, TCSANOW, modes));
+  EXPECT_TRUE(IsTerminal(terminal));
+  TerminalModes saved;
+  ASSERT_TRUE(ReadModes(terminal, saved));
+  EXPECT_TRUE(SetRawModes(terminal, saved));
   termios now{};
   ASSERT_EQ(tcgetattr(terminal, &now), 0);
-  EXPECT_EQ(now.c_lflag & (ICANON | ECHO), 0u);
+  EXPECT_EQ(now.c_lflag & (ICANON | ECHO | ISIG), 0u);
+  EXPECT_EQ(now.c_oflag & OPOST, 0u);
+  EXPECT_EQ(now.c_cc[VMIN], 1);
+  EXPECT_TRUE(SetModes(terminal, ModeChange::kAfterOutput, saved));
+  ASSERT_EQ(tcgetattr(terminal, &now), 0);
+  EXPECT_EQ(now.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
-  EXPECT_FALSE(SetTerminalModes(ends[0], TCSANOW, modes));
+  EXPECT_FALSE(IsTerminal(ends[0]));
+  TerminalModes none;
+  EXPECT_FALSE(ReadModes(ends[0], none));
+  EXPECT_FALSE(SetModes(ends[0], ModeChange::kNow, saved));
   EXPECT_EQ(errno, ENOTTY);
   for (int fd : {master, terminal, ends[0], ends[1]}) close(fd);
+}
+
+TEST(TerminalDeviceTest, TellsTheWindowSizeAndWaitsForInputOrAWake) {
+  int master = -1;
+  int terminal = -1;
+  ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+  const winsize size{30, 100, 0, 0};
+  ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
+  const std::optional<WindowSize> told = ReadWindowSize(terminal);
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->columns, 100);
+  EXPECT_EQ(told->rows, 30);
+  int wake[2];
+  ASSERT_EQ(pipe(wake), 0);
+  EXPECT_FALSE(ReadWindowSize(wake[0]));
+  TerminalModes saved;
+  ASSERT_TRUE(ReadModes(terminal, saved));
+  ASSERT_TRUE(SetRawModes(terminal, saved));
+
+  InputReadiness ready = WaitForInput(terminal, wake[0], 0);
+  EXPECT_FALSE(ready.input || ready.wake);
+  ASSERT_EQ(write(wake[1], "w", 1), 1);
+  ready = WaitForInput(terminal, wake[0], 1000);
+  EXPECT_TRUE(ready.wake);
+  EXPECT_FALSE(ready.input);
+  ASSERT_EQ(write(master, "ab", 2), 2);
+  ready = WaitForInput(terminal, -1, 1000);
+  EXPECT_TRUE(ready.input);
+  char got[8] = {};
+  EXPECT_EQ(ReadInput(terminal, got, sizeof got), 2);
+  EXPECT_EQ(std::string(got), "ab");
+  for (int fd : {master, terminal, wake[0], wake[1]}) close(fd);
+}
+
+TEST(FilesTest, TellsKindsListsFoldersAndMakesAndRemoves) {
+  ScratchFolder scratch;
+  ScratchFolder::Write("plain", "12345");
+  std::filesystem::create_directory("folder");
+  std::filesystem::create_symlink("plain", "link");
+  std::filesystem::create_symlink("gone", "dangling");
+  struct Case {
+    const char* path;
+    FileKind kind;
+    bool something;
+  };
+  for (const Case& c : {Case{"plain", FileKind::kRegular, true},
+                        {"folder", FileKind::kFolder, true},
+                        {"link", FileKind::kRegular, true},
+                        {"dangling", FileKind::kMissing, true},
+                        {"/dev/null", FileKind::kOther, true},
+                        {"missing", FileKind::kMissing, false}}) {
+    EXPECT_EQ(KindAt(c.path), c.kind) << c.path;
+    EXPECT_EQ(SomethingAt(c.path), c.something) << c.path;
+  }
+  std::optional<std::vector<std::string>> names = FolderEntries(".");
+  ASSERT_TRUE(names);
+  std::sort(names->begin(), names->end());
+  EXPECT_EQ(*names, (std::vector<std::string>{"dangling", "folder", "link", "plain"}));
+  EXPECT_FALSE(FolderEntries("missing"));
+  EXPECT_FALSE(FolderEntries("plain"));
+
+  EXPECT_TRUE(MakeFolder("made"));
+  EXPECT_TRUE(MakeFolder("made"));  // there already
+  EXPECT_EQ(KindAt("made"), FileKind::kFolder);
+  EXPECT_FALSE(MakeFolder("missing/made"));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_TRUE(RemoveFile("plain"));
+  EXPECT_FALSE(RemoveFile("plain"));
+  EXPECT_EQ(errno, ENOENT);
+}
+
+TEST(FilesTest, MakesTheFoldersOfAPathAndNamesTheOneInTheWay) {
+  ScratchFolder scratch;
+  ScratchFolder::Write("file", "x");
+  const std::string tooLong = "a/" + std::string(300, 'x');
+  struct Case {
+    const char* path;
+    FoldersMade made;
+    const char* failed;
+  };
+  for (const Case& c : {Case{"a/b/c", FoldersMade::kMade, ""},
+                        {"a/b", FoldersMade::kMade, ""},
+                        {"./d/", FoldersMade::kMade, ""},
+                        {"file/x", FoldersMade::kNotAFolder, "file"},
+                        {"a/b/c/file", FoldersMade::kMade, ""},
+                        {tooLong.c_str(), FoldersMade::kFailed, tooLong.c_str()}}) {
+    std::string failed = "before";
+    EXPECT_EQ(MakeFolders(c.path, failed), c.made) << c.path;
+    EXPECT_EQ(failed, c.failed) << c.path;
+  }
+  EXPECT_EQ(KindAt("a/b/c/file"), FileKind::kFolder);
+  EXPECT_EQ(KindAt("d"), FileKind::kFolder);
+}
+
+TEST(FilesTest, ReadsAFileInBlocksAndTellsItsKindAndSize) {
+  ScratchFolder scratch;
+  ScratchFolder::Write("data", std::string("a\r\nb\0\x1a", 6));
+  const FileHandle file = OpenForReading("data");
+  ASSERT_TRUE(file.valid());
+  FileStatus status;
+  ASSERT_TRUE(StatusOf(file, status));
+  EXPECT_EQ(status.kind, FileKind::kRegular);
+  EXPECT_EQ(status.size, 6u);
+  char got[4] = {};
+  EXPECT_EQ(ReadSome(file, got, sizeof got), 4);
+  EXPECT_EQ(std::string(got, 4), "a\r\nb");  // bytes as they are: no line ends changed
+  EXPECT_EQ(ReadSome(file, got, sizeof got), 2);
+  EXPECT_EQ(ReadSome(file, got, sizeof got), 0);
+  EXPECT_FALSE(OpenForReading("missing").valid());
+  EXPECT_EQ(errno, ENOENT);
+  const FileHandle folder = OpenForReading(".");
+  ASSERT_TRUE(folder.valid());
+  ASSERT_TRUE(StatusOf(folder, status));
+  EXPECT_EQ(status.kind, FileKind::kFolder);
 }
 
 }  // namespace

@@ -1,324 +1,69 @@
 #include "template/template_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstring>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <vector>
 
-#include "system/file_handle.h"
-#include "system/file_size_limit.h"
-#include "testing/file_permissions.h"
+#include "testing/scratch_folder.h"
 
 namespace kb {
 namespace {
 
-namespace fs = std::filesystem;
-
-class TemplateFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kb-template-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    ClearTemplate(record);
-    LastUsedChoices last;
-    ApplyLayoutDefaults(record, last);
-    record.MaxUsers = 4;
-  }
-  void TearDown() override {
-    fs::permissions(folder, fs::perms::owner_all);
-    fs::remove_all(folder);
-  }
-  std::string Path(const std::string& name = "TEST.VLX") const { return (folder / name).string(); }
-  static std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  static void Write(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  // The names in a folder, sorted.
-  static std::vector<std::string> Names(const fs::path& where) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(where))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  std::string RecordBytes() const {
-    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
-  }
-  // An old template and an older backup beside it.
-  void WriteOldFiles() {
-    Write(Path(), "old template");
-    Write(Path("TEST.BAK"), "older backup");
-  }
-  void ExpectOldFilesUntouched() {
-    EXPECT_EQ(Read(Path()), "old template");
-    EXPECT_EQ(Read(Path("TEST.BAK")), "older backup");
-    EXPECT_EQ(Names(folder), (std::vector<std::string>{"TEST.BAK", "TEST.VLX"}));
-  }
-  fs::path folder;
+// A record with the layout defaults and four users.
+TemplateRecord SampleRecord() {
   TemplateRecord record;
-};
-
-// Sets the umask for the life of the object.
-class UmaskSet {
- public:
-  explicit UmaskSet(mode_t mask) : previous_(::umask(mask)) {}
-  ~UmaskSet() { ::umask(previous_); }
-
- private:
-  mode_t previous_;
-};
-
-mode_t ModeOf(const std::string& path) {
-  struct stat status {};
-  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
-  return status.st_mode & 07777;
+  ClearTemplate(record);
+  LastUsedChoices last;
+  ApplyLayoutDefaults(record, last);
+  record.MaxUsers = 4;
+  return record;
 }
 
-TEST_F(TemplateFileTest, ANewFileIsTheWholeRecordWithTheUsualPermissions) {
-  for (mode_t mask : {mode_t{022}, mode_t{077}}) {
-    const UmaskSet umask(mask);
-    fs::remove(Path());
-    const SaveResult saved = WriteTemplateFile(record, Path());
-    ASSERT_TRUE(saved) << saved.operation;
-    EXPECT_EQ(Read(Path()), RecordBytes());
-    EXPECT_EQ(ModeOf(Path()), 0666 & ~mask);
-    EXPECT_EQ(Names(folder), (std::vector<std::string>{"TEST.VLX"}));  // no backup of nothing
-  }
+// The bytes of a record as they stand in its file.
+std::string BytesOf(const TemplateRecord& record) {
+  return std::string(reinterpret_cast<const char*>(&record), sizeof record);
 }
 
-TEST_F(TemplateFileTest, ReplacingKeepsThePreviousFileAsBackupAndItsPermissions) {
-  WriteOldFiles();
-  fs::permissions(Path(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  const bool mayChangeGroup = ::geteuid() == 0;
-  if (mayChangeGroup) {
-    ASSERT_EQ(::chown(Path().c_str(), 0, 4321), 0);
-  }
-  ASSERT_TRUE(WriteTemplateFile(record, Path()));
-  EXPECT_EQ(Read(Path()), RecordBytes());
-  EXPECT_EQ(Read(Path("TEST.BAK")), "old template");
-  EXPECT_EQ(Names(folder), (std::vector<std::string>{"TEST.BAK", "TEST.VLX"}));
-  EXPECT_EQ(ModeOf(Path()), 0640u);
-  struct stat status {};
-  ASSERT_EQ(::stat(Path().c_str(), &status), 0);
-  if (mayChangeGroup) {
-    EXPECT_EQ(status.st_gid, 4321u);
-  }
+// The bytes of a file as text, to compare.
+std::string Read(const std::string& name) {
+  const std::vector<uint8_t> bytes = ScratchFolder::Read(name);
+  return {bytes.begin(), bytes.end()};
+}
 
-  // A second save keeps the first record as the backup; no backup when told so.
-  const std::string first = RecordBytes();
+TEST(TemplateFileTest, TheNameIsFollowedByVlx) {
+  EXPECT_EQ(TemplateFileName("DEMO"), "DEMO.VLX");
+  EXPECT_EQ(TemplateFileName("SUB/GR\x81N"), "SUB/GR\x81N.VLX");
+}
+
+TEST(TemplateFileTest, TheFileIsTheWholeRecordAndThePreviousOneTheBackup) {
+  ScratchFolder scratch;
+  TemplateRecord record = SampleRecord();
+  ASSERT_TRUE(WriteTemplateFile(record, "TEST.VLX"));
+  EXPECT_EQ(Read("TEST.VLX"), BytesOf(record));
+  EXPECT_EQ(Read("TEST.VLX").size(), 2389u);
+  EXPECT_FALSE(std::filesystem::exists("TEST.BAK"));
+
+  const std::string first = BytesOf(record);
   record.MaxUsers = 7;
-  ASSERT_TRUE(WriteTemplateFile(record, Path()));
-  EXPECT_EQ(Read(Path("TEST.BAK")), first);
-  SaveOptions noBackup;
-  noBackup.keepBackup = false;
-  record.MaxUsers = 9;
-  ASSERT_TRUE(WriteTemplateFile(record, Path(), noBackup));
-  EXPECT_EQ(Read(Path()), RecordBytes());
-  EXPECT_EQ(Read(Path("TEST.BAK")), first);
+  ASSERT_TRUE(WriteTemplateFile(record, "TEST.VLX"));
+  EXPECT_EQ(Read("TEST.VLX"), BytesOf(record));
+  EXPECT_EQ(Read("TEST.BAK"), first);
 }
 
-ssize_t WriteHalfThenFail(int fd, const void* data, size_t size) {
-  static bool second = false;
-  if (second) {
-    second = false;
-    errno = ENOSPC;
-    return -1;
-  }
-  second = true;
-  return ::write(fd, data, size / 2);
-}
-
-// Writes the first buffer whole, then fails as on a full disk: the copy of the old file fails.
-ssize_t WriteOnceThenFail(int fd, const void* data, size_t size) {
-  static int writes = 0;
-  if (++writes % 2 == 1) return ::write(fd, data, size);
-  errno = ENOSPC;
-  return -1;
-}
-
-TEST_F(TemplateFileTest, AFailedStepKeepsTheOldFilesAndLeavesNoTemporary) {
-  struct Case {
-    const char* what;
-    FileCalls calls;
-    int error;
-  };
-  const auto fail = [](int error) {
-    return [error](auto...) {
-      errno = error;
-      return -1;
-    };
-  };
-  const std::vector<Case> cases = {
-      {"full disk", {.write = WriteHalfThenFail}, ENOSPC},
-      {"sync", {.fsync = fail(EIO)}, EIO},
-      {"rename", {.rename = fail(EXDEV)}, EXDEV},
-      {"link", {.link = fail(EIO)}, EIO},
-      {"link, then the copy's write", {.write = WriteOnceThenFail, .link = fail(EXDEV)}, ENOSPC},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    WriteOldFiles();
-    SaveOptions options;
-    options.calls = c.calls;
-    const SaveResult saved = WriteTemplateFile(record, Path(), options);
-    EXPECT_FALSE(saved);
-    EXPECT_EQ(saved.error, c.error);
-    EXPECT_FALSE(saved.operation.empty());
-    ExpectOldFilesUntouched();
-  }
-}
-
-TEST_F(TemplateFileTest, WithoutHardLinksTheBackupIsACopy) {
-  WriteOldFiles();
-  fs::permissions(Path(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+TEST(TemplateFileTest, TheOptionsReachTheWriter) {
+  ScratchFolder scratch;
+  ScratchFolder::Write("TEST.VLX", "old template");
   SaveOptions options;
-  options.calls.link = [](const char*, const char*) {
-    errno = EXDEV;  // the real target lies on another file system
+  options.calls.fsync = [](int) {
+    errno = EIO;
     return -1;
   };
-  ASSERT_TRUE(WriteTemplateFile(record, Path(), options));
-  EXPECT_EQ(Read(Path()), RecordBytes());
-  EXPECT_EQ(Read(Path("TEST.BAK")), "old template");
-  EXPECT_EQ(ModeOf(Path("TEST.BAK")), 0604u);
-  EXPECT_EQ(Names(folder), (std::vector<std::string>{"TEST.BAK", "TEST.VLX"}));
-}
-
-TEST_F(TemplateFileTest, WhatIsNoFileToReplaceIsAFailureThatTouchesNothing) {
-  fs::create_directory(Path());
-  Write(Path("TEST.BAK"), "older backup");
-  SaveResult saved = WriteTemplateFile(record, Path());
-  EXPECT_EQ(saved.error, EISDIR);
-  EXPECT_NE(saved.operation.find(Path()), std::string::npos) << saved.operation;
-  EXPECT_TRUE(fs::is_directory(Path()));
-  EXPECT_EQ(Names(folder), (std::vector<std::string>{"TEST.BAK", "TEST.VLX"}));
-  EXPECT_EQ(Read(Path("TEST.BAK")), "older backup");
-  EXPECT_EQ(WriteTemplateFile(record, Path("missing/TEST.VLX")).error, ENOENT);
-
-  fs::create_symlink("LOOP.VLX", Path("LOOP.VLX"));
-  EXPECT_EQ(WriteTemplateFile(record, Path("LOOP.VLX")).error, ELOOP);
-}
-
-TEST_F(TemplateFileTest, ALinkIsFollowedAndStays) {
-  // TEST.VLX -> sub/HOP.VLX -> ../real/REAL.VLX, relative at each step.
-  fs::create_directories(folder / "sub");
-  fs::create_directories(folder / "real");
-  Write(folder / "real" / "REAL.VLX", "old template");
-  fs::create_symlink("../real/REAL.VLX", folder / "sub" / "HOP.VLX");
-  fs::create_symlink("sub/HOP.VLX", Path());
-  ASSERT_TRUE(WriteTemplateFile(record, Path()));
-  EXPECT_EQ(fs::read_symlink(Path()), "sub/HOP.VLX");
-  EXPECT_EQ(fs::read_symlink(folder / "sub" / "HOP.VLX"), "../real/REAL.VLX");
-  EXPECT_EQ(Read(folder / "real" / "REAL.VLX"), RecordBytes());
-  EXPECT_EQ(Read(Path("TEST.BAK")), "old template");  // beside the name the user gave
-  EXPECT_FALSE(fs::is_symlink(Path("TEST.BAK")));
-  EXPECT_EQ(Names(folder), (std::vector<std::string>{"TEST.BAK", "TEST.VLX", "real", "sub"}));
-  EXPECT_EQ(Names(folder / "real"), (std::vector<std::string>{"REAL.VLX"}));
-
-  // A link to a file not there yet: the file is made where it points.
-  fs::create_symlink("real/NEW.VLX", Path("NEW.VLX"));
-  ASSERT_TRUE(WriteTemplateFile(record, Path("NEW.VLX")));
-  EXPECT_TRUE(fs::is_symlink(Path("NEW.VLX")));
-  EXPECT_EQ(Read(folder / "real" / "NEW.VLX"), RecordBytes());
-  EXPECT_FALSE(fs::exists(Path("NEW.BAK")));
-}
-
-TEST_F(TemplateFileTest, AFileOrFolderTheUserMayNotWriteIsNotReplaced) {
-  WriteOldFiles();
-  fs::permissions(Path(), fs::perms::owner_read | fs::perms::group_read);
-  {
-    const test::FilePermissionsObeyed obeyed;
-    if (!obeyed.Obeyed()) GTEST_SKIP() << "root writes files without permission";
-    const SaveResult saved = WriteTemplateFile(record, Path());
-    EXPECT_EQ(saved.error, EACCES);
-    EXPECT_NE(saved.operation.find(Path()), std::string::npos) << saved.operation;
-  }
-  ExpectOldFilesUntouched();
-  EXPECT_EQ(ModeOf(Path()), 0440u);
-
-  fs::permissions(Path(), fs::perms::owner_read | fs::perms::owner_write);
-  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-  {
-    const test::FilePermissionsObeyed obeyed;
-    EXPECT_EQ(WriteTemplateFile(record, Path()).error, EACCES);
-  }
-  fs::permissions(folder, fs::perms::owner_all);
-  ExpectOldFilesUntouched();
-}
-
-TEST_F(TemplateFileTest, TheLastChanceComesWithTheRecordWrittenAndMayCallTheSaveOff) {
-  WriteOldFiles();
-  struct CalledOff {};
-  int calls = 0;
-  SaveOptions options;
-  options.lastChance = [&] {
-    ++calls;
-    // The new record stands whole in a temporary beside the old, untouched files.
-    const std::vector<std::string> names = Names(folder);
-    ASSERT_EQ(names.size(), 3u);
-    EXPECT_EQ(names[2].rfind("TEST.VLX.tmp", 0), 0u);
-    EXPECT_EQ(Read(folder / names[2]), RecordBytes());
-    EXPECT_EQ(Read(Path()), "old template");
-    EXPECT_EQ(Read(Path("TEST.BAK")), "older backup");
-    throw CalledOff{};
-  };
-  EXPECT_THROW(WriteTemplateFile(record, Path(), options), CalledOff);
-  EXPECT_EQ(calls, 1);
-  ExpectOldFilesUntouched();
-}
-
-TEST_F(TemplateFileTest, ASuccessfulSaveRemovesTheTemporariesOfAKilledRunOnly) {
-  WriteOldFiles();
-  for (const char* name : {"TEST.VLX.tmpAbC123", "TEST.BAK.tmpAbC123", "TEST.BAK.tmpZz9Zz9",
-                           "TEST.VLX.tmpLive01", "TEST.BAK.tmpLive01", "TEST.VLX.tmp12345",
-                           "TEST.VLX.tmp1234567", "TEST.VLX.tmp12-456", "OTHER.VLX.tmpAbC123"})
-    Write(Path(name), "left");
-  // A live run holds its temporary locked.
-  const FileHandle live(::open(Path("TEST.VLX.tmpLive01").c_str(), O_RDONLY | O_CLOEXEC));
-  ASSERT_EQ(::flock(live.get(), LOCK_EX), 0);
-  ASSERT_TRUE(WriteTemplateFile(record, Path()));
-  EXPECT_EQ(Names(folder),
-            (std::vector<std::string>{"OTHER.VLX.tmpAbC123", "TEST.BAK", "TEST.BAK.tmpLive01",
-                                      "TEST.VLX", "TEST.VLX.tmp12-456", "TEST.VLX.tmp12345",
-                                      "TEST.VLX.tmp1234567", "TEST.VLX.tmpLive01"}));
-}
-
-TEST_F(TemplateFileTest, AFileSizeLimitIsAnOrdinaryWriteFailure) {
-  WriteOldFiles();
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    IgnoreFileSizeSignal();
-    const rlimit limit{1000, 1000};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(100);
-    ::_exit(WriteTemplateFile(record, Path()).error);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), EFBIG);
-  ExpectOldFilesUntouched();
-}
-
-TEST(BackupPath, ReplacesTheExtensionOfTheLastPart) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"TEST.VLX", "TEST.BAK"}, {"dir/TEST.VLX", "dir/TEST.BAK"},
-      {"TEST", "TEST.BAK"},     {"d.x/TEST", "d.x/TEST.BAK"},
-      {".VLX", ".VLX.BAK"},     {"A.B.VLX", "A.B.BAK"}};
-  for (const auto& [path, backup] : cases) EXPECT_EQ(BackupPath(path), backup) << path;
+  const SaveResult saved = WriteTemplateFile(SampleRecord(), "TEST.VLX", options);
+  EXPECT_EQ(saved.error, EIO);
+  EXPECT_EQ(Read("TEST.VLX"), "old template");
 }
 
 }  // namespace

@@ -1,42 +1,23 @@
 #include "terminal/terminal_host.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/ioctl.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include "console/program_exit.h"
-#include "system/tty_modes.h"
+#include "system/signals.h"
+#include "system/terminal_device.h"
 #include "system/write_fully.h"
-#include "terminal/signals.h"
 #include "terminal/terminal_kind.h"
 
 namespace kb {
 namespace {
 
-// The saved modes with line editing, echo, signal keys, flow control and output processing off.
-termios RawModes(const termios& saved) {
-  termios raw = saved;
-  raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-  raw.c_oflag &= ~OPOST;
-  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  raw.c_cflag &= ~(CSIZE | PARENB);
-  raw.c_cflag |= CS8;
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  return raw;
-}
-
 // Milliseconds of the monotonic clock.
 int64_t NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
 }
 
 // Mouse reports: press and release (1000), motion only while a button is held (1002; all
@@ -53,24 +34,24 @@ constexpr const char* kCannotTakeOver =
 
 std::unique_ptr<TerminalHost> TerminalHost::Open(std::string& problem,
                                                  const TerminalOptions& options) {
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+  if (IsTerminal(kStandardInput) && IsTerminal(kStandardOutput)) {
     problem = FullScreenRefusal(getenv("TERM"), TerminfoPlaces::FromEnvironment());
     if (!problem.empty()) return nullptr;
   }
-  return OpenOn(STDIN_FILENO, STDOUT_FILENO, getenv("COLORTERM"), problem, options);
+  return OpenOn(kStandardInput, kStandardOutput, getenv("COLORTERM"), problem, options);
 }
 
 std::unique_ptr<TerminalHost> TerminalHost::OpenOn(int input, int output, const char* colorterm,
                                                    std::string& problem,
                                                    const TerminalOptions& options) {
-  if (!isatty(input) || !isatty(output)) {
+  if (!IsTerminal(input) || !IsTerminal(output)) {
     problem =
         "Kulissenbau braucht ein Terminal: Standardeingabe und Standardausgabe d\xc3\xbcrfen "
         "nicht umgeleitet sein.";
     return nullptr;
   }
-  termios saved{};
-  if (signals::Taken() || tcgetattr(input, &saved) != 0) {
+  TerminalModes saved;
+  if (signals::Taken() || !ReadModes(input, saved)) {
     problem = kCannotTakeOver;
     return nullptr;
   }
@@ -83,7 +64,7 @@ std::unique_ptr<TerminalHost> TerminalHost::OpenOn(int input, int output, const 
   return host;
 }
 
-TerminalHost::TerminalHost(int input, int output, const termios& saved, bool trueColour,
+TerminalHost::TerminalHost(int input, int output, const TerminalModes& saved, bool trueColour,
                            const TerminalOptions& options)
     : input_(input),
       output_(output),
@@ -113,8 +94,8 @@ TerminalHost::~TerminalHost() {
 // changed) when the terminal does not take raw mode.
 bool TerminalHost::Start() {
   if (!signals::Take(input_, output_, saved_)) return false;
-  if (!SetTerminalModes(input_, TCSANOW, RawModes(saved_))) {
-    SetTerminalModes(input_, TCSANOW, saved_);
+  if (!SetRawModes(input_, saved_)) {
+    SetModes(input_, ModeChange::kNow, saved_);
     signals::Give();
     finished_ = true;
     return false;
@@ -136,12 +117,12 @@ void TerminalHost::Finish(const ScreenView& last) {
 bool TerminalHost::Restore(bool printScreen) {
   WriteAll(MouseOff());
   WriteAll(printScreen ? screen_.Leave(Shown()) : screen_.Pause());
-  return SetTerminalModes(input_, TCSADRAIN, saved_);
+  return SetModes(input_, ModeChange::kAfterOutput, saved_);
 }
 
 // Takes the terminal again after a stop: raw mode, alternate screen, everything drawn anew.
 void TerminalHost::Resume() {
-  if (!SetTerminalModes(input_, TCSANOW, RawModes(saved_))) hungUp_ = true;  // cannot go on
+  if (!SetRawModes(input_, saved_)) hungUp_ = true;  // cannot go on
   TakeScreen();
 }
 
@@ -178,7 +159,7 @@ uint8_t TerminalHost::ReadKey() {
   for (;;) {
     ServiceSignals();
     if (const int signo = signals::TerminatedBy(); signo != 0) throw ProgramExit{128 + signo};
-    if (hungUp_) throw ProgramExit{128 + SIGHUP};
+    if (hungUp_) throw ProgramExit{128 + signals::kHangUp};
     if (breakPending_) return 0;
     if (!tooSmall_ && decoder_.HasKey()) return decoder_.TakeKey();
     ReadWaitingInput(decoder_.MillisecondsUntilTimeout());
@@ -220,17 +201,16 @@ void TerminalHost::TakeInterrupts() {
 // Waits up to the time-out (-1: without end) for input or a signal and feeds what came to the
 // decoder; time that passed without input is told to the decoder.
 void TerminalHost::ReadWaitingInput(int timeoutMs) {
-  pollfd fds[2] = {{input_, POLLIN, 0}, {signals::WakeDescriptor(), POLLIN, 0}};
   const int64_t start = NowMs();
-  const int ready = poll(fds, 2, timeoutMs);
+  const InputReadiness ready = WaitForInput(input_, signals::WakeDescriptor(), timeoutMs);
   bool gotInput = false;
-  if (ready > 0 && (fds[1].revents & POLLIN)) signals::DrainWake();
-  if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+  if (ready.wake) signals::DrainWake();
+  if (ready.input) {
     char bytes[512];
-    const ssize_t n = read(input_, bytes, sizeof bytes);
+    const std::ptrdiff_t n = ReadInput(input_, bytes, sizeof bytes);
     if (n > 0) {
       gotInput = true;
-      for (ssize_t i = 0; i < n; ++i) decoder_.Feed(static_cast<uint8_t>(bytes[i]));
+      for (std::ptrdiff_t i = 0; i < n; ++i) decoder_.Feed(static_cast<uint8_t>(bytes[i]));
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       hungUp_ = true;
     }
@@ -259,10 +239,9 @@ void TerminalHost::ServiceSignals() {
 
 // Reads the window size; a window below 80x25 gets the notice instead of the screen.
 void TerminalHost::CheckWindowSize() {
-  winsize size{};
-  if (ioctl(output_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-    columns_ = size.ws_col;
-    rows_ = size.ws_row;
+  if (const std::optional<WindowSize> size = ReadWindowSize(output_)) {
+    columns_ = size->columns;
+    rows_ = size->rows;
   }
   tooSmall_ = columns_ < kColumns || rows_ < kRows;
   if (!tooSmall_) return;
@@ -273,13 +252,7 @@ void TerminalHost::CheckWindowSize() {
 // Hands the terminal back to the shell and stops; once continued, takes it over again.
 void TerminalHost::Suspend() {
   Restore(false);  // a failure shows at the shell; the program stops all the same
-  struct sigaction ours {};
-  struct sigaction byDefault {};
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  sigaction(SIGTSTP, &byDefault, &ours);
-  kill(0, SIGTSTP);  // stops the whole job, as the terminal does, until the shell continues it
-  sigaction(SIGTSTP, &ours, nullptr);
+  signals::StopJob();
   signals::TakeContinued();
   Resume();
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <termios.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "console/host.h"
+#include "system/terminal_device.h"
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_output.h"
 
@@ -50,7 +49,7 @@ class TerminalHost : public Host {
   bool TakeMouse(MouseEvent& event) override;
 
  private:
-  TerminalHost(int input, int output, const termios& saved, bool trueColour,
+  TerminalHost(int input, int output, const TerminalModes& saved, bool trueColour,
                const TerminalOptions& options);
   ScreenView Shown() const;
   std::string_view MouseOn() const;
@@ -70,7 +69,7 @@ class TerminalHost : public Host {
   int input_;
   int output_;
   TerminalOptions options_;
-  termios saved_;
+  TerminalModes saved_;
   TerminalOutput screen_;
   TerminalOutput farewell_;  // builds the bytes a crash writes, apart from the screen's state
   KeyDecoder decoder_;

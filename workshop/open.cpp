@@ -1,12 +1,11 @@
 #include "workshop/open.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "base/system_error.h"
 #include "chat/check.h"
 #include "system/file_names.h"
+#include "system/files.h"
 #include "template/template_file.h"
 
 namespace kb {
@@ -60,7 +59,7 @@ KeptEditResult KeepInterruptedEdit(const TemplateRecord& record, std::string_vie
 bool DiscardKeptEdit(std::string_view name, std::string& problem) {
   // The one file the workshop removes itself: the writer never deletes a finished file.
   const std::string path = DiskPath(name, kKeptSuffix);
-  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+  if (RemoveFile(path) || errno == ENOENT) return true;
   problem = DescribeSystemError(path + " konnte nicht gelöscht werden", errno) + ".";
   return false;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <termios.h>
-
 #include <string_view>
+
+#include "system/terminal_device.h"
 
 namespace kb {
 
@@ -14,7 +14,7 @@ namespace signals {
 
 // Takes the signals over for a terminal whose modes before the run were `saved`. False when
 // the handlers are already taken.
-bool Take(int input, int output, const termios& saved);
+bool Take(int input, int output, const TerminalModes& saved);
 // Gives the signals back to the handlers that were there before.
 void Give();
 bool Taken();
@@ -30,6 +30,13 @@ bool TakeContinued();
 bool TakeResize();
 // SIGTERM or SIGHUP when one ended the run, else 0.
 int TerminatedBy();
+
+// The number of SIGHUP, for the exit code of a run whose terminal went away.
+inline constexpr int kHangUp = 1;
+
+// Stops the whole job, as the terminal's suspend key does, until the shell continues it; the
+// handlers stay in place.
+void StopJob();
 
 // What the terminal shows when its modes could not be given back, after a crash or at the end.
 inline constexpr char kModesNotRestoredHint[] =

@@ -7,10 +7,14 @@
 
 namespace kb {
 
+std::ptrdiff_t WriteSome(int fd, const void* data, size_t size) {
+  return ::write(fd, data, size);
+}
+
 bool WriteFully(int fd, const void* data, size_t size, WriteCall write) {
   const auto* bytes = static_cast<const char*>(data);
   while (size > 0) {
-    const ssize_t written = write(fd, bytes, size);
+    const std::ptrdiff_t written = write(fd, bytes, size);
     if (written < 0 && errno == EINTR) continue;
     if (written < 0 && errno == EAGAIN) {
       pollfd ready{fd, POLLOUT, 0};
@@ -29,7 +33,7 @@ bool WriteFully(int fd, const void* data, size_t size, WriteCall write) {
 }
 
 bool WriteFully(int fd, const void* data, size_t size) {
-  return WriteFully(fd, data, size, ::write);
+  return WriteFully(fd, data, size, WriteSome);
 }
 
 }  // namespace kb

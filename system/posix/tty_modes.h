@@ -2,6 +2,7 @@
 
 #include <termios.h>
 
+// Used by the POSIX terminal device and signal handling only.
 namespace kb {
 
 // Sets a terminal's modes and checks that they took: tcsetattr succeeds when any one change

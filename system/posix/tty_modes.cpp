@@ -1,4 +1,4 @@
-#include "system/tty_modes.h"
+#include "system/posix/tty_modes.h"
 
 #include <cerrno>
 

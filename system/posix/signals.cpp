@@ -1,7 +1,8 @@
-#include "terminal/signals.h"
+#include "system/signals.h"
 
 #include <fcntl.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,11 +10,13 @@
 #include <cstring>
 #include <iterator>
 
-#include "system/tty_modes.h"
+#include "system/posix/tty_modes.h"
 #include "system/write_fully.h"
 
 namespace kb::signals {
 namespace {
+
+static_assert(kHangUp == SIGHUP, "SIGHUP has the same number on every POSIX system");
 
 constexpr size_t kFarewellCapacity = 168 * 1024;
 
@@ -151,7 +154,7 @@ bool TakeFlag(volatile sig_atomic_t& flag) {
 
 }  // namespace
 
-bool Take(int input, int output, const termios& saved) {
+bool Take(int input, int output, const TerminalModes& saved) {
   if (state.open) return false;
   int pipeEnds[2] = {-1, -1};
   if (pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC) == 0) {
@@ -160,7 +163,7 @@ bool Take(int input, int output, const termios& saved) {
   }
   state.input = input;
   state.output = output;
-  state.saved = saved;
+  std::memcpy(&state.saved, saved.bytes(), sizeof state.saved);
   state.interrupted = 0;
   state.terminatedBy = 0;
   state.resized = 0;
@@ -210,6 +213,16 @@ bool TakeResize() {
 }
 int TerminatedBy() {
   return state.terminatedBy;
+}
+
+void StopJob() {
+  struct sigaction ours {};
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(SIGTSTP, &byDefault, &ours);
+  kill(0, SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
 }
 
 void KeepFarewell(std::string_view modesOff, std::string_view bytes) {
