@@ -1,7 +1,15 @@
-"""Checks that the folders include each other only downwards: every #include "folder/..." of a
-source file must name its own folder or one of the folders its layer may use. Test files,
-benchmarks, fuzzers and end-to-end tools may use every layer; nothing else may use testing/.
-Prints each wrong include and exits 1 when there is one."""
+"""Checks the layering of the sources and prints each fault; exits 1 when there is one.
+
+1. The folders include each other only downwards: every #include "folder/..." of a source file
+   must name its own folder or one of the folders its layer may use. Test files, benchmarks,
+   fuzzers and end-to-end tools may use every layer; nothing else may use testing/.
+2. Only system/ talks to the operating system: a POSIX header (<unistd.h>, <termios.h>,
+   <sys/...>, <fcntl.h>, <poll.h>, <signal.h>, <dirent.h>, <pty.h> ...) is included only by the
+   files of system/'s POSIX implementation (system/posix/); <dlfcn.h> also by system/*.cpp, where
+   shared libraries are loaded. Test code (tests, testing/, bench/, fuzz/, e2e/) may include them
+   to set up what it tests against: ptys, child processes, file permissions, limits. Such set-up
+   that more than one test needs belongs in a helper in testing/.
+3. Every folder that holds sources is known here."""
 
 import pathlib
 import re
@@ -19,9 +27,10 @@ ALLOWED = {
     "ansi": {"console", "system", "base"},
     "chat": {"widgets", "ansi", "template", "console", "system", "base"},
     "widgets": {"template", "console", "base"},
-    "app": {"widgets", "ansi", "template", "console", "system", "base"},
-    "preview": {"chat", "widgets", "ansi", "template", "console", "system", "base"},
-    "workshop": {"chat", "widgets", "ansi", "template", "console", "system", "base"},
+    "frame": {"console", "system", "base"},
+    "app": {"frame", "widgets", "ansi", "template", "console", "system", "base"},
+    "preview": {"frame", "chat", "widgets", "ansi", "template", "console", "system", "base"},
+    "workshop": {"frame", "chat", "widgets", "ansi", "template", "console", "system", "base"},
     "testing": {"template", "console", "system", "base"},
 }
 # The programs' main() picks the real terminal for the console's Host.
@@ -29,30 +38,74 @@ MAIN_MAY_ALSO = {"terminal"}
 ANY_LAYER = {"bench", "fuzz", "e2e"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/', re.M)
 
+# The headers of the operating system's own interfaces (POSIX, Linux and Windows).
+SYSTEM_HEADER = re.compile(
+    r"^\s*#\s*include\s*<((?:unistd|termios|fcntl|poll|signal|dirent|pty|dlfcn|pwd|grp|"
+    r"spawn|libgen|glob|windows|io|direct)\.h|csignal|"
+    r"(?:sys|linux|asm)/[a-z0-9_/]+\.h)>",
+    re.M)
+# Where system/ implements its interfaces for POSIX systems.
+POSIX_IMPLEMENTATION = ("system", "posix")
+# Where system/ may load shared libraries (the preview's pictures).
+DLFCN = "dlfcn.h"
+
 
 def is_test_code(path):
     return path.stem.endswith("_test") or path.stem.startswith("fuzz_") or path.name.endswith(
         "_test_util.h")
 
 
+def sources():
+    for top in sorted(ROOT.iterdir()):
+        if not top.is_dir() or top.name == "build" or top.name.startswith("."):
+            continue
+        for path in sorted(top.rglob("*")):
+            if path.suffix in (".h", ".cpp"):
+                yield path, path.relative_to(ROOT)
+
+
 def wrong_includes():
-    for path in sorted(ROOT.glob("*/*.[ch]*")):
-        folder = path.parent.name
-        if path.suffix not in (".h", ".cpp") or folder not in ALLOWED or is_test_code(path):
+    for path, relative in sources():
+        folder = relative.parts[0]
+        if folder not in ALLOWED or is_test_code(path):
             continue
         allowed = ALLOWED[folder] | {folder}
         if path.name == "main.cpp":
             allowed |= MAIN_MAY_ALSO
         for used in INCLUDE.findall(path.read_text(encoding="utf-8")):
             if used not in allowed and used in ALLOWED.keys() | ANY_LAYER:
-                yield "%s includes %s/" % (path.relative_to(ROOT), used)
+                yield "%s includes %s/" % (relative, used)
+
+
+def may_include_system_headers(relative, path):
+    return (relative.parts[:2] == POSIX_IMPLEMENTATION or relative.parts[0] in ANY_LAYER or
+            relative.parts[0] == "testing" or is_test_code(path))
+
+
+def wrong_system_headers():
+    for path, relative in sources():
+        if may_include_system_headers(relative, path):
+            continue
+        for header in SYSTEM_HEADER.findall(path.read_text(encoding="utf-8")):
+            if header == DLFCN and relative.parts[0] == "system" and path.suffix == ".cpp":
+                continue
+            yield "%s includes <%s> outside system/posix/" % (relative, header)
+
+
+def unknown_folders():
+    known = ALLOWED.keys() | ANY_LAYER
+    folders = sorted({relative.parts[0] for _, relative in sources() if len(relative.parts) > 1})
+    for folder in folders:
+        if folder not in known:
+            yield "%s/ holds sources but has no place among the layers" % folder
 
 
 def main():
-    faults = list(wrong_includes())
+    faults = list(wrong_includes()) + list(wrong_system_headers()) + list(unknown_folders())
     for fault in faults:
         print(fault)
-    print("%d wrong includes" % len(faults) if faults else "layers: every include points down")
+    print("%d layering faults" % len(faults)
+          if faults else "layers: every include points down, only system/ talks to the system")
     return 1 if faults else 0
 
 
