@@ -17,6 +17,7 @@
 #include "console/console.h"
 #include "console/offscreen_host.h"
 #include "console/screen.h"
+#include "terminal/crash_farewell.h"
 #include "terminal/cursor_moves.h"
 #include "terminal/terminal_output.h"
 #include "testing/sample_records.h"
@@ -524,6 +525,39 @@ void BM_WorkshopArrowMove(benchmark::State& state) {
   state.SetLabel(trueColour ? "24-bit colour" : "16 colours");
 }
 BENCHMARK(BM_WorkshopArrowMove)->Arg(0)->Arg(1);
+
+// What the host once did for the crash farewell after every update: the whole last screen
+// built as bytes (the workshop's screens in turn), beside what it does now.
+void BM_FarewellBuiltPerUpdate(benchmark::State& state) {
+  const KeySeries& series = WorkshopKeys(true);
+  kb::TerminalOutput farewell(false);
+  size_t index = 0;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const Frame& frame = series.steps[index].after;
+    index = (index + 1) % series.steps.size();
+    const auto result = farewell.Leave({frame.screen, frame.cursor});
+    benchmark::DoNotOptimize(result.data());
+    bytes += result.size();
+  }
+  state.counters["bytes_per_update"] =
+      static_cast<double>(bytes) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FarewellBuiltPerUpdate);
+
+// The crash farewell now: the last screen kept as cells, encoded only by a crash.
+void BM_FarewellKeptPerUpdate(benchmark::State& state) {
+  const KeySeries& series = WorkshopKeys(true);
+  kb::CrashFarewell farewell(false, {});
+  size_t index = 0;
+  for (auto _ : state) {
+    const Frame& frame = series.steps[index].after;
+    index = (index + 1) % series.steps.size();
+    farewell.Keep({frame.screen, frame.cursor});
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FarewellKeptPerUpdate);
 
 }  // namespace
 
