@@ -16,6 +16,7 @@
 #include <string>
 
 #include "console/program_exit.h"
+#include "testing/vt_screen.h"
 
 namespace kb {
 namespace {
@@ -236,7 +237,10 @@ TEST(TerminalHostTest, ResizeRepaintsEverything) {
   host->Show(ViewOf(cells, 2, 1));
   const std::string repaint = pty.Output();
   EXPECT_NE(repaint.find("\x1b[0m\x1b[2J"), std::string::npos);
-  EXPECT_GE(repaint.size(), 2000u);
+  // Every cell drawn again in its colours: erased in the default ones alone, they would differ.
+  VtScreen terminal(100, 30);
+  terminal.Write(repaint.substr(repaint.find("\x1b[0m\x1b[2J")));
+  ExpectShows(terminal, cells, false);
   host->Finish(ViewOf(cells));
 }
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/cp437.h"
 #include "testing/vt_screen.h"
@@ -530,6 +531,22 @@ TEST(TerminalOutputTest, RunsOfBlanksAreErasedWhereThatIsShorter) {
       else
         EXPECT_EQ(bytes.find('X'), std::string::npos) << bytes;
     }
+  }
+}
+
+TEST(VtScreenTest, ACharacterSplitAcrossWritesShowsWhole) {
+  for (const auto& pieces : {std::vector<std::string>{"A\xe2", "\x95\x90", "B"},
+                             std::vector<std::string>{"A", "\xe2",
+                                                      "\x95\x90"
+                                                      "B"},
+                             std::vector<std::string>{"A\xe2\x95",
+                                                      "\x90"
+                                                      "B"}}) {
+    VtScreen terminal;
+    for (const std::string& piece : pieces) terminal.Write(piece);
+    EXPECT_EQ(terminal.Cell(1, 1).chars[0], uint32_t{'A'});
+    EXPECT_EQ(terminal.Cell(2, 1).chars[0], uint32_t{0x2550});
+    EXPECT_EQ(terminal.Cell(3, 1).chars[0], uint32_t{'B'});
   }
 }
 
