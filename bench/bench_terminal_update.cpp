@@ -561,6 +561,36 @@ BENCHMARK(BM_FarewellKeptPerUpdate);
 
 }  // namespace
 
+// Prints each workshop update's bytes without and with the erasing of blank runs (ECH).
+void PrintErasingFigures() {
+  for (const bool trueColour : {false, true}) {
+    const KeySeries& series = WorkshopKeys(true);
+    kb::TerminalOutput drawn(trueColour, kb::DrawingOrder::kCheaper, false);
+    kb::TerminalOutput erased(trueColour);
+    drawn.Repaint({series.first.screen, series.first.cursor});
+    erased.Repaint({series.first.screen, series.first.cursor});
+    std::printf("\nWorkshop updates, %s: bytes without ECH (old) and with it (new)\n ",
+                trueColour ? "24-bit colour" : "16 colours");
+    size_t oldTotal = 0;
+    size_t newTotal = 0;
+    int fewer = 0;
+    int more = 0;
+    for (size_t k = 0; k < series.steps.size(); ++k) {
+      const kb::ScreenView view{series.steps[k].after.screen, series.steps[k].after.cursor};
+      const size_t oldBytes = drawn.Update(view).size();
+      const size_t newBytes = erased.Update(view).size();
+      oldTotal += oldBytes;
+      newTotal += newBytes;
+      fewer += newBytes < oldBytes ? 1 : 0;
+      more += newBytes > oldBytes ? 1 : 0;
+      std::printf(" %zu/%zu", oldBytes, newBytes);
+      if (k % 10 == 9) std::printf("\n ");
+    }
+    std::printf("\n  total %zu -> %zu bytes; %d updates fewer, %d more\n", oldTotal, newTotal,
+                fewer, more);
+  }
+}
+
 // Runs the benchmarks, then prints the workshop's update figures, which depend on no timing.
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -568,5 +598,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   PrintWorkshopFigures();
+  PrintErasingFigures();
   return 0;
 }
