@@ -17,6 +17,7 @@
 #include "console/console.h"
 #include "console/offscreen_host.h"
 #include "console/screen.h"
+#include "terminal/crash_farewell.h"
 #include "terminal/cursor_moves.h"
 #include "terminal/terminal_output.h"
 #include "testing/sample_records.h"
@@ -525,7 +526,70 @@ void BM_WorkshopArrowMove(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkshopArrowMove)->Arg(0)->Arg(1);
 
+// What the host once did for the crash farewell after every update: the whole last screen
+// built as bytes (the workshop's screens in turn), beside what it does now.
+void BM_FarewellBuiltPerUpdate(benchmark::State& state) {
+  const KeySeries& series = WorkshopKeys(true);
+  kb::TerminalOutput farewell(false);
+  size_t index = 0;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const Frame& frame = series.steps[index].after;
+    index = (index + 1) % series.steps.size();
+    const auto result = farewell.Leave({frame.screen, frame.cursor});
+    benchmark::DoNotOptimize(result.data());
+    bytes += result.size();
+  }
+  state.counters["bytes_per_update"] =
+      static_cast<double>(bytes) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FarewellBuiltPerUpdate);
+
+// The crash farewell now: the last screen kept as cells, encoded only by a crash.
+void BM_FarewellKeptPerUpdate(benchmark::State& state) {
+  const KeySeries& series = WorkshopKeys(true);
+  kb::CrashFarewell farewell(false, {});
+  size_t index = 0;
+  for (auto _ : state) {
+    const Frame& frame = series.steps[index].after;
+    index = (index + 1) % series.steps.size();
+    farewell.Keep({frame.screen, frame.cursor});
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FarewellKeptPerUpdate);
+
 }  // namespace
+
+// Prints each workshop update's bytes without and with the erasing of blank runs (ECH).
+void PrintErasingFigures() {
+  for (const bool trueColour : {false, true}) {
+    const KeySeries& series = WorkshopKeys(true);
+    kb::TerminalOutput drawn(trueColour, kb::DrawingOrder::kCheaper, false);
+    kb::TerminalOutput erased(trueColour);
+    drawn.Repaint({series.first.screen, series.first.cursor});
+    erased.Repaint({series.first.screen, series.first.cursor});
+    std::printf("\nWorkshop updates, %s: bytes without ECH (old) and with it (new)\n ",
+                trueColour ? "24-bit colour" : "16 colours");
+    size_t oldTotal = 0;
+    size_t newTotal = 0;
+    int fewer = 0;
+    int more = 0;
+    for (size_t k = 0; k < series.steps.size(); ++k) {
+      const kb::ScreenView view{series.steps[k].after.screen, series.steps[k].after.cursor};
+      const size_t oldBytes = drawn.Update(view).size();
+      const size_t newBytes = erased.Update(view).size();
+      oldTotal += oldBytes;
+      newTotal += newBytes;
+      fewer += newBytes < oldBytes ? 1 : 0;
+      more += newBytes > oldBytes ? 1 : 0;
+      std::printf(" %zu/%zu", oldBytes, newBytes);
+      if (k % 10 == 9) std::printf("\n ");
+    }
+    std::printf("\n  total %zu -> %zu bytes; %d updates fewer, %d more\n", oldTotal, newTotal,
+                fewer, more);
+  }
+}
 
 // Runs the benchmarks, then prints the workshop's update figures, which depend on no timing.
 int main(int argc, char** argv) {
@@ -534,5 +598,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   PrintWorkshopFigures();
+  PrintErasingFigures();
   return 0;
 }

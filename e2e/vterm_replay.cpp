@@ -91,9 +91,13 @@ int main(int argc, char** argv) {
   vterm_screen_set_callbacks(screen, &callbacks, nullptr);
   vterm_screen_enable_altscreen(screen, 1);
   vterm_screen_reset(screen, 1);
+  // The whole recording in one write: libvterm shows a UTF-8 character split across two writes
+  // as two replacement characters.
+  std::string recording;
   char buffer[4096];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) vterm_input_write(vt, buffer, n);
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;)
+    recording.append(buffer, n);
+  vterm_input_write(vt, recording.data(), recording.size());
   VTermPos cursor;
   vterm_state_get_cursorpos(vterm_obtain_state(vt), &cursor);
   std::printf("cursor %d %d\n", cursor.col + 1, cursor.row + 1);

@@ -43,10 +43,18 @@ inline constexpr char kModesNotRestoredHint[] =
     "\r\nDas Terminal lie\xc3\x9f sich nicht zur\xc3\xbc"
     "cksetzen; bitte \"stty sane\" eingeben.\r\n";
 
-// Keeps the bytes a crash writes: first the modes to switch off (the mouse), then those that
-// leave the alternate screen and print the last screen. The copy is made while the previous one
-// stays whole, so a crash at any moment finds one.
-void KeepFarewell(std::string_view modesOff, std::string_view bytes);
+// What a crash writes to the terminal before the modes are restored. WriteTo runs in the
+// signal handler: it makes only async-signal-safe calls and allocates nothing.
+class Farewell {
+ public:
+  virtual void WriteTo(int output) = 0;
+
+ protected:
+  ~Farewell() = default;
+};
+
+// Names the farewell a crash writes (nullptr: none); it stays in use until Give.
+void KeepFarewell(Farewell* farewell);
 
 }  // namespace signals
 }  // namespace kb

@@ -71,7 +71,7 @@ TerminalHost::TerminalHost(int input, int output, const TerminalModes& saved, bo
       options_(options),
       saved_(saved),
       screen_(trueColour),
-      farewell_(trueColour),
+      farewell_(trueColour, options.mouse ? kMouseOff : std::string_view()),
       decoder_(KeyOptions{options.mouse, options.controlKeysAsKeys, options.shiftArrows}) {
   shown_.Fill(BlankCell());
 }
@@ -94,6 +94,7 @@ TerminalHost::~TerminalHost() {
 // changed) when the terminal does not take raw mode.
 bool TerminalHost::Start() {
   if (!signals::Take(input_, output_, saved_)) return false;
+  signals::KeepFarewell(&farewell_);
   if (!SetRawModes(input_, saved_)) {
     SetModes(input_, ModeChange::kNow, saved_);
     signals::Give();
@@ -148,7 +149,7 @@ void TerminalHost::Show(const ScreenView& screen) {
 // Brings the terminal up to the shown screen: the changed cells, or all of them.
 void TerminalHost::Draw(bool everything) {
   if (!tooSmall_) WriteAll(everything ? screen_.Repaint(Shown()) : screen_.Update(Shown()));
-  signals::KeepFarewell(MouseOff(), farewell_.Leave(Shown()));
+  farewell_.Keep(Shown());
 }
 
 void TerminalHost::WriteAll(std::string_view bytes) {

@@ -6,6 +6,7 @@
 
 #include "console/host.h"
 #include "system/terminal_device.h"
+#include "terminal/crash_farewell.h"
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_output.h"
 
@@ -71,7 +72,7 @@ class TerminalHost : public Host {
   TerminalOptions options_;
   TerminalModes saved_;
   TerminalOutput screen_;
-  TerminalOutput farewell_;  // builds the bytes a crash writes, apart from the screen's state
+  CrashFarewell farewell_;  // the last screen as a crash leaves it
   KeyDecoder decoder_;
   Screen shown_;  // the console's screen as last given to Show
   Position shownCursor_;

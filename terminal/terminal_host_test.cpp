@@ -12,9 +12,11 @@
 
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "console/program_exit.h"
+#include "testing/vt_screen.h"
 
 namespace kb {
 namespace {
@@ -235,7 +237,10 @@ TEST(TerminalHostTest, ResizeRepaintsEverything) {
   host->Show(ViewOf(cells, 2, 1));
   const std::string repaint = pty.Output();
   EXPECT_NE(repaint.find("\x1b[0m\x1b[2J"), std::string::npos);
-  EXPECT_GE(repaint.size(), 2000u);
+  // Every cell drawn again in its colours: erased in the default ones alone, they would differ.
+  VtScreen terminal(100, 30);
+  terminal.Write(repaint.substr(repaint.find("\x1b[0m\x1b[2J")));
+  ExpectShows(terminal, cells, false);
   host->Finish(ViewOf(cells));
 }
 
@@ -350,8 +355,10 @@ TEST(TerminalHostTest, SuspendSwitchesTheMouseOffAndResumeOnAgain) {
   EXPECT_TRUE(InOrder(after, kMouseOn, kMouseOff)) << after;
 }
 
-// Runs a host on the pty in a child process and crashes it; returns the child's wait status.
-int CrashInChild(Pty& pty, Crash crash, bool earlierHandler, const TerminalOptions& options = {}) {
+// Runs a host on the pty in a child process, shows the screens and crashes it; returns the
+// child's wait status.
+int CrashInChild(Pty& pty, Crash crash, bool earlierHandler, const TerminalOptions& options = {},
+                 std::initializer_list<Screen> screens = {}) {
   const pid_t child = fork();
   if (child != 0) {
     int status = 0;
@@ -363,6 +370,7 @@ int CrashInChild(Pty& pty, Crash crash, bool earlierHandler, const TerminalOptio
   std::string problem;
   auto host = TerminalHost::OpenOn(pty.terminal(), pty.terminal(), nullptr, problem, options);
   if (!host) _exit(3);
+  for (const Screen& screen : screens) host->Show(ViewOf(screen, 4, 2));
   if (crash == Crash::kRealFault) {
     void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     *static_cast<volatile char*>(page) = 1;  // a write to a read-only page
@@ -409,6 +417,26 @@ TEST(TerminalHostTest, CrashSwitchesTheMouseOffFirst) {
   const std::string farewell =
       std::string("\x18") + std::string(kMouseOff) + "\x1b[0m\x1b[?25h\x1b[?1049l";
   EXPECT_NE(pty.Output().find(farewell), std::string::npos);
+}
+
+TEST(TerminalHostTest, CrashPrintsTheLastShownScreen) {
+  std::array<Screen, 3> screens;
+  const char* texts[] = {"Erster Stand", "Zweiter", "Letzter Stand der Dinge"};
+  for (size_t k = 0; k < screens.size(); ++k) {
+    screens[k] = BlankCells();
+    for (size_t c = 0; texts[k][c] != 0; ++c)
+      screens[k].At(static_cast<int>(k) + 1, static_cast<int>(c) + 1) =
+          Cell(static_cast<uint8_t>(texts[k][c]), static_cast<uint8_t>(0x1E + k));
+  }
+  Pty pty;
+  const int status =
+      CrashInChild(pty, Crash::kRaisedAbort, true, kWorkshop, {screens[0], screens[1], screens[2]});
+  ASSERT_TRUE(WIFEXITED(status));
+  TerminalOutput expected(false);
+  const std::string farewell = std::string("\x18") + std::string(kMouseOff) +
+                               std::string(expected.Leave(ViewOf(screens[2], 4, 2)));
+  const std::string output = pty.Output();
+  EXPECT_NE(output.find(farewell), std::string::npos) << output;
 }
 
 }  // namespace

@@ -163,13 +163,81 @@ bool TerminalOutput::GroupedMayBeShorter(const ScreenView& view, int present,
   return least < budget;
 }
 
-// Draws the listed changed cells in their order, stopping once the bytes reach the limit.
+// Draws the listed changed cells in their order, stopping once the bytes reach the limit; a run
+// of blanks goes as one piece, so that it may be erased.
 void TerminalOutput::AppendCells(const ScreenView& view,
                                  const std::array<uint16_t, kScreenCells>& cells, size_t limit) {
-  for (int k = 0; k < changedCount_ && length_ < limit; ++k) {
+  for (int k = 0; k < changedCount_ && length_ < limit;) {
     const int index = cells[static_cast<size_t>(k)];
-    AppendCell(view, index % kColumns + 1, index / kColumns + 1);
+    const int run = EraseableRun(view, cells, k);
+    if (run == 0) {
+      AppendCell(view, index % kColumns + 1, index / kColumns + 1);
+      ++k;
+      continue;
+    }
+    k += run;
+    const Position next = k < changedCount_ ? Position{cells[static_cast<size_t>(k)] / kColumns + 1,
+                                                       cells[static_cast<size_t>(k)] % kColumns + 1}
+                                            : ClampToScreen(view.cursor);
+    AppendRun(view, index, run, next);
   }
+}
+
+// The length of the run of blanks in one attribute that starts at the listed cell `first` and
+// goes on with the next listed cells side by side in its row; 0 when it is too short for ECH to
+// pay. ECH (CSI n X) erases in the current colours in the terminals we run in (xterm and those
+// that follow it, tmux, the Linux console); erased cells keep no blink, so blinking runs are drawn.
+int TerminalOutput::EraseableRun(const ScreenView& view,
+                                 const std::array<uint16_t, kScreenCells>& cells, int first) const {
+  constexpr int kShortest = 5;  // "ESC [ 4 X" is 4 bytes: shorter runs are drawn
+  if (!erasesRuns_) return 0;
+  const int start = cells[static_cast<size_t>(first)];
+  const Cell cell = view.screen.Cells()[static_cast<size_t>(start)];
+  const uint8_t glyph = cell.Glyph();
+  if ((glyph != ' ' && glyph != 0 && glyph != 255) || (cell.Attribute() & 0x80)) return 0;
+  int count = 1;
+  while (first + count < changedCount_ && start % kColumns + count < kColumns) {
+    const int index = cells[static_cast<size_t>(first + count)];
+    const Cell next = view.screen.Cells()[static_cast<size_t>(index)];
+    const uint8_t nextGlyph = next.Glyph();
+    if (index != start + count || next.Attribute() != cell.Attribute() ||
+        (nextGlyph != ' ' && nextGlyph != 0 && nextGlyph != 255))
+      break;
+    ++count;
+  }
+  return count >= kShortest ? count : 0;
+}
+
+// Draws a run of blanks and moves on to the next cell to draw: the blanks, or ECH and a move from
+// the run's start, whichever is shorter.
+void TerminalOutput::AppendRun(const ScreenView& view, int index, int count, Position next) {
+  const Position start{index / kColumns + 1, index % kColumns + 1};
+  const Cell cell = view.screen.At(start.row, start.column);
+  AppendMove(start, view);
+  AppendAttribute(cell.Attribute());
+  for (int k = 0; k < count; ++k)
+    front_.At(start.row, start.column + k) = view.screen.At(start.row, start.column + k);
+  const Position end{start.row, start.column + count};
+  const auto moveFrom = [&](Position from) {
+    if (from == next) return 0;
+    const MoveContext context{.screen = view.screen,
+                              .front = frontKnown_ ? &front_ : nullptr,
+                              .attribute = attribute_,
+                              .cursor = from};
+    return CheapestMove(context, next).Length();
+  };
+  Piece erase;
+  erase.Add("\x1b[");
+  erase.AddNumber(count);
+  erase.Add("X");
+  if (erase.Length() + moveFrom(start) < count + moveFrom(end)) {
+    Append(erase.Bytes());
+    cursor_ = start;
+    return;
+  }
+  for (int k = 0; k < count; ++k)
+    Append(Cp437Glyph(view.screen.At(start.row, start.column + k).Glyph()));
+  cursor_ = end;
 }
 
 void TerminalOutput::Forget() {

@@ -18,12 +18,15 @@ enum class DrawingOrder { kCheaper, kReading, kByColour };
 // a copy of the cells the terminal shows (the front buffer) and sends only changed cells, colour
 // changes only where the attribute changes and the shortest cursor moves. An update is built in
 // reading order and, where the changed cells' attributes interleave, also attribute by attribute;
-// the shorter is written. Every result is a view of one of two preallocated buffers, valid until
-// the next call; nothing is allocated on the way.
+// the shorter is written. A run of blanks in one colour is erased with ECH where that and the
+// move after it are shorter than drawing the blanks. Every result is a view of one of two
+// preallocated buffers, valid until the next call; nothing is allocated on the way.
 class TerminalOutput {
  public:
-  explicit TerminalOutput(bool trueColour, DrawingOrder order = DrawingOrder::kCheaper)
-      : trueColour_(trueColour), order_(order) {}
+  // `erasesRuns`: whether runs of blanks may be erased with ECH (see EraseableRun).
+  explicit TerminalOutput(bool trueColour, DrawingOrder order = DrawingOrder::kCheaper,
+                          bool erasesRuns = true)
+      : trueColour_(trueColour), erasesRuns_(erasesRuns), order_(order) {}
 
   // True when the COLORTERM value asks for 24-bit colour.
   static bool WantsTrueColour(const char* colorterm);
@@ -61,10 +64,14 @@ class TerminalOutput {
   void AppendAttribute(uint8_t attribute);
   void AppendColour(bool foreground, int colour);
   void AppendCell(const ScreenView& view, int column, int row);
+  int EraseableRun(const ScreenView& view, const std::array<uint16_t, kScreenCells>& cells,
+                   int first) const;
+  void AppendRun(const ScreenView& view, int index, int count, Position next);
   void AppendCursor(const ScreenView& view);
   void AppendFinalScreen(const ScreenView& view);
 
   bool trueColour_;
+  bool erasesRuns_;
   DrawingOrder order_;
   std::array<std::array<char, kCapacity>, 2> buffers_;
   int target_ = 0;  // the buffer the bytes go into

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/cp437.h"
 #include "testing/vt_screen.h"
@@ -402,7 +403,7 @@ void ExpectOnlyOwnControls(std::string_view bytes) {
              ((bytes[k] >= '0' && bytes[k] <= '9') || bytes[k] == ';' || bytes[k] == '?'))
         ++k;
       ASSERT_LT(k, bytes.size());
-      EXPECT_NE(std::string_view("HGABCDJmhl").find(bytes[k]), std::string_view::npos)
+      EXPECT_NE(std::string_view("HGABCDJmhlX").find(bytes[k]), std::string_view::npos)
           << "final " << bytes[k] << " at " << i;
       i = k;
     } else {
@@ -488,6 +489,65 @@ TEST(TerminalOutputTest, SizeNoticeSaysHowLargeTheWindowMustBe) {
                         "ern (jetzt 70\xc3\x97"
                         "20)."),
             std::string_view::npos);
+}
+
+TEST(TerminalOutputTest, RunsOfBlanksAreErasedWhereThatIsShorter) {
+  struct Case {
+    const char* name;
+    int from, count;    // the run of blanks in row 5
+    uint8_t attribute;  // its attribute
+    bool erases;        // whether the output may use ECH at all
+    const char* erase;  // the ECH expected, or nullptr for none
+  };
+  const Case cases[] = {
+      {"a long run in colour", 10, 30, 0x4E, true, "\x1b[30X"},
+      {"a run to the row's end", 51, 30, 0x1F, true, "\x1b[30X"},
+      {"glyphs 0 and 255 are blanks too", 20, 12, 0x20, true, "\x1b[12X"},
+      {"too short to pay", 10, 4, 0x4E, true, nullptr},
+      {"blinking: erased cells would not blink", 10, 30, 0xCE, true, nullptr},
+      {"ECH not to be used", 10, 30, 0x4E, false, nullptr},
+  };
+  for (const bool trueColour : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (trueColour ? ", 24-bit" : ", 16 colours"));
+      TerminalOutput output(trueColour, DrawingOrder::kCheaper, c.erases);
+      VtScreen terminal;
+      Cells cells = Blank();
+      for (int column = 1; column <= 80; ++column) Put(cells, column, 5, 'x', 0x07);
+      terminal.Write(output.Repaint(ViewOf(cells)));
+      for (int k = 0; k < c.count; ++k)
+        Put(cells, c.from + k, 5,
+            static_cast<uint8_t>(k % 3 == 1   ? 0
+                                 : k % 3 == 2 ? 255
+                                              : ' '),
+            c.attribute);
+      Put(cells, 70, 9, '!', 0x07);  // a cell to reach after the run
+      const std::string bytes(output.Update(ViewOf(cells, 3, 12)));
+      terminal.Write(bytes);
+      ExpectShows(terminal, cells, trueColour);
+      ExpectCursorAt(terminal, 3, 12);
+      if (c.erase != nullptr)
+        EXPECT_NE(bytes.find(c.erase), std::string::npos) << bytes;
+      else
+        EXPECT_EQ(bytes.find('X'), std::string::npos) << bytes;
+    }
+  }
+}
+
+TEST(VtScreenTest, ACharacterSplitAcrossWritesShowsWhole) {
+  for (const auto& pieces : {std::vector<std::string>{"A\xe2", "\x95\x90", "B"},
+                             std::vector<std::string>{"A", "\xe2",
+                                                      "\x95\x90"
+                                                      "B"},
+                             std::vector<std::string>{"A\xe2\x95",
+                                                      "\x90"
+                                                      "B"}}) {
+    VtScreen terminal;
+    for (const std::string& piece : pieces) terminal.Write(piece);
+    EXPECT_EQ(terminal.Cell(1, 1).chars[0], uint32_t{'A'});
+    EXPECT_EQ(terminal.Cell(2, 1).chars[0], uint32_t{0x2550});
+    EXPECT_EQ(terminal.Cell(3, 1).chars[0], uint32_t{'B'});
+  }
 }
 
 TEST(TerminalOutputTest, FullRepaintCostsLittleMoreThanTheGlyphs) {

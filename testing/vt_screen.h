@@ -36,7 +36,14 @@ class VtScreen {
   VtScreen(const VtScreen&) = delete;
   VtScreen& operator=(const VtScreen&) = delete;
 
-  void Write(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+  // Feeds the bytes, holding back a UTF-8 character cut at their end until the next write:
+  // libvterm shows a character split across two writes as two replacement characters.
+  void Write(std::string_view bytes) {
+    pending_.append(bytes);
+    const size_t whole = WholeCharacters(pending_);
+    vterm_input_write(vt_, pending_.data(), whole);
+    pending_.erase(0, whole);
+  }
 
   VTermScreenCell Cell(int column, int row) const {
     VTermScreenCell cell;
@@ -50,8 +57,21 @@ class VtScreen {
   }
 
  private:
+  // How many bytes of the text end on a character boundary.
+  static size_t WholeCharacters(std::string_view text) {
+    size_t start = text.size();
+    while (start > 0 && start + 4 > text.size() &&
+           (static_cast<uint8_t>(text[start - 1]) & 0xC0) == 0x80)
+      --start;
+    if (start == 0) return text.size();
+    const auto lead = static_cast<uint8_t>(text[start - 1]);
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return start - 1 + length > text.size() ? start - 1 : text.size();
+  }
+
   VTerm* vt_;
   VTermScreen* screen_;
+  std::string pending_;  // the start of a character cut at the end of the last write
 };
 
 // Expects the terminal colour to be the DOS colour, as an ANSI index or in 24 bits.

@@ -5,7 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
@@ -18,16 +18,14 @@ namespace {
 
 static_assert(kHangUp == SIGHUP, "SIGHUP has the same number on every POSIX system");
 
-constexpr size_t kFarewellCapacity = 168 * 1024;
-
 constexpr int kFlagSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT, SIGTSTP};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,
                                  SIGILL,  SIGQUIT, SIGTRAP, SIGSYS};
 constexpr int kSignalCount = std::size(kFlagSignals) + std::size(kCrashSignals);
 
 // What the handlers share with the open host: the flags they set, the pipe that wakes the key
-// wait, and what a crash needs to restore the terminal (saved modes and the prepared bytes that
-// leave the alternate screen and print the last screen). Handlers only set flags, write to the
+// wait, and what a crash needs to restore the terminal (saved modes and the farewell that
+// leaves the alternate screen and prints the last screen). Handlers only set flags, write to the
 // pipe or the terminal and restore the modes: all async-signal-safe.
 struct SignalState {
   volatile sig_atomic_t interrupted = 0;
@@ -41,10 +39,7 @@ struct SignalState {
   int input = -1;
   int output = -1;
   termios saved{};
-  // Two slots: one is filled while the other stays whole for a crash in between.
-  char farewell[2][kFarewellCapacity];
-  volatile sig_atomic_t farewellLength[2] = {0, 0};
-  volatile sig_atomic_t farewellSlot = -1;
+  std::atomic<Farewell*> farewell{nullptr};
   // The actions that were in place before, in the order of kFlagSignals then kCrashSignals.
   struct sigaction previous[kSignalCount];
 };
@@ -97,9 +92,8 @@ const struct sigaction& PreviousCrashAction(int signo) {
 // Leaves the alternate screen, prints the last screen and restores the modes; when the modes
 // cannot be restored, says how to mend the terminal.
 void RestoreAfterCrash() {
-  const int slot = state.farewellSlot;
-  if (slot >= 0)
-    WriteFully(state.output, state.farewell[slot], static_cast<size_t>(state.farewellLength[slot]));
+  if (Farewell* farewell = state.farewell.load(); farewell != nullptr)
+    farewell->WriteTo(state.output);
   if (!SetTerminalModes(state.input, TCSADRAIN, state.saved))
     WriteFully(state.output, kModesNotRestoredHint, sizeof kModesNotRestoredHint - 1);
 }
@@ -169,7 +163,7 @@ bool Take(int input, int output, const TerminalModes& saved) {
   state.resized = 0;
   state.continued = 0;
   state.stopRequested = 0;
-  state.farewellSlot = -1;
+  state.farewell = nullptr;
   state.open = 1;
   InstallHandlers();
   return true;
@@ -178,7 +172,7 @@ bool Take(int input, int output, const TerminalModes& saved) {
 void Give() {
   if (!state.open) return;
   state.open = 0;
-  state.farewellSlot = -1;
+  state.farewell = nullptr;
   RestoreHandlers();
   close(state.wakeRead);
   close(state.wakeWrite);
@@ -225,18 +219,8 @@ void StopJob() {
   sigaction(SIGTSTP, &ours, nullptr);
 }
 
-void KeepFarewell(std::string_view modesOff, std::string_view bytes) {
-  const int slot = state.farewellSlot == 0 ? 1 : 0;
-  char* target = state.farewell[slot];
-  size_t length = 0;
-  target[length++] = '\x18';  // cancels an escape sequence the crash may have cut off
-  for (const std::string_view part : {modesOff, bytes}) {
-    const size_t count = std::min(part.size(), kFarewellCapacity - length);
-    if (count > 0) std::memcpy(target + length, part.data(), count);
-    length += count;
-  }
-  state.farewellLength[slot] = static_cast<sig_atomic_t>(length);
-  state.farewellSlot = slot;
+void KeepFarewell(Farewell* farewell) {
+  state.farewell = farewell;
 }
 
 }  // namespace kb::signals
