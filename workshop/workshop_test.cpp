@@ -203,6 +203,16 @@ TEST_F(WorkshopTest, AFailedSaveKeepsTheEditsAndAtTheEndGivesExitCode1) {
   EXPECT_TRUE(document.Modified());
 }
 
+TEST_F(WorkshopTest, AFailedF2ThenVerwerfenEndsWithExitCode0) {
+  saveProblem = "Kann TEST.VLX nicht schreiben: Kein Platz.";
+  host.Type("2").Scan(Scan::kDown).Scan(Scan::kF2);
+  host.Esc().Scan(Scan::kRight).Enter();  // Verwerfen, without a save in the question
+  const WorkshopEnd end = Run();
+  EXPECT_FALSE(end.saveFailed);
+  EXPECT_EQ(end.problem, "");
+  EXPECT_EQ(saves, 1);
+}
+
 TEST_F(WorkshopTest, SaveShowsGespeichertInRow25) {
   host.Type("2").Scan(Scan::kDown).Type("\x13");
   host.Esc();
@@ -245,6 +255,22 @@ TEST_F(WorkshopTest, AChangeCausingAFindingShowsItInRow25) {
   EXPECT_LE(shown->size(), 80u);
   EXPECT_NE((shown - 1)->find("5-15"), std::string::npos) << *(shown - 1);  // the drag's preview
   EXPECT_EQ(host.rows25.front().find("Fehler"), std::string::npos);
+}
+
+TEST_F(WorkshopTest, Row25ShowsTheFindingOfTheSelectedWindowNotAnEarlierOne) {
+  WindowEntry(original, 2, 1).TextForeground = 20;  // a Fehler in window 1 from the start
+  document = TemplateDocument(original);
+  using K = MouseEvent::Kind;
+  // Window 2's name field dragged into its own window: a Hinweis about window 2.
+  host.Type("2").Mouse(Mouse(K::kPress, 15, 55)).Mouse(Mouse(K::kDrag, 10, 55));
+  host.Mouse(Mouse(K::kRelease, 10, 55));
+  Discard();
+  EXPECT_FALSE(Run().saveFailed);
+  const auto shown = std::find_if(host.rows25.begin(), host.rows25.end(), [](const std::string& r) {
+    return r.starts_with(" Hinweis: ") || r.starts_with(" Fehler: ");
+  });
+  ASSERT_NE(shown, host.rows25.end());
+  EXPECT_TRUE(shown->starts_with(" Hinweis: ")) << *shown;
 }
 
 }  // namespace
