@@ -252,6 +252,7 @@ TEST_F(WorkshopTest, AChangeCausingAFindingShowsItInRow25) {
   EXPECT_TRUE(shown->starts_with(" Hinweis: der Beispielname mit Klammern (24 Zeichen)")) << *shown;
   // Too long for the row: it ends at a blank and points to the list of findings.
   EXPECT_TRUE(shown->ends_with(" ... (P)")) << *shown;
+  EXPECT_GT(shown->size(), 70u) << "cut at the last blank with room, not earlier";
   EXPECT_LE(shown->size(), 80u);
   EXPECT_NE((shown - 1)->find("5-15"), std::string::npos) << *(shown - 1);  // the drag's preview
   EXPECT_EQ(host.rows25.front().find("Fehler"), std::string::npos);
