@@ -132,9 +132,12 @@ uint8_t Cp437Capital(uint8_t byte) {
   }
 }
 
+uint8_t UpperCaseLetter(uint8_t byte) {
+  return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - 'a' + 'A') : byte;
+}
+
 void UpperCaseText(std::string& text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : text) c = static_cast<char>(UpperCaseLetter(static_cast<uint8_t>(c)));
 }
 
 }  // namespace kb

@@ -33,6 +33,8 @@ std::string Utf8FromCp437(std::string_view cp437);
 // (ä Ä, ö Ö, ü Ü, é É, å Å, æ Æ, ç Ç, ñ Ñ, σ Σ, φ Φ); any other byte unchanged.
 uint8_t Cp437Capital(uint8_t byte);
 
+// The letter a-z as a capital; every other byte as it is.
+uint8_t UpperCaseLetter(uint8_t byte);
 // Turns the letters a-z into capitals in place, as the dialogue does with names; every other
 // byte stays.
 void UpperCaseText(std::string& text);

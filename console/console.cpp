@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "console/program_exit.h"
 
@@ -50,15 +51,23 @@ void Console::SetBackground(uint8_t colour) {
 }
 
 uint8_t Console::WaitKey() {
+  constexpr uint8_t kCtrlC = 3;  // what a key read gives for a kept Ctrl-Break
   CheckBreak();
+  if (std::exchange(breakKeyDue_, false)) return kCtrlC;
   Present();
   const uint8_t key = host_.ReadKey();
   CheckBreak();
-  return key;
+  return std::exchange(breakKeyDue_, false) ? kCtrlC : key;
 }
 
 void Console::Present() {
   host_.Show(View());
+}
+
+void Console::OnBreak() {
+  if (!breakAsCtrlC_) ActOnBreak();
+  host_.DiscardKeys();
+  breakKeyDue_ = true;
 }
 
 // Drops typed keys, shows "^C" (unless switched off) and ends the run through the break action.

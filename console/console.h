@@ -103,6 +103,9 @@ class Console {
   void SetBreakAction(std::function<void()> action) { breakAction_ = std::move(action); }
   // Whether a Ctrl-Break puts "^C" and a line break at the cursor first (it does by default).
   void SetBreakMark(bool shown) { breakMark_ = shown; }
+  // Whether a Ctrl-Break, instead of ending the run, only drops typed keys and makes the next
+  // key read give Ctrl-C (byte 3), for a program that asks what the break means.
+  void SetBreakAsCtrlC(bool on) { breakAsCtrlC_ = on; }
 
  private:
   static constexpr int kBehindCells = static_cast<int>(CellMemory{}.behind.size());
@@ -123,8 +126,10 @@ class Console {
   void CopyScreenRows(Screen& out) const;
   // Acts on a pending Ctrl-Break before a key read or an output.
   void CheckBreak() {
-    if (host_.TakeBreak()) ActOnBreak();
+    if (host_.TakeBreak()) OnBreak();
   }
+  // Keeps a Ctrl-Break for the next key read, or ends the run through ActOnBreak.
+  void OnBreak();
   [[noreturn]] void ActOnBreak();
   // Handles one output byte: a character at the cursor, or one of BEL, BS, LF and CR.
   void Emit(uint8_t byte) {
@@ -163,6 +168,8 @@ class Console {
   uint8_t attribute_ = 0x07;
   std::function<void()> breakAction_;
   bool breakMark_ = true;
+  bool breakAsCtrlC_ = false;
+  bool breakKeyDue_ = false;  // a kept Ctrl-Break: the next key read gives Ctrl-C
 };
 
 #if defined(__SSE2__)

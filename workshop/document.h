@@ -23,8 +23,6 @@ class TemplateDocument {
   bool Apply(const TemplateRecord& changed);
   bool Undo();
   bool Redo();
-  bool CanUndo() const { return !undo_.empty(); }
-  bool CanRedo() const { return !redo_.empty(); }
 
   // True while the current record differs from the one last saved, byte for byte.
   bool Modified() const;

@@ -20,7 +20,6 @@ std::vector<TemplateRecord> Steps(const TemplateRecord& opened, int count) {
 TEST(TemplateDocumentTest, UndoAndRedoWalkTheChainOfChanges) {
   const std::vector<TemplateRecord> steps = Steps(SoundRecord(), 3);
   TemplateDocument document(steps[0]);
-  EXPECT_FALSE(document.CanUndo());
   EXPECT_FALSE(document.Undo());
   for (int i = 1; i <= 3; ++i) EXPECT_TRUE(document.Apply(steps[i]));
   EXPECT_TRUE(SameBytes(document.Record(), steps[3]));
@@ -28,7 +27,6 @@ TEST(TemplateDocumentTest, UndoAndRedoWalkTheChainOfChanges) {
   EXPECT_TRUE(document.Undo());
   EXPECT_TRUE(document.Undo());
   EXPECT_TRUE(SameBytes(document.Record(), steps[1]));
-  EXPECT_TRUE(document.CanRedo());
   EXPECT_TRUE(document.Redo());
   EXPECT_TRUE(SameBytes(document.Record(), steps[2]));
   EXPECT_TRUE(document.Redo());
@@ -45,7 +43,6 @@ TEST(TemplateDocumentTest, ANewChangeForgetsWhatWasUndone) {
   document.Undo();
   const TemplateRecord other = ResizeWindow(document.Record(), 2, 2, 1, 0);
   EXPECT_TRUE(document.Apply(other));
-  EXPECT_FALSE(document.CanRedo());
   EXPECT_FALSE(document.Redo());
   EXPECT_TRUE(SameBytes(document.Record(), other));
   EXPECT_TRUE(document.Undo());
@@ -57,7 +54,7 @@ TEST(TemplateDocumentTest, AChangeThatChangesNothingIsNoStep) {
   TemplateDocument document(opened);
   // Window 1 of situation 2 stands in row 1: an arrow up leaves the record as it is.
   EXPECT_FALSE(document.Apply(MoveWindow(opened, 2, 1, -1, 0)));
-  EXPECT_FALSE(document.CanUndo());
+  EXPECT_FALSE(document.Undo());
   EXPECT_FALSE(document.Modified());
 }
 
@@ -80,7 +77,7 @@ TEST(TemplateDocumentTest, ModifiedComparesWithTheSavedBytes) {
   document.Apply(MoveWindow(steps[1], 2, 1, 1, 0));
   document.Apply(MoveWindow(document.Record(), 2, 1, -1, 0));
   EXPECT_FALSE(document.Modified());
-  EXPECT_TRUE(document.CanUndo());
+  EXPECT_TRUE(document.Undo());
 }
 
 TEST(TemplateDocumentTest, UndoHasNoLimitWithinARun) {
@@ -102,7 +99,7 @@ TEST(TemplateDocumentTest, AContinuedEditStartsModifiedAgainstTheOpenedFile) {
   TemplateDocument document(opened, continued);
   EXPECT_TRUE(SameBytes(document.Record(), continued));
   EXPECT_TRUE(document.Modified());
-  EXPECT_FALSE(document.CanUndo());
+  EXPECT_FALSE(document.Undo());
   EXPECT_EQ(document.Situations(), 3);
   document.MarkSaved();
   EXPECT_FALSE(document.Modified());

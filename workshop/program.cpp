@@ -7,6 +7,7 @@
 #include "console/program_exit.h"
 #include "system/file_names.h"
 #include "widgets/menu_bar.h"
+#include "workshop/commands.h"
 #include "workshop/document.h"
 #include "workshop/workshop.h"
 
@@ -64,15 +65,8 @@ std::string WorkshopUsage() {
          "aktuellen Verzeichnis, zeigt jede Chatsituation so, wie das Chatmodul sie zeigt,\n"
          "und lässt jeden Wert direkt mit Tasten und Maus ändern. NAME wird wie im Dialog\n"
          "groß geschrieben.\n"
-         "\n"
-         "  Bild ab/auf, 1-9, 0   Situation wählen      Tab, Umschalt+Tab  Fenster wählen\n"
-         "  Pfeile                Fenster verschieben   Umschalt+Pfeile    Größe ändern\n"
-         "  G                     Pfeile: Schieben/Größe umschalten\n"
-         "  Enter                 sieben Schritte       F, N, A            Farben, Ausrichtung\n"
-         "  E                     Einstellungen         K                  vorige Situation\n"
-         "  Strg+Z, Strg+Y        Rückgängig, wieder    P                  Befunde\n"
-         "  F2, Strg+S            Speichern (NAME.BAK)  Esc                Beenden\n"
-         "  F1                    Hilfe                 F10                Menü aller Befehle\n"
+         "\n" +
+         KeySummary() +
          "  Maus: Klick wählt, Ziehen verschiebt, Ziehen an der Ecke unten rechts ändert\n"
          "  die Größe, Ziehen am Namensfeld verschiebt es allein, das Rad blättert.\n"
          "\n"
@@ -100,8 +94,10 @@ WorkshopOutcome RunWorkshop(Console& console, OpenedTemplate& opened) {
   int saves = 0;
   Workshop workshop(console, *document, opened.name, SaveAs(opened.name, saves));
   WorkshopOutcome outcome;
+  WorkshopEnd end;
   try {
-    outcome.code = workshop.Run();
+    end = workshop.Run();
+    outcome.code = end.saveFailed ? kWorkshopSaveFailed : kWorkshopOk;
   } catch (const ProgramExit& exit) {
     // A hang-up or termination: unsaved changes are kept for the next start.
     outcome.code = exit.code;
@@ -109,9 +105,8 @@ WorkshopOutcome RunWorkshop(Console& console, OpenedTemplate& opened) {
       outcome.report = KeepInterruptedEdit(document->Record(), opened.name).message;
     return outcome;
   }
-  if (outcome.code == kWorkshopSaveFailed)
-    outcome.report =
-        "Kulissenbau-Werkstatt: " + workshop.LastSaveProblem() + " Die Änderungen sind verworfen.";
+  if (end.saveFailed)
+    outcome.report = "Kulissenbau-Werkstatt: " + end.problem + " Die Änderungen sind verworfen.";
   // Ended by choice: a continued NAME.SAV is saved or discarded now, and must not be offered again.
   std::string problem;
   if (opened.keptEdit && !DiscardKeptEdit(opened.name, problem) && outcome.report.empty())

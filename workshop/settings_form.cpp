@@ -10,15 +10,17 @@
 #include "console/snapshot.h"
 #include "console/text.h"
 #include "widgets/colour_step.h"
+#include "widgets/colours.h"
 #include "widgets/line_editor.h"
+#include "widgets/painter.h"
 #include "widgets/text_window.h"
 
 namespace kb {
 namespace {
 
-constexpr uint8_t kWindowAttribute = 0x70;  // black on grey
-constexpr uint8_t kSelectedLabel = 0x1F;    // white on blue
-constexpr uint8_t kFieldAttribute = 0x1F;   // white on blue
+constexpr uint8_t kWindowAttribute = colours::kStatusRow;
+constexpr uint8_t kSelectedLabel = colours::kInstruction;
+constexpr uint8_t kFieldAttribute = colours::kInstruction;
 constexpr uint8_t kTabByte = 9;
 
 // The form's place: frame corners, the column of labels and of fields, the rows.
@@ -98,20 +100,18 @@ void StoreChanges(const FormValues& start, const FormValues& values, TemplateRec
     record.CloseBracket = BracketByte(values.closeBracket);
 }
 
-// Puts text into one row from a column in an attribute, cut or padded to `width` cells.
-void PutCells(Console& console, int column, int row, std::string_view text, int width,
-              uint8_t attribute) {
-  for (int place = 0; place < width; ++place) {
-    const uint8_t glyph =
-        place < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[place]) : ' ';
-    console.SetCell({row, column + place}, Cell(glyph, attribute));
-  }
+// Puts text into one row from a position in an attribute, cut or padded to `width` cells.
+void PutCells(Console& console, Position at, std::string_view text, int width, uint8_t attribute) {
+  Painter painter(console);
+  const int last = at.column + width - 1;
+  painter.Fill({at.row, at.column, at.row, last}, attribute);
+  painter.PutText(at, text, attribute, last);
 }
 
 // Draws the frame, its title and the blank inside.
 void DrawFrame(Console& console) {
   for (int row = kTop; row <= kBottom; ++row)
-    PutCells(console, kLeft, row, "", kRight - kLeft + 1, kWindowAttribute);
+    PutCells(console, {row, kLeft}, "", kRight - kLeft + 1, kWindowAttribute);
   DrawWindowFrame(console, {kTop, kLeft, kBottom, kRight}, "Allgemeine Einstellungen");
 }
 
@@ -169,22 +169,22 @@ void DrawForm(Console& console, FormValues& values, int selected) {
   DrawFrame(console);
   for (int field = 0; field < kFieldCount; ++field) {
     const int row = kFirstFieldRow + field;
-    PutCells(console, kLabelColumn, row, LabelOf(field), 16,
+    PutCells(console, {row, kLabelColumn}, LabelOf(field), 16,
              field == selected ? kSelectedLabel : kWindowAttribute);
     if (field != kStatusColours)
       DrawLine(console, LineFieldOf(values, field), TextOf(values, field));
   }
   const int colourRow = kFirstFieldRow + kStatusColours;
   const std::string sample = std::string(1, ' ') + values.statusText;
-  PutCells(console, kFieldColumn, colourRow, sample, kSampleWidth,
+  PutCells(console, {colourRow, kFieldColumn}, sample, kSampleWidth,
            StatusAttribute(console, values));
   PutCells(
-      console, kReadOutColumn, colourRow,
+      console, {colourRow, kReadOutColumn},
       "(v:" + IntToText(values.statusForeground) + ",h:" + IntToText(values.statusBackground) + ")",
       kRight - kReadOutColumn, kWindowAttribute);
-  PutCells(console, kFieldColumn + 3, kFirstFieldRow + kOpenBracket, "(leer = keine)", 14,
+  PutCells(console, {kFirstFieldRow + kOpenBracket, kFieldColumn + 3}, "(leer = keine)", 14,
            kWindowAttribute);
-  PutCells(console, kLabelColumn, kHintRow, HintFor(selected), kRight - kLabelColumn,
+  PutCells(console, {kHintRow, kLabelColumn}, HintFor(selected), kRight - kLabelColumn,
            kWindowAttribute);
 }
 

@@ -7,6 +7,7 @@
 #include "ansi/renderer.h"
 #include "base/cp437.h"
 #include "chat/composer.h"
+#include "widgets/painter.h"
 #include "workshop/edits.h"
 
 namespace kb {
@@ -111,7 +112,7 @@ ScreenFit WorkshopView::Screen(int s) {
     state =
         FitOfPlayedScreen(console_) == ScreenFit::kFits ? ScreenFit::kFits : ScreenFit::kTooTall;
   if (state == ScreenFit::kTooTall) {
-    console_.SetAttribute(0x07);
+    console_.SetAttribute(colours::kNormal);
     console_.ClearScreen();
   }
   console_.CopyCellsTo((*screens_)[index]);
@@ -143,7 +144,7 @@ void WorkshopView::Draw(const TemplateRecord& record, const ViewState& state) {
 
 void WorkshopView::DrawPlain(const TemplateRecord& record, int s) {
   Compose(record, s);
-  DrawLine("", 0x07);
+  DrawLine("", colours::kNormal);
 }
 
 // Turns over the colours of the selected window's border cells and of its name field.
@@ -161,21 +162,18 @@ void WorkshopView::Mark(const TemplateRecord& record, int s, int w) {
         mark(row, column);
   for (const Rect& field : {OnLayoutArea(NameFieldRect(e)), SampleNameRect(record, e, w)})
     for (int column = field.left; column <= field.right; ++column) mark(field.top, column);
+  Painter painter(console_);
   for (int row = 1; row <= kLastLayoutRow; ++row)
     for (int column = 1; column <= kColumns; ++column) {
       if (!marked[static_cast<size_t>((row - 1) * kColumns + column - 1)]) continue;
-      console_.SetCell({row, column}, Cell(console_.CharAt(column, row),
-                                           MarkedAttribute(console_.AttributeAt(column, row))));
+      painter.Put({row, column}, console_.CharAt(column, row),
+                  MarkedAttribute(console_.AttributeAt(column, row)));
     }
 }
 
 // Fills row 25 with the text (cut at column 80) in one attribute.
 void WorkshopView::DrawLine(const std::string& text, uint8_t attribute) {
-  for (int column = 1; column <= kColumns; ++column) {
-    const size_t index = static_cast<size_t>(column - 1);
-    const uint8_t glyph = index < text.size() ? static_cast<uint8_t>(text[index]) : ' ';
-    console_.SetCell({kWorkshopRow, column}, Cell(glyph, attribute));
-  }
+  Painter(console_).PaintRow(kWorkshopRow, text, attribute);
 }
 
 }  // namespace kb

@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/snapshot.h"
 #include "template/record.h"
+#include "widgets/colours.h"
 
 namespace kb {
 
@@ -40,15 +41,15 @@ struct Hit {
 };
 
 // The attributes of row 25: the workshop line and the three kinds of message.
-inline constexpr uint8_t kWorkshopLineAttribute = 0x70;
-inline constexpr uint8_t kInfoAttribute = 0x2F;
-inline constexpr uint8_t kHintAttribute = 0x6F;
-inline constexpr uint8_t kErrorAttribute = 0x4F;
+inline constexpr uint8_t kWorkshopLineAttribute = colours::kStatusRow;
+inline constexpr uint8_t kInfoAttribute = colours::kDone;
+inline constexpr uint8_t kHintAttribute = colours::kHint;
+inline constexpr uint8_t kErrorAttribute = colours::kSelection;
 
 // How a marked cell's attribute is shown: every colour bit turned over (blink kept), so that
 // it differs from the cell's own colours on any background and its glyph stays readable.
 constexpr uint8_t MarkedAttribute(uint8_t attribute) {
-  return static_cast<uint8_t>(attribute ^ 0x7F);
+  return colours::Marked(attribute);
 }
 
 // What lies under a cell in situation s as the chat draws it: the name fields lie over every

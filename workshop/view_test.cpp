@@ -68,6 +68,14 @@ TEST_F(WorkshopViewTest, SelectedWindowBorderAndNameFieldAreTurnedOverAndNothing
   }
 }
 
+TEST_F(WorkshopViewTest, MarkingTurnsOverTheColoursAndKeepsTheBlink) {
+  const struct {
+    uint8_t attribute;
+    uint8_t marked;
+  } cases[] = {{0x07, 0x78}, {0x1E, 0x61}, {0x70, 0x0F}, {0x00, 0x7F}, {0xCE, 0xB1}, {0xFF, 0x80}};
+  for (const auto& c : cases) EXPECT_EQ(MarkedAttribute(c.attribute), c.marked) << int(c.attribute);
+}
+
 TEST_F(WorkshopViewTest, MarkingDiffersFromEveryAttribute) {
   for (int attribute = 0; attribute < 256; ++attribute) {
     const uint8_t marked = MarkedAttribute(static_cast<uint8_t>(attribute));
@@ -142,8 +150,8 @@ TEST_F(WorkshopViewTest, WindowStoredTheWrongWayRoundIsShownAsTheRectangleItSpan
   WindowEntry(record, 2, 1) = {30, 12, 5, 3, 14, 1, 10, 40, 14, 15, 4, 1};
   view.Draw(record, {2, 1, ArrowMode::kMove, false, "", MessageKind::kInfo});
   EXPECT_EQ(console.AttributeAt(6, 4), 0x1E);  // inside, unmarked: the window's colours
-  EXPECT_EQ(console.AttributeAt(5, 3), MarkedAttribute(0x1E));
-  EXPECT_EQ(console.AttributeAt(30, 12), MarkedAttribute(0x1E));
+  EXPECT_EQ(console.AttributeAt(5, 3), 0x61);  // marked: the colours turned over
+  EXPECT_EQ(console.AttributeAt(30, 12), 0x61);
   EXPECT_EQ(test::RowChars(console, 3, 6, 10), SampleChatLine(1, 0).substr(1, 5));
 }
 
@@ -153,18 +161,15 @@ TEST(WorkshopHitTest, NameFieldsLieOverWindowsAndHigherWindowsOverLowerOnes) {
     Position at;
     Hit hit;
   } cases[] = {
-      {{5, 10}, {1, WindowPart::kInside}},
-      {{12, 30}, {1, WindowPart::kCorner}},
-      {{3, 5}, {1, WindowPart::kInside}},
+      {{5, 10}, {1, WindowPart::kInside}},     {{12, 30}, {1, WindowPart::kCorner}},
+      {{12, 29}, {1, WindowPart::kInside}},  // the bottom row beside the corner
+      {{11, 30}, {1, WindowPart::kInside}},  // the right column above it
+      {{12, 5}, {1, WindowPart::kInside}},     {{3, 5}, {1, WindowPart::kInside}},
       {{9, 25}, {2, WindowPart::kInside}},  // window 2 lies over window 1
-      {{10, 40}, {2, WindowPart::kCorner}},
-      {{9, 55}, {2, WindowPart::kNameField}},
-      {{14, 10}, {1, WindowPart::kNameField}},
-      {{14, 40}, {1, WindowPart::kNameField}},
-      {{13, 10}, {0, WindowPart::kNone}},
-      {{2, 4}, {0, WindowPart::kNone}},
-      {{24, 10}, {0, WindowPart::kNone}},
-      {{25, 10}, {0, WindowPart::kNone}},
+      {{10, 40}, {2, WindowPart::kCorner}},    {{9, 55}, {2, WindowPart::kNameField}},
+      {{14, 10}, {1, WindowPart::kNameField}}, {{14, 40}, {1, WindowPart::kNameField}},
+      {{13, 10}, {0, WindowPart::kNone}},      {{2, 4}, {0, WindowPart::kNone}},
+      {{24, 10}, {0, WindowPart::kNone}},      {{25, 10}, {0, WindowPart::kNone}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(HitTest(record, 2, c.at), c.hit) << c.at.row << "," << c.at.column;

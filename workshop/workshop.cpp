@@ -19,21 +19,6 @@
 namespace kb {
 namespace {
 
-// The control keys the workshop reads as commands (the terminal layer passes them on as keys).
-constexpr uint8_t kCtrlC = 3;
-constexpr uint8_t kTab = 9;
-constexpr uint8_t kCtrlS = 19;
-constexpr uint8_t kCtrlY = 25;
-constexpr uint8_t kCtrlZ = 26;
-
-// Thrown by the console's break action, so that a Ctrl-Break asks the end question as Ctrl-C does.
-struct BreakRequest {};
-
-// A letter key in upper case; other bytes as they are.
-uint8_t UpperLetter(uint8_t byte) {
-  return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - 'a' + 'A') : byte;
-}
-
 // The finding's line for row 25: its kind and text without the situation and window the
 // workshop line names anyway; a text too long for the row ends at a blank with a pointer to P,
 // which lists it whole.
@@ -47,148 +32,6 @@ std::string ShortFindingLine(const Finding& finding) {
   return line + std::string(kMore);
 }
 
-// Asks a question on the menu bar and returns the choice (1-based).
-int AskMenu(Console& console, const std::string& promptUtf8,
-            const std::vector<std::string>& itemsUtf8, int selection) {
-  std::vector<std::string> items;
-  for (const std::string& item : itemsUtf8) items.push_back(Cp437FromUtf8(item));
-  return ChooseOnMenuBar(console, Cp437FromUtf8(promptUtf8), items, selection);
-}
-
-// One command with the keys that give it and what it does, both in German (UTF-8).
-struct CommandEntry {
-  Command command;
-  const char* keys;
-  const char* what;
-};
-
-// Every command in the order the F10 menu lists them.
-const std::vector<CommandEntry>& WorkshopCommands() {
-  static const std::vector<CommandEntry> commands = {
-      {Command::kNextSituation, "Bild ab", "Nächste Situation"},
-      {Command::kPreviousSituation, "Bild auf", "Vorige Situation"},
-      {Command::kNextWindow, "Tab", "Nächstes Fenster der Situation"},
-      {Command::kPreviousWindow, "Umschalt+Tab", "Voriges Fenster der Situation"},
-      {Command::kMoveUp, "Pfeil hoch", "Fenster mit Namensfeld nach oben"},
-      {Command::kMoveDown, "Pfeil runter", "Fenster mit Namensfeld nach unten"},
-      {Command::kMoveLeft, "Pfeil links", "Fenster mit Namensfeld nach links"},
-      {Command::kMoveRight, "Pfeil rechts", "Fenster mit Namensfeld nach rechts"},
-      {Command::kShrinkHeight, "Umschalt+Pfeil hoch", "Ecke unten rechts nach oben"},
-      {Command::kGrowHeight, "Umschalt+Pfeil runter", "Ecke unten rechts nach unten"},
-      {Command::kShrinkWidth, "Umschalt+Pfeil links", "Ecke unten rechts nach links"},
-      {Command::kGrowWidth, "Umschalt+Pfeil rechts", "Ecke unten rechts nach rechts"},
-      {Command::kToggleArrows, "G", "Pfeiltasten: Schieben / Größe umschalten"},
-      {Command::kWindowSteps, "Enter", "Fenster in sieben Schritten festlegen"},
-      {Command::kTextColours, "F", "Textfarbe des Fensters"},
-      {Command::kNameColours, "N", "Farbe des Namens"},
-      {Command::kAlignment, "A", "Ausrichtung des Namens"},
-      {Command::kSettings, "E", "Allgemeine Einstellungen"},
-      {Command::kCopyPrevious, "K", "Fenster der vorigen Situation übernehmen"},
-      {Command::kUndo, "Strg+Z", "Rückgängig"},
-      {Command::kRedo, "Strg+Y", "Wiederherstellen"},
-      {Command::kSave, "F2, Strg+S", "Speichern"},
-      {Command::kFindings, "P", "Alle Befunde der Prüfung"},
-      {Command::kHelp, "F1", "Hilfe zu den Tasten"},
-      {Command::kEnd, "Esc, Strg+C", "Beenden"},
-  };
-  return commands;
-}
-
-// The command a key gives with the arrows in the given mode; nothing for other keys (the
-// digits and the mouse are handled apart).
-std::optional<Command> CommandOfKey(Key key, ArrowMode mode) {
-  const bool resize = mode == ArrowMode::kResize;
-  if (key.IsExtended()) {
-    switch (static_cast<Scan>(key.ScanCode())) {
-      case Scan::kPageDown:
-        return Command::kNextSituation;
-      case Scan::kPageUp:
-        return Command::kPreviousSituation;
-      case Scan::kShiftTab:
-        return Command::kPreviousWindow;
-      case Scan::kUp:
-        return resize ? Command::kShrinkHeight : Command::kMoveUp;
-      case Scan::kDown:
-        return resize ? Command::kGrowHeight : Command::kMoveDown;
-      case Scan::kLeft:
-        return resize ? Command::kShrinkWidth : Command::kMoveLeft;
-      case Scan::kRight:
-        return resize ? Command::kGrowWidth : Command::kMoveRight;
-      case Scan::kShiftUp:
-        return Command::kShrinkHeight;
-      case Scan::kShiftDown:
-        return Command::kGrowHeight;
-      case Scan::kShiftLeft:
-        return Command::kShrinkWidth;
-      case Scan::kShiftRight:
-        return Command::kGrowWidth;
-      case Scan::kF1:
-        return Command::kHelp;
-      case Scan::kF2:
-        return Command::kSave;
-      default:
-        return std::nullopt;
-    }
-  }
-  switch (UpperLetter(key.Character())) {
-    case kTab:
-      return Command::kNextWindow;
-    case kEnterByte:
-      return Command::kWindowSteps;
-    case kEscByte:
-    case kCtrlC:
-      return Command::kEnd;
-    case kCtrlZ:
-      return Command::kUndo;
-    case kCtrlY:
-      return Command::kRedo;
-    case kCtrlS:
-      return Command::kSave;
-    case 'G':
-      return Command::kToggleArrows;
-    case 'F':
-      return Command::kTextColours;
-    case 'N':
-      return Command::kNameColours;
-    case 'A':
-      return Command::kAlignment;
-    case 'E':
-      return Command::kSettings;
-    case 'K':
-      return Command::kCopyPrevious;
-    case 'P':
-      return Command::kFindings;
-    default:
-      return std::nullopt;
-  }
-}
-
-// Two texts in CP437 as two columns: the first padded to the width (counted in screen cells).
-std::string TwoColumns(const std::string& first, size_t width, const std::string& second) {
-  std::string text = Cp437FromUtf8(first);
-  text.resize(std::max(text.size() + 1, width), ' ');
-  return text + Cp437FromUtf8(second);
-}
-
-// The lines of the F1 help (CP437): every key and the mouse.
-std::vector<std::string> HelpLines() {
-  std::vector<std::string> lines;
-  for (const CommandEntry& entry : WorkshopCommands())
-    lines.push_back(TwoColumns(entry.keys, 23, entry.what));
-  lines.push_back(TwoColumns("1-9, 0", 23, "Situation 1-9, 0 für 10"));
-  lines.push_back(TwoColumns("F10", 23, "Menü aller Befehle"));
-  lines.push_back("");
-  lines.push_back(TwoColumns("Maus: Klick", 23, "Fenster oder Namensfeld wählen"));
-  lines.push_back(TwoColumns("Ziehen im Fenster", 23, "Fenster mit Namensfeld verschieben"));
-  lines.push_back(TwoColumns("Ziehen an der Ecke", 23, "unten rechts: Größe ändern"));
-  lines.push_back(TwoColumns("Ziehen am Namensfeld", 23, "Namensfeld allein verschieben"));
-  lines.push_back(TwoColumns("Mausrad", 23, "Situationen blättern"));
-  lines.push_back("");
-  lines.push_back(TwoColumns("G", 23, "wenn Umschalt+Pfeil nicht ankommt (Linux-Konsole)"));
-  lines.push_back(TwoColumns("Esc", 23, "schließt diese Hilfe"));
-  return lines;
-}
-
 }  // namespace
 
 Workshop::Workshop(Console& console, TemplateDocument& document, std::string name, SaveCall save)
@@ -198,30 +41,20 @@ Workshop::Workshop(Console& console, TemplateDocument& document, std::string nam
       save_(std::move(save)),
       view_(console, name_) {}
 
-int Workshop::Run() {
+WorkshopEnd Workshop::Run() {
+  // A Ctrl-Break reaches the workshop as Ctrl-C, which asks the end question.
   console_.SetBreakMark(false);
-  console_.SetBreakAction([] { throw BreakRequest{}; });
-  int code = 0;
-  bool askToEnd = false;
+  console_.SetBreakAsCtrlC(true);
+  struct BreakAsCtrlCOff {
+    Console& console;
+    ~BreakAsCtrlCOff() { console.SetBreakAsCtrlC(false); }
+  } off{console_};
   for (;;) {
-    try {
-      if (askToEnd) {
-        askToEnd = false;
-        if (Execute(Command::kEnd)) continue;
-        break;
-      }
-      Draw();
-      const Key key = ReadKey(console_);
-      state_.message.clear();
-      if (!Dispatch(key)) break;
-    } catch (const BreakRequest&) {
-      drag_.active = false;
-      askToEnd = true;
-    }
+    Draw();
+    const Key key = ReadKey(console_);
+    state_.message.clear();
+    if (std::optional<WorkshopEnd> end = Dispatch(key)) return std::move(*end);
   }
-  code = saveFailed_ ? 1 : 0;
-  console_.SetBreakAction({});
-  return code;
 }
 
 void Workshop::Draw() {
@@ -238,24 +71,28 @@ const TemplateRecord& Workshop::Shown() const {
   return drag_.active ? drag_.preview : document_.Record();
 }
 
-bool Workshop::Dispatch(Key key) {
+std::optional<WorkshopEnd> Workshop::Dispatch(Key key) {
   if (key.Is(Scan::kMouse)) {
     OnMouse();
-    return true;
+    return std::nullopt;
   }
   drag_.active = false;
   if (const int s = DigitSituation(key)) {
     if (s <= document_.Situations()) SelectSituation(s);
-    return true;
+    return std::nullopt;
   }
   if (key.Is(Scan::kF10)) return RunMenu();
   const std::optional<Command> command = CommandOfKey(key, state_.mode);
-  return command ? Execute(*command) : true;
+  return command ? Execute(*command) : std::nullopt;
 }
 
-bool Workshop::Execute(Command command) {
+std::optional<WorkshopEnd> Workshop::Execute(Command command) {
   const int s = state_.situation;
   const int w = state_.window;
+  if (const std::optional<ArrowStep>& step = EntryOf(command).arrow) {
+    MoveByArrow(*step);
+    return std::nullopt;
+  }
   switch (command) {
     case Command::kNextSituation:
       SelectSituation(s + 1);
@@ -270,29 +107,14 @@ bool Workshop::Execute(Command command) {
       SelectWindow((w + s - 2) % s + 1);
       break;
     case Command::kMoveUp:
-      MoveByArrow(-1, 0, false);
-      break;
     case Command::kMoveDown:
-      MoveByArrow(1, 0, false);
-      break;
     case Command::kMoveLeft:
-      MoveByArrow(0, -1, false);
-      break;
     case Command::kMoveRight:
-      MoveByArrow(0, 1, false);
-      break;
     case Command::kShrinkHeight:
-      MoveByArrow(-1, 0, true);
-      break;
     case Command::kGrowHeight:
-      MoveByArrow(1, 0, true);
-      break;
     case Command::kShrinkWidth:
-      MoveByArrow(0, -1, true);
-      break;
     case Command::kGrowWidth:
-      MoveByArrow(0, 1, true);
-      break;
+      break;  // the arrow commands: moved above, by the table's step
     case Command::kToggleArrows:
       state_.mode = state_.mode == ArrowMode::kMove ? ArrowMode::kResize : ArrowMode::kMove;
       break;
@@ -332,9 +154,9 @@ bool Workshop::Execute(Command command) {
       ShowTextWindow(console_, Cp437FromUtf8("Tasten der Werkstatt"), HelpLines());
       break;
     case Command::kEnd:
-      return !AskToEnd();
+      return AskToEnd();
   }
-  return true;
+  return std::nullopt;
 }
 
 void Workshop::SelectSituation(int s) {
@@ -361,12 +183,13 @@ void Workshop::ReportFinding() {
   }
 }
 
-void Workshop::MoveByArrow(int rows, int columns, bool resize) {
+// Moves or resizes the selected window by an arrow command's step.
+void Workshop::MoveByArrow(const ArrowStep& step) {
   const int s = state_.situation;
   const int w = state_.window;
   const TemplateRecord& record = document_.Record();
-  Change(resize ? ResizeWindow(record, s, w, rows, columns)
-                : MoveWindow(record, s, w, rows, columns));
+  Change(step.resize ? ResizeWindow(record, s, w, step.rows, step.columns)
+                     : MoveWindow(record, s, w, step.rows, step.columns));
 }
 
 // Takes a mouse event: the wheel steps through the situations, a press selects what lies under
@@ -453,58 +276,54 @@ void Workshop::ShowFindings() {
   ShowTextWindow(console_, Cp437FromUtf8("Befunde der Prüfung"), lines);
 }
 
-// Offers every command in a list and runs the chosen one; false when that ends the workshop.
-bool Workshop::RunMenu() {
+// Offers every command in a list and runs the chosen one; how the run ends when that ends it.
+std::optional<WorkshopEnd> Workshop::RunMenu() {
   Draw();
-  std::vector<std::string> items;
-  for (const CommandEntry& entry : WorkshopCommands())
-    items.push_back(TwoColumns(entry.what, 44, entry.keys));
-  const int chosen = ChooseFromList(console_, Cp437FromUtf8("Befehle"), items, 0);
-  if (chosen < 0) return true;
+  const int chosen = ChooseFromList(console_, Cp437FromUtf8("Befehle"), MenuItems(), 0);
+  if (chosen < 0) return std::nullopt;
   return Execute(WorkshopCommands()[static_cast<size_t>(chosen)].command);
 }
 
-bool Workshop::Save() {
+SaveOutcome Workshop::Save() {
   if (HasError(CheckRecord(document_.Record()))) {
     Draw();
     const int choice =
-        AskMenu(console_, "Die Vorlage hat Fehler (P zeigt sie). Trotzdem speichern?",
-                {"Trotzdem speichern", "Zurück"}, 2);
+        ChooseOnMenuBar(console_, "Die Vorlage hat Fehler (P zeigt sie). Trotzdem speichern?",
+                        {"Trotzdem speichern", Cp437FromUtf8("Zurück")}, 2);
     if (choice != 1) {
       Say(Cp437FromUtf8("Nicht gespeichert."));
-      return false;
+      return {SaveOutcome::Kind::kDeclined, {}};
     }
   }
   std::string problem;
   if (!save_(document_, problem)) {
-    saveFailed_ = true;
-    lastSaveProblem_ = problem;
     Say(Cp437FromUtf8("Speichern fehlgeschlagen: " + problem), MessageKind::kError);
-    return false;
+    return {SaveOutcome::Kind::kFailed, problem};
   }
-  saveFailed_ = false;
   Say(name_ + Cp437FromUtf8(".VLX gespeichert."));
-  return true;
+  return {SaveOutcome::Kind::kSaved, {}};
 }
 
-bool Workshop::AskToEnd() {
-  saveFailed_ = false;
-  if (!document_.Modified()) return true;
+std::optional<WorkshopEnd> Workshop::AskToEnd() {
+  if (!document_.Modified()) return WorkshopEnd{};
+  SaveOutcome last;  // of the last save this question made
   for (;;) {
     Draw();
+    const bool failed = last.kind == SaveOutcome::Kind::kFailed;
     const std::string prompt =
-        saveFailed_ ? "Speichern fehlgeschlagen. Die Änderungen sind nicht gespeichert."
-                    : "Die Änderungen sind noch nicht gespeichert.";
-    switch (AskMenu(console_, prompt, {"Speichern", "Verwerfen", "Zurück"}, 1)) {
+        Cp437FromUtf8(failed ? "Speichern fehlgeschlagen. Die Änderungen sind nicht gespeichert."
+                             : "Die Änderungen sind noch nicht gespeichert.");
+    switch (
+        ChooseOnMenuBar(console_, prompt, {"Speichern", "Verwerfen", Cp437FromUtf8("Zurück")}, 1)) {
       case 1:
-        if (Save()) return true;
-        if (saveFailed_) continue;
-        return false;
+        last = Save();
+        if (last.kind == SaveOutcome::Kind::kSaved) return WorkshopEnd{};
+        if (last.kind == SaveOutcome::Kind::kFailed) continue;
+        return std::nullopt;
       case 2:
-        return true;
+        return WorkshopEnd{failed, failed ? last.problem : std::string()};
       default:
-        saveFailed_ = false;
-        return false;
+        return std::nullopt;
     }
   }
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
 #include "console/key.h"
 #include "console/snapshot.h"
 #include "template/record.h"
+#include "workshop/commands.h"
 #include "workshop/document.h"
 #include "workshop/view.h"
 
@@ -15,33 +17,17 @@ namespace kb {
 // Writes the document as NAME.VLX and marks it saved; false with a German problem (UTF-8).
 using SaveCall = std::function<bool(TemplateDocument& document, std::string& problem)>;
 
-// Every command of the workshop, as its keys and the F10 menu give them.
-enum class Command {
-  kNextSituation,
-  kPreviousSituation,
-  kNextWindow,
-  kPreviousWindow,
-  kMoveUp,
-  kMoveDown,
-  kMoveLeft,
-  kMoveRight,
-  kShrinkHeight,
-  kGrowHeight,
-  kShrinkWidth,
-  kGrowWidth,
-  kToggleArrows,
-  kWindowSteps,
-  kTextColours,
-  kNameColours,
-  kAlignment,
-  kSettings,
-  kCopyPrevious,
-  kUndo,
-  kRedo,
-  kSave,
-  kFindings,
-  kHelp,
-  kEnd,
+// What became of a save: written, declined at the question about a "Fehler", or failed.
+struct SaveOutcome {
+  enum class Kind { kSaved, kDeclined, kFailed };
+  Kind kind = Kind::kSaved;
+  std::string problem;  // UTF-8: why a failed save failed
+};
+
+// How a run of the workshop ended: whether the last save of the end question failed, and why.
+struct WorkshopEnd {
+  bool saveFailed = false;
+  std::string problem;  // UTF-8
 };
 
 // The template workshop on a console: shows the situations of a document and changes it by key
@@ -50,36 +36,34 @@ class Workshop {
  public:
   Workshop(Console& console, TemplateDocument& document, std::string name, SaveCall save);
 
-  // Runs until the operator ends; 0, or 1 when the last save before the end failed. A
-  // ProgramExit of the host (SIGTERM, SIGHUP) goes through to the caller.
-  int Run();
-  // Why the last save that failed failed (UTF-8), for the report after the run.
-  const std::string& LastSaveProblem() const { return lastSaveProblem_; }
+  // Runs until the operator ends, and says how. A ProgramExit of the host (SIGTERM, SIGHUP)
+  // goes through to the caller.
+  WorkshopEnd Run();
 
  private:
   // Shows the situation and row 25 as the workshop draws them before each key.
   void Draw();
   // Puts a note (CP437) into row 25 until the next key.
   void Say(const std::string& cp437, MessageKind kind = MessageKind::kInfo);
-  // Acts on one key; false when the workshop ends.
-  bool Dispatch(Key key);
-  // Runs one command; false when the workshop ends.
-  bool Execute(Command command);
+  // Acts on one key; how the run ends when it ends it.
+  std::optional<WorkshopEnd> Dispatch(Key key);
+  // Runs one command; how the run ends when it ends it.
+  std::optional<WorkshopEnd> Execute(Command command);
   void OnMouse();
   void SelectSituation(int s);
   void SelectWindow(int w);
   // Makes the record the document's current one as one step and reports a new finding.
   void Change(const TemplateRecord& changed);
   void ReportFinding();
-  void MoveByArrow(int rows, int columns, bool resize);
+  void MoveByArrow(const ArrowStep& step);
   void RunSteps(Command command);
   void EditSettings();
   void ShowFindings();
-  bool RunMenu();
-  // Saves after asking when a "Fehler" stands; true when saved.
-  bool Save();
-  // Asks what becomes of unsaved changes; true when the workshop ends.
-  bool AskToEnd();
+  std::optional<WorkshopEnd> RunMenu();
+  // Saves after asking when a "Fehler" stands.
+  SaveOutcome Save();
+  // Asks what becomes of unsaved changes; how the run ends, or nothing to stay.
+  std::optional<WorkshopEnd> AskToEnd();
   const TemplateRecord& Shown() const;
 
   // A drag of the mouse in progress: what it grabbed, where, and the record it started from.
@@ -99,8 +83,6 @@ class Workshop {
   ScreenSnapshot snapshot_;
   ViewState state_;
   Drag drag_;
-  bool saveFailed_ = false;
-  std::string lastSaveProblem_;  // UTF-8: why the last failed save failed
 };
 
 }  // namespace kb

@@ -56,7 +56,7 @@ class RowKeepingHost : public ScriptedHost {
 class WorkshopTest : public ::testing::Test {
  protected:
   // Runs the workshop on situation 2 (PgDn first) with the keys the test queued.
-  int Run() {
+  WorkshopEnd Run() {
     Workshop workshop(console, document, "TEST", [this](TemplateDocument& d, std::string& problem) {
       ++saves;
       if (!saveProblem.empty()) {
@@ -107,7 +107,7 @@ TEST_F(WorkshopTest, ArrowsMoveShiftArrowsAndGArrowsResize) {
     c.keys(host);
     host.Esc().Scan(Scan::kRight).Enter();
     Workshop workshop(console, fresh, "TEST", nullptr);
-    EXPECT_EQ(workshop.Run(), 0) << c.what;
+    EXPECT_FALSE(workshop.Run().saveFailed) << c.what;
     EXPECT_EQ(Fields(WindowEntry(fresh.Record(), 2, 1)), c.expected) << c.what;
     EXPECT_EQ(host.KeysLeft(), 0u);
   }
@@ -118,7 +118,7 @@ TEST_F(WorkshopTest, TabChoosesTheWindowAndDigitsAndWheelTheSituation) {
   host.Mouse(Mouse(MouseEvent::Kind::kWheelDown, 5, 5)).Type("\t\t").Scan(Scan::kDown);
   host.Type("9").Scan(Scan::kShiftTab).Scan(Scan::kShiftTab).Scan(Scan::kDown);  // 3, window 1
   Discard();
-  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(Run().saveFailed);
   EXPECT_EQ(WindowEntry(document.Record(), 2, 2).Top, 4);
   EXPECT_EQ(WindowEntry(document.Record(), 2, 1).Top, 3);
   EXPECT_EQ(WindowEntry(document.Record(), 3, 3).Top, 5);  // Tab Tab from window 1 to 3 ...
@@ -140,7 +140,7 @@ TEST_F(WorkshopTest, MouseDragMovesResizesAndMovesTheNameFieldAsOneStepEach) {
       .Mouse(Mouse(K::kDrag, 20, 15))
       .Mouse(Mouse(K::kRelease, 20, 15));
   Discard();
-  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(Run().saveFailed);
   EXPECT_EQ(Fields(WindowEntry(document.Record(), 2, 2)),
             (std::array<int, 12>{48, 5, 73, 14, 0, 7, 53, 73, 17, 10, 0, 3}));
   EXPECT_EQ(Fields(WindowEntry(document.Record(), 2, 1)),
@@ -154,14 +154,14 @@ TEST_F(WorkshopTest, MouseDragMovesResizesAndMovesTheNameFieldAsOneStepEach) {
 TEST_F(WorkshopTest, UndoAndRedoStepThroughEveryChange) {
   host.Type("2").Scan(Scan::kRight).Scan(Scan::kRight).Type("\x1a\x1a\x1a\x19");
   Discard();
-  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(Run().saveFailed);
   EXPECT_EQ(WindowEntry(document.Record(), 2, 1).Left, 6);
 }
 
 TEST_F(WorkshopTest, KCopiesThePreviousSituationsWindows) {
   host.Type("3k");
   Discard();
-  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(Run().saveFailed);
   EXPECT_EQ(Fields(WindowEntry(document.Record(), 3, 1)), Fields(WindowEntry(original, 2, 1)));
   EXPECT_EQ(Fields(WindowEntry(document.Record(), 3, 2)), Fields(WindowEntry(original, 2, 2)));
   EXPECT_EQ(Fields(WindowEntry(document.Record(), 3, 3)), Fields(WindowEntry(original, 3, 3)));
@@ -170,15 +170,15 @@ TEST_F(WorkshopTest, KCopiesThePreviousSituationsWindows) {
 TEST_F(WorkshopTest, EscInTheSevenStepsLeavesTheWindowAsItWas) {
   host.Type("2").Enter().Esc();
   host.Esc();  // nothing changed: ends without a question
-  EXPECT_EQ(Run(), 0);
-  EXPECT_FALSE(document.CanUndo());
+  EXPECT_FALSE(Run().saveFailed);
+  EXPECT_FALSE(document.Undo());
   EXPECT_FALSE(document.Modified());
 }
 
 TEST_F(WorkshopTest, EndQuestionSavesDiscardsOrGoesBackAndCtrlCAsksTheSame) {
   // Esc: "Zurück", then Ctrl-C: "Speichern".
   host.Type("2").Scan(Scan::kDown).Esc().Scan(Scan::kRight, 2).Enter().Type("\x03").Enter();
-  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(Run().saveFailed);
   EXPECT_EQ(saves, 1);
   EXPECT_EQ(WindowEntry(saved, 2, 1).Top, 4);
   EXPECT_FALSE(document.Modified());
@@ -186,7 +186,7 @@ TEST_F(WorkshopTest, EndQuestionSavesDiscardsOrGoesBackAndCtrlCAsksTheSame) {
 
 TEST_F(WorkshopTest, CtrlBreakAsksTheEndQuestionToo) {
   host.Type("2").Scan(Scan::kDown).Break().Scan(Scan::kRight).Enter();
-  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(Run().saveFailed);
   EXPECT_EQ(saves, 0);
   EXPECT_EQ(host.KeysLeft(), 0u);
 }
@@ -196,15 +196,27 @@ TEST_F(WorkshopTest, AFailedSaveKeepsTheEditsAndAtTheEndGivesExitCode1) {
   host.Type("2").Scan(Scan::kDown).Scan(Scan::kF2);
   host.Esc().Enter();               // Speichern fails: asked again
   host.Scan(Scan::kRight).Enter();  // Verwerfen
-  EXPECT_EQ(Run(), 1);
+  const WorkshopEnd end = Run();
+  EXPECT_TRUE(end.saveFailed);
+  EXPECT_EQ(end.problem, saveProblem);
   EXPECT_EQ(saves, 2);
   EXPECT_TRUE(document.Modified());
+}
+
+TEST_F(WorkshopTest, AFailedF2ThenVerwerfenEndsWithExitCode0) {
+  saveProblem = "Kann TEST.VLX nicht schreiben: Kein Platz.";
+  host.Type("2").Scan(Scan::kDown).Scan(Scan::kF2);
+  host.Esc().Scan(Scan::kRight).Enter();  // Verwerfen, without a save in the question
+  const WorkshopEnd end = Run();
+  EXPECT_FALSE(end.saveFailed);
+  EXPECT_EQ(end.problem, "");
+  EXPECT_EQ(saves, 1);
 }
 
 TEST_F(WorkshopTest, SaveShowsGespeichertInRow25) {
   host.Type("2").Scan(Scan::kDown).Type("\x13");
   host.Esc();
-  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(Run().saveFailed);
   EXPECT_EQ(saves, 1);
   EXPECT_EQ(test::RowLine(console, 25), " TEST.VLX gespeichert.");
 }
@@ -216,7 +228,7 @@ TEST_F(WorkshopTest, SavingWhileAFehlerStandsAsksFirst) {
   host.Scan(Scan::kF2).Enter();                    // "Zurück" is chosen first
   host.Scan(Scan::kF2).Scan(Scan::kLeft).Enter();  // "Trotzdem speichern"
   host.Esc();
-  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(Run().saveFailed);
   EXPECT_EQ(saves, 1);
 }
 
@@ -230,7 +242,7 @@ TEST_F(WorkshopTest, AChangeCausingAFindingShowsItInRow25) {
   host.Type("2").Mouse(Mouse(K::kPress, 14, 35)).Mouse(Mouse(K::kDrag, 14, 10));
   host.Mouse(Mouse(K::kRelease, 14, 10)).Scan(Scan::kF1).Esc();
   Discard();
-  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(Run().saveFailed);
   EXPECT_EQ(WindowEntry(document.Record(), 2, 1).NameStart, 5);
   // The row 25 shown right after the release names the finding, in the hint's words.
   const auto shown = std::find_if(host.rows25.begin(), host.rows25.end(), [](const std::string& r) {
@@ -240,9 +252,26 @@ TEST_F(WorkshopTest, AChangeCausingAFindingShowsItInRow25) {
   EXPECT_TRUE(shown->starts_with(" Hinweis: der Beispielname mit Klammern (24 Zeichen)")) << *shown;
   // Too long for the row: it ends at a blank and points to the list of findings.
   EXPECT_TRUE(shown->ends_with(" ... (P)")) << *shown;
+  EXPECT_GT(shown->size(), 70u) << "cut at the last blank with room, not earlier";
   EXPECT_LE(shown->size(), 80u);
   EXPECT_NE((shown - 1)->find("5-15"), std::string::npos) << *(shown - 1);  // the drag's preview
   EXPECT_EQ(host.rows25.front().find("Fehler"), std::string::npos);
+}
+
+TEST_F(WorkshopTest, Row25ShowsTheFindingOfTheSelectedWindowNotAnEarlierOne) {
+  WindowEntry(original, 2, 1).TextForeground = 20;  // a Fehler in window 1 from the start
+  document = TemplateDocument(original);
+  using K = MouseEvent::Kind;
+  // Window 2's name field dragged into its own window: a Hinweis about window 2.
+  host.Type("2").Mouse(Mouse(K::kPress, 15, 55)).Mouse(Mouse(K::kDrag, 10, 55));
+  host.Mouse(Mouse(K::kRelease, 10, 55));
+  Discard();
+  EXPECT_FALSE(Run().saveFailed);
+  const auto shown = std::find_if(host.rows25.begin(), host.rows25.end(), [](const std::string& r) {
+    return r.starts_with(" Hinweis: ") || r.starts_with(" Fehler: ");
+  });
+  ASSERT_NE(shown, host.rows25.end());
+  EXPECT_TRUE(shown->starts_with(" Hinweis: ")) << *shown;
 }
 
 }  // namespace

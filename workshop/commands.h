@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/key.h"
+#include "workshop/view.h"
+
+namespace kb {
+
+// Every command of the workshop, as its keys and the F10 menu give them.
+enum class Command {
+  kNextSituation,
+  kPreviousSituation,
+  kNextWindow,
+  kPreviousWindow,
+  kMoveUp,
+  kMoveDown,
+  kMoveLeft,
+  kMoveRight,
+  kShrinkHeight,
+  kGrowHeight,
+  kShrinkWidth,
+  kGrowWidth,
+  kToggleArrows,
+  kWindowSteps,
+  kTextColours,
+  kNameColours,
+  kAlignment,
+  kSettings,
+  kCopyPrevious,
+  kUndo,
+  kRedo,
+  kSave,
+  kFindings,
+  kHelp,
+  kEnd,
+};
+
+// One key that gives a command: a character byte (a letter in upper case, either case typed)
+// or an extended key's scan code, in the arrow mode it needs (none: in both).
+struct CommandKey {
+  bool extended = false;
+  uint8_t code = 0;
+  std::optional<ArrowMode> mode;
+};
+
+// What an arrow command does to the selected window: rows and columns, moved or resized.
+struct ArrowStep {
+  int rows = 0;
+  int columns = 0;
+  bool resize = false;
+};
+
+// One command with the keys that give it, their German label and the German help line (UTF-8).
+struct CommandEntry {
+  Command command;
+  std::vector<CommandKey> keys;
+  const char* keyLabel;
+  const char* help;
+  std::optional<ArrowStep> arrow;
+};
+
+// Every command in the order the F1 help and the F10 menu list them.
+const std::vector<CommandEntry>& WorkshopCommands();
+// The table's entry of a command.
+const CommandEntry& EntryOf(Command command);
+// The command a key gives with the arrows in the given mode; nothing for other keys (the
+// digits, F10 and the mouse are handled apart).
+std::optional<Command> CommandOfKey(Key key, ArrowMode mode);
+
+// The lines of the F1 help (CP437): every command's keys and help line, then the digits, F10
+// and the mouse.
+std::vector<std::string> HelpLines();
+// The items of the F10 list (CP437): every command's help line and keys.
+std::vector<std::string> MenuItems();
+
+// One cell of the usage text's key summary: keys and what they do (UTF-8), and the commands
+// of the table it stands for.
+struct KeySummaryCell {
+  const char* keys;
+  const char* what;
+  std::vector<Command> commands;
+};
+// The cells of the key summary, two to a line (a cell alone on its line spans both columns).
+const std::vector<std::vector<KeySummaryCell>>& KeySummaryLines();
+// The key summary of the usage text (UTF-8), one line per pair of cells.
+std::string KeySummary();
+
+}  // namespace kb

@@ -1,0 +1,149 @@
+#include "workshop/commands.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/cp437.h"
+
+namespace kb {
+namespace {
+
+// The labels of a key label such as "F2, Strg+S", one per key.
+std::vector<std::string> Labels(const std::string& keyLabel) {
+  std::vector<std::string> labels;
+  size_t from = 0;
+  for (size_t comma; (comma = keyLabel.find(", ", from)) != std::string::npos; from = comma + 2)
+    labels.push_back(keyLabel.substr(from, comma - from));
+  labels.push_back(keyLabel.substr(from));
+  return labels;
+}
+
+// The keys the man page's section TASTEN names in its tags (the line after each .TP), in the
+// spelling the page shows.
+std::set<std::string> ManPageKeys(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream whole;
+  whole << file.rdbuf();
+  std::string text = whole.str();
+  for (size_t at; (at = text.find("\\\n")) != std::string::npos;) text.erase(at, 2);
+  std::set<std::string> keys;
+  std::istringstream lines(text);
+  bool inKeys = false;
+  bool tag = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with(".SH") || line.starts_with(".SS")) inKeys = line == ".SH TASTEN";
+    if (!inKeys) continue;
+    if (line == ".TP") {
+      tag = true;
+      continue;
+    }
+    if (!tag) continue;
+    tag = false;
+    for (const char* macro : {".BR ", ".B "})
+      if (line.starts_with(macro)) line.erase(0, std::string(macro).size());
+    std::string plain;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '"') continue;
+      if (line[i] == '\\' && i + 1 < line.size()) ++i;  // "\ " and "\-" stand for " " and "-"
+      plain.push_back(line[i]);
+    }
+    // The tag's keys stand apart by commas, with blanks around them.
+    std::istringstream parts(plain);
+    for (std::string key; std::getline(parts, key, ',');) {
+      key.erase(0, key.find_first_not_of(' '));
+      key.erase(key.find_last_not_of(' ') + 1);
+      keys.insert(key);
+    }
+  }
+  return keys;
+}
+
+TEST(WorkshopCommandsTest, EveryKeyGivesItsCommandInItsArrowModeAndNoOther) {
+  for (const ArrowMode mode : {ArrowMode::kMove, ArrowMode::kResize})
+    for (const CommandEntry& entry : WorkshopCommands())
+      for (const CommandKey& key : entry.keys) {
+        if (key.mode && *key.mode != mode) continue;
+        const Key typed = key.extended ? Key::Extended(key.code) : Key::Character(key.code);
+        EXPECT_EQ(CommandOfKey(typed, mode), entry.command) << entry.keyLabel;
+      }
+}
+
+TEST(WorkshopCommandsTest, KeysThatDependOnTheCaseOrTheArrowMode) {
+  const struct {
+    Key key;
+    ArrowMode mode;
+    std::optional<Command> expected;
+  } cases[] = {
+      {Key::Character('g'), ArrowMode::kMove, Command::kToggleArrows},
+      {Key::Character('p'), ArrowMode::kResize, Command::kFindings},
+      {Key::Extended(static_cast<uint8_t>(Scan::kUp)), ArrowMode::kMove, Command::kMoveUp},
+      {Key::Extended(static_cast<uint8_t>(Scan::kUp)), ArrowMode::kResize, Command::kShrinkHeight},
+      {Key::Extended(static_cast<uint8_t>(Scan::kShiftRight)), ArrowMode::kMove,
+       Command::kGrowWidth},
+      {Key::Character(3), ArrowMode::kMove, Command::kEnd},
+      {Key::Extended(3), ArrowMode::kMove, std::nullopt},  // scan 3 is no Ctrl-C
+      {Key::Character('x'), ArrowMode::kMove, std::nullopt},
+      {Key::Extended(static_cast<uint8_t>(Scan::kF10)), ArrowMode::kMove, std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CommandOfKey(c.key, c.mode), c.expected) << int(c.key.LastByte());
+}
+
+TEST(WorkshopCommandsTest, TheArrowCommandsMoveOrResizeByOneCell) {
+  int moves = 0;
+  int resizes = 0;
+  for (const CommandEntry& entry : WorkshopCommands()) {
+    if (!entry.arrow) continue;
+    EXPECT_EQ(std::abs(entry.arrow->rows) + std::abs(entry.arrow->columns), 1) << entry.keyLabel;
+    ++(entry.arrow->resize ? resizes : moves);
+  }
+  EXPECT_EQ(moves, 4);
+  EXPECT_EQ(resizes, 4);
+}
+
+TEST(WorkshopCommandsTest, HelpAndMenuListEveryCommandInTheTablesOrder) {
+  const std::vector<std::string> help = HelpLines();
+  const std::vector<std::string> menu = MenuItems();
+  ASSERT_EQ(menu.size(), WorkshopCommands().size());
+  EXPECT_EQ(help[0], "Bild ab                " + Cp437FromUtf8("Nächste Situation"));
+  EXPECT_EQ(menu[0], Cp437FromUtf8("Nächste Situation") + std::string(27, ' ') + "Bild ab");
+  EXPECT_EQ(help[21], "F2, Strg+S             Speichern");
+  EXPECT_EQ(menu[24], "Beenden" + std::string(37, ' ') + "Esc, Strg+C");
+  EXPECT_EQ(help[26], "F10                    " + Cp437FromUtf8("Menü aller Befehle"));
+}
+
+TEST(WorkshopCommandsTest, TheUsageKeySummaryKeepsItsBytesAndCoversEveryCommandOnce) {
+  EXPECT_EQ(
+      KeySummary(),
+      "  Bild ab/auf, 1-9, 0   Situation wählen      Tab, Umschalt+Tab  Fenster wählen\n"
+      "  Pfeile                Fenster verschieben   Umschalt+Pfeile    Größe ändern\n"
+      "  G                     Pfeile: Schieben/Größe umschalten\n"
+      "  Enter                 sieben Schritte       F, N, A            Farben, Ausrichtung\n"
+      "  E                     Einstellungen         K                  vorige Situation\n"
+      "  Strg+Z, Strg+Y        Rückgängig, wieder    P                  Befunde\n"
+      "  F2, Strg+S            Speichern (NAME.BAK)  Esc                Beenden\n"
+      "  F1                    Hilfe                 F10                Menü aller Befehle\n");
+  std::vector<int> covered(WorkshopCommands().size(), 0);
+  for (const std::vector<KeySummaryCell>& line : KeySummaryLines())
+    for (const KeySummaryCell& cell : line)
+      for (const Command command : cell.commands) ++covered[static_cast<size_t>(command)];
+  for (const CommandEntry& entry : WorkshopCommands())
+    EXPECT_EQ(covered[static_cast<size_t>(entry.command)], 1) << entry.keyLabel;
+}
+
+TEST(WorkshopCommandsTest, TheManPageNamesEveryKeyOfEveryCommand) {
+  const std::set<std::string> keys = ManPageKeys("man/kulissenbau-werkstatt.1");
+  ASSERT_FALSE(keys.empty()) << "the man page's section TASTEN was not found";
+  for (const CommandEntry& entry : WorkshopCommands())
+    for (const std::string& label : Labels(entry.keyLabel))
+      EXPECT_TRUE(keys.contains(label)) << label << " fehlt in der Man-Page";
+  EXPECT_TRUE(keys.contains("F10"));
+}
+
+}  // namespace
+}  // namespace kb
