@@ -19,9 +19,10 @@ ALLOWED = {
     "ansi": {"console", "system", "base"},
     "chat": {"widgets", "ansi", "template", "console", "system", "base"},
     "widgets": {"template", "console", "base"},
-    "app": {"widgets", "ansi", "template", "console", "system", "base"},
-    "preview": {"chat", "widgets", "ansi", "template", "console", "system", "base"},
-    "workshop": {"chat", "widgets", "ansi", "template", "console", "system", "base"},
+    "frame": {"console", "system", "base"},
+    "app": {"frame", "widgets", "ansi", "template", "console", "system", "base"},
+    "preview": {"frame", "chat", "widgets", "ansi", "template", "console", "system", "base"},
+    "workshop": {"frame", "chat", "widgets", "ansi", "template", "console", "system", "base"},
     "testing": {"template", "console", "system", "base"},
 }
 # The programs' main() picks the real terminal for the console's Host.

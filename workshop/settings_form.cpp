@@ -180,7 +180,7 @@ void DrawForm(Console& console, FormValues& values, int selected) {
            StatusAttribute(console, values));
   PutCells(
       console, kReadOutColumn, colourRow,
-      "(v:" + IntToText(values.statusForeground) + ",h:" + IntToText(values.statusBackground) + ")",
+      "(v:" + std::to_string(values.statusForeground) + ",h:" + std::to_string(values.statusBackground) + ")",
       kRight - kReadOutColumn, kWindowAttribute);
   PutCells(console, kFieldColumn + 3, kFirstFieldRow + kOpenBracket, "(leer = keine)", 14,
            kWindowAttribute);
