@@ -153,10 +153,9 @@ WelcomeChoice WelcomeScreen(Console& console) {
         "nur einer im Chatter ist, TEST.2 das ANSI, für die Situation, falls zwei",
         "User chatten usw., bis maximal 10.", "DIE ANSIS DÜRFEN HÖCHSTENS 23 ZEILEN LANG SEIN!"})
     CentredLine(console, Cp437FromUtf8(line));
-  return static_cast<WelcomeChoice>(
-      ChooseOnMenuBar(console,
-                      Cp437FromUtf8("Wähle 'Weiter', um mit dem Erstellen des Templates zu beginnen."),
-                      {"Weiter", "Programmabbruch"}, 1));
+  return static_cast<WelcomeChoice>(ChooseOnMenuBar(
+      console, Cp437FromUtf8("Wähle 'Weiter', um mit dem Erstellen des Templates zu beginnen."),
+      {"Weiter", "Programmabbruch"}, 1));
 }
 
 WizardChoice TemplateWizard(Console& console, DialogueTemplate& target, AnsiPlayer& player) {
@@ -178,11 +177,9 @@ WizardChoice TemplateWizard(Console& console, DialogueTemplate& target, AnsiPlay
                      "Du kannst an jeder Stelle [Esc] drücken, falls Du einen Fehler",
                      "gemacht hast und noch einmal den aktuellen Screen von vorne",
                      "beginnen willst oder [Return], falls Du weitermachen willst."});
-  return static_cast<WizardChoice>(
-      ChooseOnMenuBar(
-          console,
-          Cp437FromUtf8("Wähle 'Weiter', um mit der Erstellung des Templates fortzufahren."),
-          {"Weiter", "Nochmal alles von vorn", "Programmabbruch"}, 1));
+  return static_cast<WizardChoice>(ChooseOnMenuBar(
+      console, Cp437FromUtf8("Wähle 'Weiter', um mit der Erstellung des Templates fortzufahren."),
+      {"Weiter", "Nochmal alles von vorn", "Programmabbruch"}, 1));
 }
 
 }  // namespace kb

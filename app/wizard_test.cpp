@@ -14,9 +14,7 @@ namespace {
 
 class WizardTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ClearTemplate(target.record);
-  }
+  void SetUp() override { ClearTemplate(target.record); }
   void WriteScreens(int count) {
     for (int k = 1; k <= count; ++k)
       ScratchFolder::Write("TEST." + std::to_string(k), "\x1b[2J\x1b[1;33mScreen\r\n");

@@ -41,9 +41,10 @@ TEST(GuardedRun, KeepsTheReportsForAfterTheTerminalIsRestored) {
   std::vector<std::string> reports{"vorher"};
   EXPECT_EQ(GuardedRun("Kulissenbau", reports, []() -> int { throw std::bad_alloc(); }),
             kExitRuntimeFailure);
-  EXPECT_EQ(reports, (std::vector<std::string>{
-                         "vorher", "Kulissenbau: Laufzeitfehler: nicht genug Arbeitsspeicher "
-                                   "(Exit-Code 2)"}));
+  EXPECT_EQ(reports,
+            (std::vector<std::string>{"vorher",
+                                      "Kulissenbau: Laufzeitfehler: nicht genug Arbeitsspeicher "
+                                      "(Exit-Code 2)"}));
 }
 
 }  // namespace

@@ -29,17 +29,17 @@ Answer Dialogue(const std::vector<std::string>& arguments) {
 Answer Preview(const std::vector<std::string>& arguments) {
   std::ostringstream out, err;
   bool ran = false;
-  const int code =
-      PreviewMain(arguments, out, err, [&](const TemplateRecord&, const std::string&) {
-        return ran = true, 0;
-      });
+  const int code = PreviewMain(arguments, out, err, [&](const TemplateRecord&, const std::string&) {
+    return ran = true, 0;
+  });
   return {code, out.str(), err.str(), ran};
 }
 
 Answer Workshop(const std::vector<std::string>& arguments) {
   std::ostringstream out, err;
   bool ran = false;
-  const int code = WorkshopMain(arguments, out, err, [&](OpenedTemplate&) { return ran = true, 0; });
+  const int code =
+      WorkshopMain(arguments, out, err, [&](OpenedTemplate&) { return ran = true, 0; });
   return {code, out.str(), err.str(), ran};
 }
 

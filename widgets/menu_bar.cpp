@@ -22,8 +22,7 @@ void DrawPrompt(Console& console, const std::string& prompt) {
 
 // Writes the first count items into the menu row and returns the column where the selected one
 // starts.
-int DrawChoices(Console& console, const std::vector<std::string>& items, int count,
-                int selection) {
+int DrawChoices(Console& console, const std::vector<std::string>& items, int count, int selection) {
   console.SetAttribute(colours::kStatusRow);
   console.MoveCursor(1, kMenuRow);
   console.PutChar(' ');
