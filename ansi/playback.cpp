@@ -29,7 +29,7 @@ ScreenFit FitOfPlayedScreen(const Console& console) {
 }
 
 std::string ScreenFileName(std::string_view name, int k) {
-  return std::string(name) + "." + IntToText(k);
+  return std::string(name) + "." + std::to_string(k);
 }
 
 void AnsiPlayer::PlayFile(FileHandle file, const std::string& path) {
@@ -57,7 +57,6 @@ bool AnsiPlayer::ShowAnsiScreen(std::string_view name, int k) {
   if (PlayScreen(name, k)) return true;
   console_.PutLine(Cp437FromUtf8("■ Konnte Ansi-Datei ") + ScreenFileName(name, k) +
                    Cp437FromUtf8(" nicht finden!"));
-  console_.PutLine(Cp437FromUtf8("■ Programm abgebrochen."));
   return false;
 }
 

@@ -212,15 +212,13 @@ TEST_F(PlaybackTest, ShowOfAMissingScreenExplainsAndFails) {
     EXPECT_FALSE(player.ShowAnsiScreen(name, k));
     const std::string first =
         Cp437FromUtf8("■ Konnte Ansi-Datei ") + name + "." + std::to_string(k) + " nicht finden!";
-    const std::string second = Cp437FromUtf8("■ Programm abgebrochen.");
     ASSERT_EQ(first[0], '\xFE');
     EXPECT_EQ(Row(1, 1, static_cast<int>(first.size())), first);
-    EXPECT_EQ(Row(2, 1, static_cast<int>(second.size())), second);
-    EXPECT_EQ(Row(3), std::string(80, ' '));
+    EXPECT_EQ(Row(2), std::string(80, ' '));  // the caller says what follows
     EXPECT_EQ(console.AttributeAt(1, 1), 0x07);
     EXPECT_EQ(console.AttributeAt(80, 25), 0x07);
     EXPECT_EQ(console.CursorColumn(), 1);
-    EXPECT_EQ(console.CursorRow(), 3);
+    EXPECT_EQ(console.CursorRow(), 2);
   }
 }
 

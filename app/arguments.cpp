@@ -1,16 +1,6 @@
 #include "app/arguments.h"
 
-#include "base/version.h"
-
 namespace kb {
-
-DialogueCall ParseDialogueArguments(const std::vector<std::string>& arguments) {
-  if (arguments.empty()) return DialogueCall::kRun;
-  if (arguments.size() > 1) return DialogueCall::kWrong;
-  if (arguments[0] == "-h" || arguments[0] == "--help") return DialogueCall::kHelp;
-  if (arguments[0] == "--version") return DialogueCall::kVersion;
-  return DialogueCall::kWrong;
-}
 
 std::string DialogueUsageText() {
   return "Aufruf: kulissenbau [-h | --help | --version]\n"
@@ -33,20 +23,8 @@ std::string DialogueUsageText() {
 
 std::optional<int> AnswerDialogueCall(const std::vector<std::string>& arguments, std::ostream& out,
                                       std::ostream& err) {
-  switch (ParseDialogueArguments(arguments)) {
-    case DialogueCall::kRun:
-      return std::nullopt;
-    case DialogueCall::kHelp:
-      out << DialogueUsageText();
-      return 0;
-    case DialogueCall::kVersion:
-      out << VersionLine("kulissenbau");
-      return 0;
-    case DialogueCall::kWrong:
-      break;
-  }
-  err << DialogueUsageText();
-  return kWrongCallExit;
+  return AnswerCall(ParseCall(arguments, kDialogueCallRules), kDialogueProgram, DialogueUsageText(),
+                    out, err);
 }
 
 }  // namespace kb

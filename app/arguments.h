@@ -5,16 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "frame/program_call.h"
+
 namespace kb {
 
-// What the dialogue's command line asks for.
-enum class DialogueCall { kRun, kHelp, kVersion, kWrong };
+// The dialogue's names: its command and the title of its messages.
+inline constexpr ProgramName kDialogueProgram{"kulissenbau", "Kulissenbau"};
 
-// Exit code of a wrong call: an unknown option or an argument too many.
-inline constexpr int kWrongCallExit = 2;
-
-// The meaning of the arguments after the program's name.
-DialogueCall ParseDialogueArguments(const std::vector<std::string>& arguments);
+// The dialogue takes no NAME and no option of its own.
+inline const CallRules kDialogueCallRules{};
 
 // The German usage text of kulissenbau, with its options and exit codes.
 std::string DialogueUsageText();

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "app/program.h"
+#include "app/banner.h"
 #include "base/version.h"
 
 namespace kb {
@@ -12,26 +12,26 @@ namespace {
 
 struct CallCase {
   std::vector<std::string> arguments;
-  DialogueCall call;
+  CallKind call;
 };
 
 TEST(DialogueArguments, TableOfCalls) {
   const CallCase cases[] = {
-      {{}, DialogueCall::kRun},
-      {{"-h"}, DialogueCall::kHelp},
-      {{"--help"}, DialogueCall::kHelp},
-      {{"--version"}, DialogueCall::kVersion},
-      {{"--hilfe"}, DialogueCall::kWrong},
-      {{"-v"}, DialogueCall::kWrong},
-      {{"TEST"}, DialogueCall::kWrong},
-      {{""}, DialogueCall::kWrong},
-      {{"--help", "TEST"}, DialogueCall::kWrong},
-      {{"--version", "--version"}, DialogueCall::kWrong},
+      {{}, CallKind::kRun},
+      {{"-h"}, CallKind::kHelp},
+      {{"--help"}, CallKind::kHelp},
+      {{"--version"}, CallKind::kVersion},
+      {{"--hilfe"}, CallKind::kWrong},
+      {{"-v"}, CallKind::kWrong},
+      {{"TEST"}, CallKind::kWrong},
+      {{""}, CallKind::kWrong},
+      {{"--help", "TEST"}, CallKind::kWrong},
+      {{"--version", "--version"}, CallKind::kWrong},
   };
   for (const CallCase& c : cases) {
     std::string call;
     for (const std::string& a : c.arguments) call += "[" + a + "]";
-    EXPECT_EQ(ParseDialogueArguments(c.arguments), c.call) << call;
+    EXPECT_EQ(ParseCall(c.arguments, kDialogueCallRules).kind, c.call) << call;
   }
 }
 

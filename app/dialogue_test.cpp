@@ -67,8 +67,7 @@ TEST(DialogueTest, WholeRunWritesTheExpectedRecord) {
       .Enter();
   for (int i = 0; i < 7; ++i) host.Enter();
   Console console(host);
-  Program program(console);
-  const RunOutcome outcome = ProgramDriver(program, kRealStages);
+  const RunOutcome outcome = ProgramDriver(console, kRealStages);
   EXPECT_EQ(outcome.code, 0);
   EXPECT_EQ(host.KeysLeft(), 0u);
 
@@ -97,6 +96,26 @@ TEST(DialogueTest, WholeRunWritesTheExpectedRecord) {
   for (size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(int(written[i]), int(expected[i])) << "byte " << i;
   EXPECT_EQ(test::RowLine(console, 4), "Ansi-Dateien CHAT.1 bis CHAT.2 gespeichert.");
+}
+
+// The wizard's aborts end the dialogue on the banner with exit code 0: an empty name at once,
+// a missing screen after the pause for Enter.
+TEST(DialogueTest, AbortsInTheWizardEndOnTheBanner) {
+  const struct {
+    const char* what;
+    const char* keys;
+  } cases[] = {{"empty name", "\r\r"}, {"missing screen", "\rtest\r2\r\r"}};
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    ScriptedHost host;
+    host.Type(c.keys);
+    Console console(host);
+    EXPECT_EQ(ProgramDriver(console, kRealStages).code, 0) << c.what;
+    EXPECT_EQ(host.KeysLeft(), 0u) << c.what;
+    EXPECT_EQ(test::RowLine(console, 1), "VORLIX KULISSENBAU 1.0") << c.what;
+    EXPECT_EQ(test::RowLine(console, 2), Cp437FromUtf8("Templates für das Vorlix-Chatmodul"))
+        << c.what;
+  }
 }
 
 }  // namespace

@@ -1,42 +1,54 @@
 #include "app/driver.h"
 
-#include <new>
-
+#include "app/banner.h"
 #include "base/cp437.h"
 #include "base/system_error.h"
 #include "console/program_exit.h"
-#include "console/text.h"
 #include "system/file_names.h"
 #include "template/template_file.h"
+#include "widgets/colours.h"
 
 namespace kb {
 namespace {
 
-// The run from the first stage to the saved template; ends by throwing ProgramExit.
-[[noreturn]] void RunStages(Program& program, const Stages& stages, const FileCalls& calls,
-                            std::string& cause) {
-  ClearTemplate(program.record);
-  program.buffer = std::make_unique<ReadBuffer>();
-  program.player.emplace(program.console, program.renderer, program.snapshot, *program.buffer);
-  if (stages.welcome(program) == WelcomeChoice::kAbort) AbortProgram(program);
-  for (;;) {
-    const WizardChoice choice = stages.wizard(program);
-    if (choice == WizardChoice::kAbort) AbortProgram(program);
-    if (choice == WizardChoice::kGoOn) break;
-  }
-  ApplyLayoutDefaults(program.record, program.last);
-  for (int s = 1; s <= program.record.MaxUsers; ++s) stages.layout(program, s);
-  SaveTemplate(program, cause, calls);
-  FatalStop(program, 0);
+// The operator's abort: the banner on a cleared screen, then the hook goes; exit code 0.
+RunOutcome Abort(Console& console, TerminationHook& hook) {
+  ShowAbortScreen(console);
+  hook.Remove();
+  return {kExitOk, ""};
 }
 
-// Runs the hook for a failure the program did not handle and describes it.
-RunOutcome RuntimeFailureOutcome(Program& program, const std::string& what) {
+// The run from the first stage to the saved template.
+RunOutcome RunStages(Console& console, TerminationHook& hook, const Stages& stages,
+                     const FileCalls& calls, std::string& cause) {
+  DialogueTemplate target;
+  ClearTemplate(target.record);
+  DialoguePlayback playback(console);
+  if (stages.welcome(console) == WelcomeChoice::kAbort) return Abort(console, hook);
+  for (;;) {
+    const WizardChoice choice = stages.wizard(console, target, playback.Player());
+    if (choice == WizardChoice::kAbort) return Abort(console, hook);
+    if (choice == WizardChoice::kGoOn) break;
+  }
+  LastUsedChoices last;
+  ApplyLayoutDefaults(target.record, last);
+  for (int s = 1; s <= target.record.MaxUsers; ++s) {
+    if (!stages.layout(console, playback, target, last, s)) {
+      hook.Remove();
+      return {kExitScreenMissing, ""};
+    }
+  }
+  const bool saved = SaveDialogueTemplate(console, target, hook, cause, calls);
+  hook.Remove();
+  return {saved ? kExitOk : kExitSaveFailed, cause};
+}
+
+// Runs the hook for a failure the program did not handle; a Ctrl-Break meanwhile is dropped.
+void RunHookForFailure(Console& console, TerminationHook& hook) {
   try {
-    program.hook.Run(program.console);
+    hook.Run(console);
   } catch (const ProgramExit&) {
   }
-  return {kRuntimeFailureExit, what, ""};
 }
 
 // Puts a line as PutLine does, without acting on a Ctrl-Break: for the summary of a saved
@@ -50,51 +62,56 @@ void PutLineAfterSave(Console& console, std::string_view text) {
 
 }  // namespace
 
-void SaveTemplate(Program& program, std::string& cause, const FileCalls& calls) {
-  Console& console = program.console;
-  const std::string& name = program.name;
-  console.SetAttribute(0x07);
+bool SaveDialogueTemplate(Console& console, const DialogueTemplate& target, TerminationHook& hook,
+                          std::string& cause, const FileCalls& calls) {
+  const std::string& name = target.name;
+  console.SetAttribute(colours::kNormal);
   console.ClearScreen();
   console.PutText("Template abspeichern...");
   SaveOptions options;
   options.backupPath = DiskPath(name, ".BAK");
   options.lastChance = [&console] { console.CheckBreakNow(); };
   options.calls = calls;
-  const SaveResult saved = WriteTemplateFile(program.record, DiskPath(name, ".VLX"), options);
+  const SaveResult saved = WriteTemplateFile(target.record, DiskPath(name, ".VLX"), options);
   if (!saved) {
     cause = "Kulissenbau: Konnte " + ShownName(name) +
             ".VLX nicht abspeichern: " + DescribeSystemError(saved.operation, saved.error) + ".";
     console.PutLine("FEHLER!");
     console.PutLine("");
     console.PutLine("Konnte Templatedatei " + name + ".VLX nicht abspeichern!");
-    FatalStop(program, 1);
+    return false;
   }
-  program.hook.Remove();  // the template is in place: a Ctrl-Break from now on is dropped
+  hook.Remove();  // the template is in place: a Ctrl-Break from now on is dropped
   PutLineAfterSave(console, "OK");
   PutLineAfterSave(console, "");
   PutLineAfterSave(console, "Das Template ist nun in den Dateien " + name + ".VLX und in den");
   PutLineAfterSave(console, "Ansi-Dateien " + name + ".1 bis " + name + "." +
-                                IntToText(program.record.MaxUsers) + " gespeichert.");
+                                std::to_string(target.record.MaxUsers) + " gespeichert.");
   PutLineAfterSave(console, "");
   PutLineAfterSave(console, Cp437FromUtf8("Viel Spaß damit!"));
   PutLineAfterSave(console, "");
   PutLineAfterSave(console, BannerTitle());
   PutLineAfterSave(console, BannerSubtitle());
+  return true;
 }
 
-RunOutcome ProgramDriver(Program& program, const Stages& stages, const FileCalls& calls) {
-  program.hook.Install();
-  program.console.SetBreakAction([&program] { program.hook.Run(program.console); });
+RunOutcome ProgramDriver(Console& console, const Stages& stages, const FileCalls& calls) {
+  TerminationHook hook;
+  hook.Install();
+  console.SetBreakAction([&console, &hook] { hook.Run(console); });
   std::string cause;
+  RunOutcome outcome;
   try {
-    RunStages(program, stages, calls, cause);
+    outcome = RunStages(console, hook, stages, calls, cause);
   } catch (const ProgramExit& exit) {
-    return {exit.code, "", cause};
-  } catch (const std::bad_alloc&) {
-    return RuntimeFailureOutcome(program, "not enough memory");
-  } catch (const std::exception& failure) {
-    return RuntimeFailureOutcome(program, failure.what());
+    outcome = {exit.code, cause};
+  } catch (...) {
+    RunHookForFailure(console, hook);
+    console.SetBreakAction({});
+    throw;
   }
+  console.SetBreakAction({});  // the hook ends with the run
+  return outcome;
 }
 
 }  // namespace kb

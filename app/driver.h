@@ -3,37 +3,39 @@
 #include <functional>
 #include <string>
 
-#include "app/program.h"
+#include "app/dialogue_template.h"
+#include "app/termination_hook.h"
 #include "app/wizard.h"
+#include "console/console.h"
+#include "template/record.h"
 #include "template/template_file.h"
 
 namespace kb {
 
-// Exit code of a run-time failure (an unexpected file or console error).
-inline constexpr int kRuntimeFailureExit = 2;
-
-// The three interactive stages the driver leads the operator through.
+// The three interactive stages the driver leads the operator through, each given what it uses.
 struct Stages {
-  std::function<WelcomeChoice(Program&)> welcome;
-  std::function<WizardChoice(Program&)> wizard;
-  std::function<void(Program&, int)> layout;  // lays out one chat situation
+  std::function<WelcomeChoice(Console&)> welcome;
+  std::function<WizardChoice(Console&, DialogueTemplate&, AnsiPlayer&)> wizard;
+  // Lays out one chat situation; false when its screen is missing.
+  std::function<bool(Console&, DialoguePlayback&, DialogueTemplate&, LastUsedChoices&, int)> layout;
 };
 
-// How a run ended: its exit code, for a run-time failure what went wrong, and for a failed save
-// the German line for standard error that gives its cause.
+// How a run ended: its exit code and, for a failed save, the German line for standard error
+// that gives its cause.
 struct RunOutcome {
   int code = 0;
-  std::string failure;
   std::string cause;
 };
 
-// The whole run: stages, saving (with the given system calls) and every way of ending.
-RunOutcome ProgramDriver(Program& program, const Stages& stages, const FileCalls& calls = {});
+// The whole run: stages, saving (with the given system calls) and every way of ending. A
+// run-time failure runs the termination hook and goes on to the caller.
+RunOutcome ProgramDriver(Console& console, const Stages& stages, const FileCalls& calls = {});
 
 // Writes NAME.VLX, the previous one kept as NAME.BAK, and shows the summary; on failure shows so,
-// puts the cause line in cause and ends with exit code 1. A Ctrl-Break is acted on until just
-// before the new file takes the old one's place (nothing is then written); once it has, the
-// summary is completed, the run ends with exit code 0 and the break is dropped.
-void SaveTemplate(Program& program, std::string& cause, const FileCalls& calls = {});
+// puts the cause line in cause and returns false. A Ctrl-Break is acted on until just before
+// the new file takes the old one's place (nothing is then written); once it has, the hook is
+// removed, the summary is completed and the break is dropped.
+bool SaveDialogueTemplate(Console& console, const DialogueTemplate& target, TerminationHook& hook,
+                          std::string& cause, const FileCalls& calls = {});
 
 }  // namespace kb

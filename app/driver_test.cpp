@@ -5,6 +5,7 @@
 #include "base/cp437.h"
 #include "base/system_error.h"
 #include "console/program_exit.h"
+#include "frame/guarded_run.h"
 #include "testing/scratch_folder.h"
 #include "testing/screen_rows.h"
 #include "testing/scripted_host.h"
@@ -17,27 +18,30 @@ class DriverTest : public ::testing::Test {
   // Stages that only record their calls; the wizard sets a template of four users.
   Stages FakeStages(std::vector<WizardChoice> wizardAnswers) {
     answers = std::move(wizardAnswers);
-    return {[this](Program&) { return welcomeAnswer; },
-            [this](Program& p) {
-              p.name = "TEST";
-              p.record.MaxUsers = 4;
+    return {[this](Console&) { return welcomeAnswer; },
+            [this](Console&, DialogueTemplate& t, AnsiPlayer&) {
+              t.name = "TEST";
+              t.record.MaxUsers = 4;
               return answers[wizardCalls++];
             },
-            [this](Program&, int s) { situations.push_back(s); }};
+            [this](Console&, DialoguePlayback&, DialogueTemplate&, LastUsedChoices&, int s) {
+              situations.push_back(s);
+              return s != missingScreen;
+            }};
   }
   ScratchFolder folder;
   ScriptedHost host;
   Console console{host};
-  Program program{console};
   WelcomeChoice welcomeAnswer = WelcomeChoice::kGoOn;
   std::vector<WizardChoice> answers;
   int wizardCalls = 0;
+  int missingScreen = 0;  // the situation whose screen the layout does not find
   std::vector<int> situations;
 };
 
 TEST_F(DriverTest, NormalRunSavesAndShowsTheSummary) {
   const RunOutcome outcome = ProgramDriver(
-      program,
+      console,
       FakeStages({WizardChoice::kStartOver, WizardChoice::kStartOver, WizardChoice::kGoOn}));
   EXPECT_EQ(outcome.code, 0);
   EXPECT_EQ(wizardCalls, 3);
@@ -58,7 +62,6 @@ TEST_F(DriverTest, NormalRunSavesAndShowsTheSummary) {
       Cp437FromUtf8("Templates für das Vorlix-Chatmodul")};
   for (size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(test::RowLine(console, int(i) + 1), expected[i]);
-  EXPECT_FALSE(program.hook.Installed());
   EXPECT_EQ(outcome.cause, "");
   EXPECT_FALSE(std::filesystem::exists("TEST.BAK"));
 }
@@ -85,7 +88,7 @@ TEST_F(DriverTest, ACtrlBreakDuringTheSaveEndsTheRunBeforeTheOldFileIsReplaced) 
     host.ReadKey();  // the operator presses Ctrl-C while the record is being synced
     return ::fsync(fd);
   };
-  const RunOutcome outcome = ProgramDriver(program, FakeStages({WizardChoice::kGoOn}), calls);
+  const RunOutcome outcome = ProgramDriver(console, FakeStages({WizardChoice::kGoOn}), calls);
   EXPECT_EQ(outcome.code, 255);
   EXPECT_EQ(outcome.cause, "");
   EXPECT_EQ(test::RowLine(console, 1), "Kulissenbau mit Ctrl-Break abgebrochen.");
@@ -104,7 +107,7 @@ TEST_F(DriverTest, ACtrlBreakOnceTheTemplateIsInPlaceIsDropped) {
     if (std::string_view(to).ends_with("TEST.VLX")) host.ReadKey();  // Ctrl-C just after
     return result;
   };
-  const RunOutcome outcome = ProgramDriver(program, FakeStages({WizardChoice::kGoOn}), calls);
+  const RunOutcome outcome = ProgramDriver(console, FakeStages({WizardChoice::kGoOn}), calls);
   EXPECT_EQ(outcome.code, 0);
   const std::vector<std::string> expected = SummaryRows();
   for (size_t i = 0; i < expected.size(); ++i)
@@ -117,16 +120,15 @@ TEST_F(DriverTest, ACtrlBreakOnceTheTemplateIsInPlaceIsDropped) {
 
 TEST_F(DriverTest, AbortFromWelcomeAndFromWizard) {
   welcomeAnswer = WelcomeChoice::kAbort;
-  EXPECT_EQ(ProgramDriver(program, FakeStages({WizardChoice::kGoOn})).code, 0);
+  EXPECT_EQ(ProgramDriver(console, FakeStages({WizardChoice::kGoOn})).code, 0);
   EXPECT_EQ(wizardCalls, 0);
   EXPECT_EQ(test::RowLine(console, 1), "VORLIX KULISSENBAU 1.0");
   EXPECT_EQ(test::RowLine(console, 2), Cp437FromUtf8("Templates für das Vorlix-Chatmodul"));
   EXPECT_EQ(test::RowLine(console, 3), "");
 
   welcomeAnswer = WelcomeChoice::kGoOn;
-  Program second(console);
   EXPECT_EQ(
-      ProgramDriver(second, FakeStages({WizardChoice::kStartOver, WizardChoice::kAbort})).code, 0);
+      ProgramDriver(console, FakeStages({WizardChoice::kStartOver, WizardChoice::kAbort})).code, 0);
   EXPECT_EQ(wizardCalls, 2);
   EXPECT_TRUE(situations.empty());
   EXPECT_EQ(test::RowLine(console, 1), "VORLIX KULISSENBAU 1.0");
@@ -135,7 +137,7 @@ TEST_F(DriverTest, AbortFromWelcomeAndFromWizard) {
 
 TEST_F(DriverTest, FailedSaveSaysSoAndEndsWithCode1) {
   std::filesystem::create_directory("TEST.VLX");
-  const RunOutcome outcome = ProgramDriver(program, FakeStages({WizardChoice::kGoOn}));
+  const RunOutcome outcome = ProgramDriver(console, FakeStages({WizardChoice::kGoOn}));
   EXPECT_EQ(outcome.code, 1);
   EXPECT_EQ(test::RowLine(console, 1), "Template abspeichern...FEHLER!");
   EXPECT_EQ(test::RowLine(console, 2), "");
@@ -150,11 +152,12 @@ TEST_F(DriverTest, FailedSaveSaysSoAndEndsWithCode1) {
 TEST_F(DriverTest, CtrlBreakRunsTheHookAndEndsWith255) {
   host.Type("x").Break().Type("yz");
   Stages stages = FakeStages({WizardChoice::kGoOn});
-  stages.layout = [](Program& p, int) {
-    p.console.WaitKey();
-    p.console.WaitKey();
+  stages.layout = [](Console& c, DialoguePlayback&, DialogueTemplate&, LastUsedChoices&, int) {
+    c.WaitKey();
+    c.WaitKey();
+    return true;
   };
-  const RunOutcome outcome = ProgramDriver(program, stages);
+  const RunOutcome outcome = ProgramDriver(console, stages);
   EXPECT_EQ(outcome.code, 255);
   EXPECT_EQ(test::RowLine(console, 1), "Kulissenbau mit Ctrl-Break abgebrochen.");
   EXPECT_EQ(console.CursorRow(), 2);
@@ -162,13 +165,24 @@ TEST_F(DriverTest, CtrlBreakRunsTheHookAndEndsWith255) {
   EXPECT_FALSE(std::filesystem::exists("TEST.VLX"));
 }
 
-TEST_F(DriverTest, RuntimeFailureRunsTheHookAndReportsIt) {
+TEST_F(DriverTest, RuntimeFailureRunsTheHookAndGoesOnToTheGuardedRun) {
   Stages stages = FakeStages({WizardChoice::kGoOn});
-  stages.layout = [](Program&, int) { throw RuntimeFailure("read error on TEST.1"); };
-  const RunOutcome outcome = ProgramDriver(program, stages);
-  EXPECT_EQ(outcome.code, kRuntimeFailureExit);
-  EXPECT_EQ(outcome.failure, "read error on TEST.1");
+  stages.layout = [](Console&, DialoguePlayback&, DialogueTemplate&, LastUsedChoices&,
+                     int) -> bool { throw RuntimeFailure("read error on TEST.1"); };
+  std::vector<std::string> reports;
+  EXPECT_EQ(GuardedRun("Kulissenbau", reports, [&] { return ProgramDriver(console, stages).code; }),
+            kExitRuntimeFailure);
+  EXPECT_EQ(reports, std::vector<std::string>{
+                         "Kulissenbau: Laufzeitfehler: read error on TEST.1 (Exit-Code 2)"});
   EXPECT_EQ(test::RowLine(console, 1), "Kulissenbau mit Ctrl-Break abgebrochen.");
+}
+
+TEST_F(DriverTest, AScreenMissingInTheLayoutEndsWithCode1AndNothingSaved) {
+  missingScreen = 2;
+  const RunOutcome outcome = ProgramDriver(console, FakeStages({WizardChoice::kGoOn}));
+  EXPECT_EQ(outcome.code, kExitScreenMissing);
+  EXPECT_EQ(situations, (std::vector<int>{1, 2}));
+  EXPECT_FALSE(std::filesystem::exists("TEST.VLX"));
 }
 
 }  // namespace

@@ -1,25 +1,40 @@
 #include "app/layout_editor.h"
 
+#include "base/cp437.h"
 #include "widgets/window_steps.h"
 
 namespace kb {
 namespace {
 
-// Draws the situation's ANSI screen and lays out its windows; false after an Esc.
-bool EditSituation(Program& program, int s) {
-  if (!program.player->ShowAnsiScreen(program.name, s)) FatalStop(program, 1);
-  WindowSteps steps{program.console, program.snapshot, program.record};
+// How one pass over a situation ended.
+enum class Pass { kDone, kAgain, kScreenMissing };
+
+// Draws the situation's ANSI screen and lays out its windows.
+Pass EditSituation(Console& console, DialoguePlayback& playback, DialogueTemplate& target,
+                   LastUsedChoices& last, int s) {
+  if (!playback.Player().ShowAnsiScreen(target.name, s)) {
+    console.PutLine(Cp437FromUtf8("■ Programm abgebrochen."));
+    return Pass::kScreenMissing;
+  }
+  WindowSteps steps{console, playback.Snapshot(), target.record};
   for (int w = 1; w <= s; ++w)
-    if (!RunWindowSteps(steps, WindowEntry(program.record, s, w), s, w, &program.last))
-      return false;
-  return true;
+    if (!RunWindowSteps(steps, WindowEntry(target.record, s, w), s, w, &last)) return Pass::kAgain;
+  return Pass::kDone;
 }
 
 }  // namespace
 
-// Lets the operator lay out every window of situation s, from window 1 again after an Esc.
-void LayoutEditor(Program& program, int s) {
-  while (!EditSituation(program, s)) {
+bool LayoutEditor(Console& console, DialoguePlayback& playback, DialogueTemplate& target,
+                  LastUsedChoices& last, int s) {
+  for (;;) {
+    switch (EditSituation(console, playback, target, last, s)) {
+      case Pass::kDone:
+        return true;
+      case Pass::kScreenMissing:
+        return false;
+      case Pass::kAgain:
+        break;
+    }
   }
 }
 

@@ -16,12 +16,11 @@ namespace {
 class LayoutEditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClearTemplate(program.record);
-    ApplyLayoutDefaults(program.record, program.last);
-    program.name = "TEST";
-    program.record.OpenBracket = '[';
-    program.record.CloseBracket = ']';
-    program.player.emplace(console, program.renderer, program.snapshot, buffer);
+    ClearTemplate(target.record);
+    ApplyLayoutDefaults(target.record, last);
+    target.name = "TEST";
+    target.record.OpenBracket = '[';
+    target.record.CloseBracket = ']';
     for (int k = 1; k <= 10; ++k) ScratchFolder::Write("TEST." + std::to_string(k), Screen(k));
   }
   static std::string Screen(int k) {
@@ -46,20 +45,23 @@ class LayoutEditorTest : public ::testing::Test {
   ScratchFolder folder;
   ScriptedHost host;
   Console console{host};
-  Program program{console};
-  ReadBuffer buffer;
+  // Lays out situation s of the template.
+  bool Edit(int s) { return LayoutEditor(console, playback, target, last, s); }
+  DialogueTemplate target;
+  LastUsedChoices last;
+  DialoguePlayback playback{console};
 };
 
 TEST_F(LayoutEditorTest, OneWindowThroughAllSteps) {
   TypeSampleWindow();
-  LayoutEditor(program, 1);
+  Edit(1);
   EXPECT_EQ(host.KeysLeft(), 0u);
-  const WindowLayout& e = WindowEntry(program.record, 1, 1);
+  const WindowLayout& e = WindowEntry(target.record, 1, 1);
   const uint8_t expected[12] = {10, 5, 29, 14, 15, 1, 10, 40, 4, 14, 0, 3};
   EXPECT_EQ(std::memcmp(&e, expected, 12), 0);
-  EXPECT_EQ(program.last.TextBackground, 1);
-  EXPECT_EQ(program.last.NameForeground, 14);
-  EXPECT_EQ(program.last.NameAlignment, 3);
+  EXPECT_EQ(last.TextBackground, 1);
+  EXPECT_EQ(last.NameForeground, 14);
+  EXPECT_EQ(last.NameAlignment, 3);
   EXPECT_EQ(test::RowChars(console, 5, 9, 30), " " + std::string(20, '#') + " ");
   EXPECT_EQ(console.AttributeAt(10, 5), 0x1F);
   EXPECT_EQ(test::RowChars(console, 14, 10, 29), std::string(20, '#'));
@@ -90,7 +92,7 @@ TEST_F(LayoutEditorTest, PromptsAndReadOutsOfEachStep) {
         {7, "Wähle die Position der linken oberen Ecke des Fensters.",
          " Chatsituation 2, Fenster 2"}}) {
     for (int i = 0; i < step.keys; ++i) host.Enter();
-    EXPECT_THROW(LayoutEditor(program, 2), std::logic_error);
+    EXPECT_THROW(Edit(2), std::logic_error);
     EXPECT_EQ(test::RowLine(console, 24), Cp437FromUtf8(std::string(" ") + step.instruction));
     EXPECT_EQ(test::RowChars(console, 25, 1, int(std::strlen(step.info))), step.info) << step.keys;
     EXPECT_EQ(console.AttributeAt(1, 24), 0x1F);
@@ -101,7 +103,7 @@ TEST_F(LayoutEditorTest, PromptsAndReadOutsOfEachStep) {
 TEST_F(LayoutEditorTest, ConfirmedColoursCarryToTheNextWindow) {
   TypeSampleWindow();
   host.Enter().Enter();
-  EXPECT_THROW(LayoutEditor(program, 2), std::logic_error);
+  EXPECT_THROW(Edit(2), std::logic_error);
   EXPECT_EQ(test::RowLine(console, 25), " (v:15,h:1)");
   EXPECT_EQ(console.AttributeAt(10, 5), 0x1F);  // window 1's block still shown
   EXPECT_EQ(console.AttributeAt(1, 1), 0x1F);   // window 2's one-cell preview in white on blue
@@ -114,19 +116,19 @@ TEST_F(LayoutEditorTest, EscInTheAlignmentOfWindow3StartsSituation4Again) {
   host.Scan(Scan::kRight, 2).Enter();
   host.Enter().Enter().Enter().Enter();
   host.Esc();
-  EXPECT_THROW(LayoutEditor(program, 4), std::logic_error);
+  EXPECT_THROW(Edit(4), std::logic_error);
   EXPECT_EQ(test::RowLine(console, 24),
             Cp437FromUtf8(" Wähle die Position der linken oberen Ecke des Fensters."));
   EXPECT_EQ(test::RowChars(console, 25, 1, 27), " Chatsituation 4, Fenster 1");
   EXPECT_EQ(test::RowChars(console, 1, 1, 80), std::string(80, '.'));  // the screen was drawn anew
   EXPECT_EQ(test::RowChars(console, 7, 5, 7), "   ");                  // no "#" left
-  EXPECT_EQ(WindowEntry(program.record, 4, 3).Left, 5);
-  EXPECT_EQ(WindowEntry(program.record, 4, 3).Right, 7);
+  EXPECT_EQ(WindowEntry(target.record, 4, 3).Left, 5);
+  EXPECT_EQ(WindowEntry(target.record, 4, 3).Right, 7);
 }
 
 TEST_F(LayoutEditorTest, AfterEscTheCornerStartsWhereItWasChosen) {
   host.Scan(Scan::kRight, 9).Scan(Scan::kDown, 4).Enter().Esc();
-  EXPECT_THROW(LayoutEditor(program, 1), std::logic_error);
+  EXPECT_THROW(Edit(1), std::logic_error);
   EXPECT_EQ(test::RowChars(console, 25, 73, 79), "(10,05)");
   EXPECT_EQ(host.lastColumn, 10);
   EXPECT_EQ(host.lastRow, 5);
@@ -135,14 +137,14 @@ TEST_F(LayoutEditorTest, AfterEscTheCornerStartsWhereItWasChosen) {
 TEST_F(LayoutEditorTest, OnlyAFirstByteEscCancelsAColourChoice) {
   host.Enter().Enter();
   host.Scan(27).Scan(13);  // an extended code 27 does not cancel, an extended 13 confirms
-  EXPECT_THROW(LayoutEditor(program, 1), std::logic_error);
+  EXPECT_THROW(Edit(1), std::logic_error);
   EXPECT_EQ(test::RowLine(console, 24), Cp437FromUtf8(" Wähle den Anfang des Namensfeldes."));
 }
 
 TEST_F(LayoutEditorTest, Window10ShowsTheDigit0) {
   for (int w = 1; w <= 9; ++w) AcceptWindow();
   for (int i = 0; i < 5; ++i) host.Enter();
-  EXPECT_THROW(LayoutEditor(program, 10), std::logic_error);
+  EXPECT_THROW(Edit(10), std::logic_error);
   EXPECT_EQ(console.CharAt(1, 1), '0');
   EXPECT_EQ(test::RowChars(console, 25, 1, 11), " (v:15,h:0)");
 }
@@ -150,8 +152,8 @@ TEST_F(LayoutEditorTest, Window10ShowsTheDigit0) {
 TEST_F(LayoutEditorTest, ReversedCornersAreStoredAndDrawNothing) {
   host.Scan(Scan::kRight, 9).Scan(Scan::kDown, 9).Enter();  // (10,10)
   host.Scan(Scan::kLeft, 5).Scan(Scan::kUp, 5).Enter();     // (5,5)
-  EXPECT_THROW(LayoutEditor(program, 1), std::logic_error);
-  const WindowLayout& e = WindowEntry(program.record, 1, 1);
+  EXPECT_THROW(Edit(1), std::logic_error);
+  const WindowLayout& e = WindowEntry(target.record, 1, 1);
   EXPECT_EQ(e.Right, 5);
   EXPECT_EQ(e.Bottom, 5);
   for (int row = 5; row <= 10; ++row)
@@ -163,44 +165,38 @@ TEST_F(LayoutEditorTest, CentredSampleInANarrowFieldStartsLeftOfIt) {
   host.Scan(Scan::kRight, 9).Scan(Scan::kDown, 2).Enter();  // name field from (10,3)
   host.Scan(Scan::kRight, 10).Enter();                      // to column 20
   host.Enter();
-  EXPECT_THROW(LayoutEditor(program, 1), std::logic_error);  // centred: column 4
+  EXPECT_THROW(Edit(1), std::logic_error);  // centred: column 4
   EXPECT_EQ(test::RowChars(console, 3, 4, 27), "[Knut, der Unbesiegbare]");
 }
 
 TEST_F(LayoutEditorTest, RightAlignedSampleLeftOfColumn1IsPutInRow25) {
-  program.last.NameAlignment = 3;
+  last.NameAlignment = 3;
   host.Enter().Enter().Enter();
   host.Scan(Scan::kRight, 9).Scan(Scan::kDown, 2).Enter();
   host.Scan(Scan::kRight, 10).Enter();
   host.Enter().Enter();
-  LayoutEditor(program, 1);
+  Edit(1);
   EXPECT_EQ(Row25(),
             Cp437FromUtf8(" Aktuelle Ausrichtung: [Rechtsbündig][Knut, der Unbesiegbare]"));
   EXPECT_EQ(test::RowChars(console, 3, 1, 30).find('K'), std::string::npos);
 }
 
 TEST_F(LayoutEditorTest, LeftAlignedSampleFromColumn70ContinuesInTheNextRow) {
-  program.last.NameAlignment = 1;
+  last.NameAlignment = 1;
   host.Enter().Enter().Enter();
   host.Scan(Scan::kRight, 69).Scan(Scan::kDown, 4).Enter();  // (70,5)
   host.Enter().Enter().Enter();
-  LayoutEditor(program, 1);
+  Edit(1);
   EXPECT_EQ(test::RowChars(console, 5, 70, 80), "[Knut, der ");
   EXPECT_EQ(test::RowChars(console, 6, 1, 13), "Unbesiegbare]");
 }
 
-TEST_F(LayoutEditorTest, MissingScreenStopsWithCode1) {
+TEST_F(LayoutEditorTest, MissingScreenSaysSoAndEndsTheLayout) {
   std::filesystem::remove("TEST.3");
-  program.hook.Install();
-  try {
-    LayoutEditor(program, 3);
-    FAIL();
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 1);
-  }
+  EXPECT_FALSE(Edit(3));
   EXPECT_EQ(test::RowLine(console, 1), Cp437FromUtf8("■ Konnte Ansi-Datei TEST.3 nicht finden!"));
   EXPECT_EQ(test::RowLine(console, 2), Cp437FromUtf8("■ Programm abgebrochen."));
-  EXPECT_FALSE(program.hook.Installed());
+  EXPECT_EQ(test::RowLine(console, 3), "");
 }
 
 }  // namespace

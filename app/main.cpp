@@ -5,6 +5,7 @@
 #include "app/driver.h"
 #include "app/layout_editor.h"
 #include "app/wizard.h"
+#include "frame/guarded_run.h"
 #include "system/file_size_limit.h"
 #include "terminal/run_in_terminal.h"
 
@@ -12,14 +13,13 @@ namespace {
 
 // The dialogue from the welcome screen to the saved template, with its reports for stderr.
 kb::TerminalRun RunDialogue(kb::Console& console) {
-  kb::Program program(console);
   const kb::Stages stages{kb::WelcomeScreen, kb::TemplateWizard, kb::LayoutEditor};
-  const kb::RunOutcome outcome = kb::ProgramDriver(program, stages);
-  kb::TerminalRun run{outcome.code, {}};
-  if (!outcome.failure.empty())
-    run.reports.push_back("Kulissenbau: Laufzeitfehler: " + outcome.failure + " (Exit-Code " +
-                          std::to_string(outcome.code) + ")");
-  if (!outcome.cause.empty()) run.reports.push_back(outcome.cause);
+  kb::TerminalRun run;
+  run.code = kb::GuardedRun(kb::kDialogueProgram.title, run.reports, [&] {
+    const kb::RunOutcome outcome = kb::ProgramDriver(console, stages);
+    if (!outcome.cause.empty()) run.reports.push_back(outcome.cause);
+    return outcome.code;
+  });
   return run;
 }
 
@@ -30,5 +30,5 @@ int main(int argc, char** argv) {
   kb::IgnoreFileSizeSignal();
   if (const auto code = kb::AnswerDialogueCall({argv + 1, argv + argc}, std::cout, std::cerr))
     return *code;
-  return kb::RunInTerminal({}, RunDialogue);
+  return kb::RunInTerminal(kb::kDialogueProgram.title, {}, RunDialogue);
 }

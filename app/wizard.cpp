@@ -31,32 +31,19 @@ void StartScreen(Console& console) {
   console.PutLine("");
 }
 
-// Sets up the menu with the given prompt and items, runs it and returns the choice.
-int ChooseFromMenu(Program& program, std::string_view prompt,
-                   std::initializer_list<std::string_view> items) {
-  MenuState& menu = program.menu;
-  menu.MenuPrompt = Cp437FromUtf8(prompt);
-  menu.MenuCount = 0;
-  for (std::string_view item : items) menu.MenuItems[menu.MenuCount++] = Cp437FromUtf8(item);
-  menu.MenuSelection = 1;
-  RunMenuBar(program.console, menu);
-  return menu.MenuSelection;
-}
-
-// Asks for the template name; an empty name aborts.
-void AskTemplateName(Program& program) {
-  Console& console = program.console;
-  program.name.clear();
+// Asks for the template name; false when it is left empty.
+bool AskTemplateName(Console& console, std::string& name) {
+  name.clear();
   PutLines(console, {"Jedes Template besteht aus mehreren Dateien, und zwar aus dem",
                      "Templatefile <NAME>.VLX und aus den Ansis <NAME>.1, <NAME>.2 usw.", ""});
-  InputField(console, "Dateiname des Templates (ohne Extension):", program.name, 8);
-  if (program.name.empty()) AbortProgram(program);
-  UpperCaseText(program.name);
+  InputField(console, "Dateiname des Templates (ohne Extension):", name, 8);
+  if (name.empty()) return false;
+  UpperCaseText(name);
+  return true;
 }
 
 // Asks for the number of users until the answer is 2 to 10.
-void AskMaxUsers(Program& program) {
-  Console& console = program.console;
+void AskMaxUsers(Console& console, TemplateRecord& record) {
   PutLines(console, {"", "Tip: Falls Du z.B. sowieso nur 5 Lines in Deiner Mailbox hast,",
                      "kannst Du Dir das Malen von überflüssigen Ansis sparen, wenn Du",
                      "bei der nächsten Frage 5 eingibst.", ""});
@@ -65,25 +52,24 @@ void AskMaxUsers(Program& program) {
   do {
     std::string answer;
     InputField(console, question, answer, 2);
-    program.record.MaxUsers = static_cast<uint8_t>(TextToInt(answer) & 0xFF);
-  } while (program.record.MaxUsers < 2 || program.record.MaxUsers > 10);
+    record.MaxUsers = static_cast<uint8_t>(TextToInt(answer) & 0xFF);
+  } while (record.MaxUsers < kMinUsers || record.MaxUsers > kMaxUsers);
   console.PutLine("");
 }
 
-// Waits for Enter after an error message, then aborts.
-[[noreturn]] void PauseAndAbort(Program& program) {
+// Waits for Enter after an error message.
+void PauseForEnter(Console& console) {
   std::string answer;
-  InputField(program.console, Cp437FromUtf8("Bitte [Return] drücken: "), answer, 0);
-  AbortProgram(program);
+  InputField(console, Cp437FromUtf8("Bitte [Return] drücken: "), answer, 0);
 }
 
-// Checks that every screen NAME.1 ... NAME.n exists and fits; aborts after a faulty one.
-void CheckAllScreens(Program& program) {
-  Console& console = program.console;
-  for (int k = 1; k <= program.record.MaxUsers; ++k) {
-    const std::string fileName = ScreenFileName(program.name, k);
+// Checks that every screen NAME.1 ... NAME.n exists and fits; false, after the explanation and
+// a pause for Enter, at the first faulty one.
+bool CheckAllScreens(Console& console, const DialogueTemplate& target, AnsiPlayer& player) {
+  for (int k = 1; k <= target.record.MaxUsers; ++k) {
+    const std::string fileName = ScreenFileName(target.name, k);
     console.PutText(Cp437FromUtf8("Überprüfe ") + fileName + " ... ");
-    switch (program.player->CheckAnsiScreen(ScreenDiskPath(program.name, k))) {
+    switch (player.CheckAnsiScreen(ScreenDiskPath(target.name, k))) {
       case ScreenFit::kFits:
         console.PutLine("OK");
         continue;
@@ -98,36 +84,34 @@ void CheckAllScreens(Program& program) {
                            "fehlerhafte Ansi-Sequenzen. Bitte korrigieren.", ""});
         break;
     }
-    PauseAndAbort(program);
+    PauseForEnter(console);
+    return false;
   }
+  return true;
 }
 
 // Asks for a text field of the record, offering its current text as the start.
-void AskDescription(Program& program) {
-  Console& console = program.console;
+void AskDescription(Console& console, TemplateRecord& record) {
   PutLines(console, {"Gib nun eine kurze Copyright-Info oder Beschreibung des Templates ein:"});
-  std::string description = FieldText(program.record.Description);
+  std::string description = FieldText(record.Description);
   InputField(console, "", description, 79);
-  StoreText(program.record.Description, description);
+  StoreText(record.Description, description);
   console.PutLine("");
 }
 
 // Asks for the status text; it is stored behind a leading blank, which is not offered again.
-void AskStatusText(Program& program) {
-  Console& console = program.console;
+void AskStatusText(Console& console, TemplateRecord& record) {
   PutLines(console, {"In Zeile 24 erscheint eine Statuszeile, die z.B. Hinweise zur Bedienung",
                      "enthalten kann. Bitte hier Statuszeilentext eingeben:"});
-  std::string status = FieldText(program.record.StatusText);
+  std::string status = FieldText(record.StatusText);
   if (!status.empty() && status[0] == ' ') status.erase(0, 1);
   InputField(console, "", status, 78);
-  StoreText(program.record.StatusText, " " + status);
+  StoreText(record.StatusText, " " + status);
   console.PutLine("");
 }
 
 // Lets the operator pick the status line colours on a preview of the whole row.
-void ChooseStatusColours(Program& program) {
-  Console& console = program.console;
-  TemplateRecord& record = program.record;
+void ChooseStatusColours(Console& console, TemplateRecord& record) {
   PutLines(console, {"Wähle die Farbe der Statuszeile mit den Cursortasten (Ende mit [Return])"});
   record.StatusForeground = 15;
   record.StatusBackground = 1;
@@ -155,8 +139,7 @@ uint8_t AskBracket(Console& console, std::string_view prompt, char start) {
 
 }  // namespace
 
-WelcomeChoice WelcomeScreen(Program& program) {
-  Console& console = program.console;
+WelcomeChoice WelcomeScreen(Console& console) {
   StartScreen(console);
   for (std::string_view line : {"Willkommen beim Vorlix Kulissenbau.  Mit diesem Programm",
                                 "kannst Du Deine ganz persönliche Chatterumgebung erstellen."})
@@ -170,33 +153,33 @@ WelcomeChoice WelcomeScreen(Program& program) {
         "nur einer im Chatter ist, TEST.2 das ANSI, für die Situation, falls zwei",
         "User chatten usw., bis maximal 10.", "DIE ANSIS DÜRFEN HÖCHSTENS 23 ZEILEN LANG SEIN!"})
     CentredLine(console, Cp437FromUtf8(line));
-  return static_cast<WelcomeChoice>(
-      ChooseFromMenu(program, "Wähle 'Weiter', um mit dem Erstellen des Templates zu beginnen.",
-                     {"Weiter", "Programmabbruch"}));
+  return static_cast<WelcomeChoice>(ChooseOnMenuBar(
+      console, Cp437FromUtf8("Wähle 'Weiter', um mit dem Erstellen des Templates zu beginnen."),
+      {"Weiter", "Programmabbruch"}, 1));
 }
 
-WizardChoice TemplateWizard(Program& program) {
-  Console& console = program.console;
+WizardChoice TemplateWizard(Console& console, DialogueTemplate& target, AnsiPlayer& player) {
+  TemplateRecord& record = target.record;
   StartScreen(console);
-  AskTemplateName(program);
-  AskMaxUsers(program);
-  CheckAllScreens(program);
+  if (!AskTemplateName(console, target.name)) return WizardChoice::kAbort;
+  AskMaxUsers(console, record);
+  if (!CheckAllScreens(console, target, player)) return WizardChoice::kAbort;
 
   StartScreen(console);
-  AskDescription(program);
-  AskStatusText(program);
-  ChooseStatusColours(program);
+  AskDescription(console, record);
+  AskStatusText(console, record);
+  ChooseStatusColours(console, record);
   PutLines(console, {"Welche Zeichen sollen als Klammern bei den Usernamen verwendet werden?"});
-  program.record.OpenBracket = AskBracket(console, "Öffnende Klammer   : ", '[');
-  program.record.CloseBracket = AskBracket(console, "Schließende Klammer: ", ']');
+  record.OpenBracket = AskBracket(console, "Öffnende Klammer   : ", '[');
+  record.CloseBracket = AskBracket(console, "Schließende Klammer: ", ']');
   PutLines(console, {"", "Nun musst Du nur noch die Position und Farben der Fenster einstellen.",
                      "Du wirst dabei von der Menüleiste am unteren Bildrand geleitet.", "",
                      "Du kannst an jeder Stelle [Esc] drücken, falls Du einen Fehler",
                      "gemacht hast und noch einmal den aktuellen Screen von vorne",
                      "beginnen willst oder [Return], falls Du weitermachen willst."});
-  return static_cast<WizardChoice>(
-      ChooseFromMenu(program, "Wähle 'Weiter', um mit der Erstellung des Templates fortzufahren.",
-                     {"Weiter", "Nochmal alles von vorn", "Programmabbruch"}));
+  return static_cast<WizardChoice>(ChooseOnMenuBar(
+      console, Cp437FromUtf8("Wähle 'Weiter', um mit der Erstellung des Templates fortzufahren."),
+      {"Weiter", "Nochmal alles von vorn", "Programmabbruch"}, 1));
 }
 
 }  // namespace kb

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "app/program.h"
+#include "ansi/playback.h"
+#include "app/dialogue_template.h"
+#include "console/console.h"
 
 namespace kb {
 
@@ -10,10 +12,11 @@ enum class WelcomeChoice { kGoOn = 1, kAbort = 2 };
 enum class WizardChoice { kGoOn = 1, kStartOver = 2, kAbort = 3 };
 
 // The first screen: what the program needs; the operator goes on or aborts.
-WelcomeChoice WelcomeScreen(Program& program);
+WelcomeChoice WelcomeScreen(Console& console);
 
-// One pass of the questions that fill the template's general part; the operator goes on,
-// starts over or aborts. Ends the program itself on an empty name or a faulty screen.
-WizardChoice TemplateWizard(Program& program);
+// One pass of the questions that fill the template's general part, checking its screens with
+// the player; the operator goes on, starts over or aborts. An empty name or a faulty screen
+// (after a pause for Enter) is an abort too.
+WizardChoice TemplateWizard(Console& console, DialogueTemplate& target, AnsiPlayer& player);
 
 }  // namespace kb

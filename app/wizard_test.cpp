@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "base/cp437.h"
-#include "console/program_exit.h"
 #include "testing/scratch_folder.h"
 #include "testing/screen_rows.h"
 #include "testing/scripted_host.h"
@@ -15,10 +14,7 @@ namespace {
 
 class WizardTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ClearTemplate(program.record);
-    program.player.emplace(console, program.renderer, program.snapshot, buffer);
-  }
+  void SetUp() override { ClearTemplate(target.record); }
   void WriteScreens(int count) {
     for (int k = 1; k <= count; ++k)
       ScratchFolder::Write("TEST." + std::to_string(k), "\x1b[2J\x1b[1;33mScreen\r\n");
@@ -38,24 +34,18 @@ class WizardTest : public ::testing::Test {
       if (test::RowLine(console, row).rfind(start, 0) == 0) return row;
     return 0;
   }
-  int ExitCodeOf(const std::function<void()>& run) {
-    try {
-      run();
-    } catch (const ProgramExit& exit) {
-      return exit.code;
-    }
-    return -1;
-  }
   ScratchFolder folder;
   ScriptedHost host;
   Console console{host};
-  Program program{console};
-  ReadBuffer buffer;
+  // One pass of the wizard over the template.
+  WizardChoice Wizard() { return TemplateWizard(console, target, playback.Player()); }
+  DialogueTemplate target;
+  DialoguePlayback playback{console};
 };
 
 TEST_F(WizardTest, WelcomeScreenTextAndMenu) {
   host.Scan(Scan::kRight).Enter();
-  EXPECT_EQ(WelcomeScreen(program), WelcomeChoice::kAbort);
+  EXPECT_EQ(WelcomeScreen(console), WelcomeChoice::kAbort);
   EXPECT_EQ(test::RowChars(console, 1, 32, 49), "VORLIX KULISSENBAU");
   EXPECT_EQ(console.AttributeAt(32, 1), 0x0F);
   EXPECT_EQ(test::RowLine(console, 3),
@@ -71,10 +61,10 @@ TEST_F(WizardTest, FullPassFillsTheRecord) {
   WriteScreens(3);
   TypeFirstScreen("3\r");
   TypeSecondScreen();
-  EXPECT_EQ(TemplateWizard(program), WizardChoice::kGoOn);
+  EXPECT_EQ(Wizard(), WizardChoice::kGoOn);
   EXPECT_EQ(host.KeysLeft(), 0u);
-  EXPECT_EQ(program.name, "TEST");
-  const TemplateRecord& r = program.record;
+  EXPECT_EQ(target.name, "TEST");
+  const TemplateRecord& r = target.record;
   EXPECT_EQ(r.MaxUsers, 3);
   EXPECT_EQ(FieldText(r.Description), "Beschreibung");
   EXPECT_EQ(FieldText(r.StatusText), " Status");
@@ -95,24 +85,24 @@ TEST_F(WizardTest, RefusedUserCountsAreAskedAgain) {
   WriteScreens(10);
   TypeFirstScreen("1\r11\r\rab\r$A\r");
   TypeSecondScreen();
-  EXPECT_EQ(TemplateWizard(program), WizardChoice::kGoOn);
-  EXPECT_EQ(program.record.MaxUsers, 10);
+  EXPECT_EQ(Wizard(), WizardChoice::kGoOn);
+  EXPECT_EQ(target.record.MaxUsers, 10);
 }
 
 TEST_F(WizardTest, AcceptedUserCounts) {
   for (auto [answer, users] : {std::pair{"2", 2}, {"10", 10}, {"07", 7}, {"$a", 10}}) {
-    ClearTemplate(program.record);
+    ClearTemplate(target.record);
     WriteScreens(10);
     TypeFirstScreen(std::string(answer) + "\r");
     TypeSecondScreen();
-    EXPECT_EQ(TemplateWizard(program), WizardChoice::kGoOn) << answer;
-    EXPECT_EQ(program.record.MaxUsers, users) << answer;
+    EXPECT_EQ(Wizard(), WizardChoice::kGoOn) << answer;
+    EXPECT_EQ(target.record.MaxUsers, users) << answer;
   }
 }
 
 TEST_F(WizardTest, RefusedAnswersStayOnTheirLines) {
   TypeFirstScreen("1\r11\rab\r2\r");
-  EXPECT_THROW(TemplateWizard(program), std::logic_error);  // stops at the pause: no TEST.1
+  EXPECT_THROW(Wizard(), std::logic_error);  // stops at the pause: no TEST.1
   const std::vector<std::string> expected = {
       "Jedes Template besteht aus mehreren Dateien, und zwar aus dem",
       "Templatefile <NAME>.VLX und aus den Ansis <NAME>.1, <NAME>.2 usw.",
@@ -139,7 +129,7 @@ TEST_F(WizardTest, MissingScreenStopsTheChecksAndAborts) {
   WriteScreens(1);
   ScratchFolder::Write("TEST.3", "fits");
   TypeFirstScreen("3\r");
-  EXPECT_THROW(TemplateWizard(program), std::logic_error);  // stops at the pause
+  EXPECT_THROW(Wizard(), std::logic_error);  // stops at the pause
   const int first = FindRow(Cp437FromUtf8("Überprüfe TEST.1"));
   ASSERT_GT(first, 0);
   EXPECT_EQ(test::RowLine(console, first), Cp437FromUtf8("Überprüfe TEST.1 ... OK"));
@@ -159,7 +149,7 @@ TEST_F(WizardTest, TooLongScreenIsReported) {
   for (int i = 0; i < 24; ++i) lines += "line\r\n";
   ScratchFolder::Write("TEST.2", lines);
   TypeFirstScreen("2\r");
-  EXPECT_THROW(TemplateWizard(program), std::logic_error);  // stops at the pause
+  EXPECT_THROW(Wizard(), std::logic_error);  // stops at the pause
   const int row = FindRow(Cp437FromUtf8("Überprüfe TEST.2"));
   ASSERT_GT(row, 0);
   EXPECT_EQ(test::RowLine(console, row), Cp437FromUtf8("Überprüfe TEST.2 ... FEHLERHAFTES ANSI"));
@@ -171,14 +161,15 @@ TEST_F(WizardTest, TooLongScreenIsReported) {
 TEST_F(WizardTest, EnterAtThePauseAborts) {
   TypeFirstScreen("2\r");
   host.Enter();
-  EXPECT_EQ(ExitCodeOf([&] { TemplateWizard(program); }), 0);
-  EXPECT_EQ(test::RowLine(console, 1), "VORLIX KULISSENBAU 1.0");
+  EXPECT_EQ(Wizard(), WizardChoice::kAbort);
+  EXPECT_GT(FindRow(Cp437FromUtf8("Bitte [Return] drücken:")), 0);
+  EXPECT_EQ(host.KeysLeft(), 0u);
 }
 
 TEST_F(WizardTest, EmptyNameAbortsAtOnce) {
   host.Enter();
-  EXPECT_EQ(ExitCodeOf([&] { TemplateWizard(program); }), 0);
-  EXPECT_EQ(test::RowLine(console, 1), "VORLIX KULISSENBAU 1.0");
+  EXPECT_EQ(Wizard(), WizardChoice::kAbort);
+  EXPECT_EQ(FindRow(Cp437FromUtf8("Wieviele User")), 0);
 }
 
 TEST_F(WizardTest, SecondPassOffersTheTextsWithoutGrowingBlanks) {
@@ -186,15 +177,15 @@ TEST_F(WizardTest, SecondPassOffersTheTextsWithoutGrowingBlanks) {
   TypeFirstScreen("2\r");
   host.Type("Beschreibung\r").Type(std::string(78, 's') + "\r").Enter().Enter().Enter();
   host.Scan(Scan::kRight).Enter();
-  EXPECT_EQ(TemplateWizard(program), WizardChoice::kStartOver);
-  EXPECT_EQ(program.record.StatusText[0], 79);
+  EXPECT_EQ(Wizard(), WizardChoice::kStartOver);
+  EXPECT_EQ(target.record.StatusText[0], 79);
   TypeFirstScreen("2\r");
   host.Enter().Enter().Enter().Enter().Enter().Enter();  // accept everything as offered
-  EXPECT_EQ(TemplateWizard(program), WizardChoice::kGoOn);
-  EXPECT_EQ(FieldText(program.record.Description), "Beschreibung");
-  EXPECT_EQ(FieldText(program.record.StatusText), " " + std::string(78, 's'));
-  EXPECT_EQ(program.record.OpenBracket, '[');
-  EXPECT_EQ(program.record.CloseBracket, ']');
+  EXPECT_EQ(Wizard(), WizardChoice::kGoOn);
+  EXPECT_EQ(FieldText(target.record.Description), "Beschreibung");
+  EXPECT_EQ(FieldText(target.record.StatusText), " " + std::string(78, 's'));
+  EXPECT_EQ(target.record.OpenBracket, '[');
+  EXPECT_EQ(target.record.CloseBracket, ']');
 }
 
 TEST_F(WizardTest, NameIsUpperCasedForTheFileNames) {
@@ -202,8 +193,8 @@ TEST_F(WizardTest, NameIsUpperCasedForTheFileNames) {
   ScratchFolder::Write("MIX.2", "");
   host.Type("mIx\r2\r");
   TypeSecondScreen(2);
-  EXPECT_EQ(TemplateWizard(program), WizardChoice::kAbort);
-  EXPECT_EQ(program.name, "MIX");
+  EXPECT_EQ(Wizard(), WizardChoice::kAbort);
+  EXPECT_EQ(target.name, "MIX");
 }
 
 }  // namespace

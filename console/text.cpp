@@ -48,16 +48,7 @@ void CentredLine(Console& console, std::string_view text) {
   console.PutLine(text);
 }
 
-std::string IntToText(int32_t number) {
-  return std::to_string(number);
-}
-
 int32_t TextToInt(std::string_view text) {
-  int position = 0;
-  return TextToInt(text, position);
-}
-
-int32_t TextToInt(std::string_view text, int& position) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
@@ -65,11 +56,7 @@ int32_t TextToInt(std::string_view text, int& position) {
   uint32_t value = 0;
   const bool valid =
       i < text.size() && text[i] == '$' ? ReadHex(text, i, value) : ReadDecimal(text, i, value);
-  if (!valid) {
-    position = static_cast<int>(i) + 1;
-    return 0;
-  }
-  position = 0;
+  if (!valid) return 0;
   if (negative) value = 0u - value;
   return static_cast<int32_t>(value);
 }

@@ -11,13 +11,7 @@ namespace kb {
 // Puts the text centred in the current row (from column 41 - length div 2) and a line break.
 void CentredLine(Console& console, std::string_view text);
 
-// The decimal text of a number, with "-" for negative values.
-std::string IntToText(int32_t number);
-
 // The value of a decimal or "$"-hexadecimal text; 0 for anything that is not a number.
 int32_t TextToInt(std::string_view text);
-
-// As TextToInt; position is the 1-based place of the first offending byte, or 0 when valid.
-int32_t TextToInt(std::string_view text, int& position);
 
 }  // namespace kb

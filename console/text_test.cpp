@@ -37,38 +37,15 @@ TEST(TextToIntTest, Values) {
                         {"-$A", -10},
                         {" -12", -12},
                         {"1 2", 0},
-                        {"\t1", 0}}) {
+                        {"\t1", 0},
+                        {"12", 12},
+                        {"   ", 0},
+                        {"12;5", 0},
+                        {";5", 0},
+                        {"21474836470", 0},
+                        {"$1G", 0}}) {
     EXPECT_EQ(TextToInt(c.text), c.value) << '"' << c.text << '"';
   }
-}
-
-TEST(TextToIntTest, ReportsTheFirstOffendingPosition) {
-  struct Case {
-    const char* text;
-    int32_t value;
-    int position;
-  };
-  for (const Case& c : {Case{"12", 12, 0},
-                        {"", 0, 1},
-                        {"   ", 0, 4},
-                        {"12;5", 0, 3},
-                        {";5", 0, 1},
-                        {"7x", 0, 2},
-                        {"-", 0, 2},
-                        {"21474836470", 0, 11},
-                        {"2147483648", 0, 10},
-                        {"$1G", 0, 3}}) {
-    int position = -1;
-    EXPECT_EQ(TextToInt(c.text, position), c.value) << c.text;
-    EXPECT_EQ(position, c.position) << c.text;
-  }
-}
-
-TEST(IntToTextTest, Values) {
-  EXPECT_EQ(IntToText(0), "0");
-  EXPECT_EQ(IntToText(10), "10");
-  EXPECT_EQ(IntToText(-42), "-42");
-  EXPECT_EQ(IntToText(INT32_MIN), "-2147483648");
 }
 
 TEST(CentredLineTest, StartColumnAndLineBreak) {

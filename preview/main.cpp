@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/guarded_run.h"
 #include "preview/navigator.h"
 #include "preview/program.h"
 #include "system/file_size_limit.h"
@@ -11,12 +12,15 @@ namespace {
 
 // Shows the template's situations in the terminal the program was started from.
 int PreviewInTerminal(const kb::TemplateRecord& record, const std::string& name) {
-  return kb::RunInTerminal({}, [&](kb::Console& console) {
-    const kb::BrowseOutcome outcome = kb::BrowseTemplate(console, record, name);
-    kb::TerminalRun run{outcome.code, {}};
-    if (!outcome.failure.empty())
-      run.reports.push_back("Laufzeitfehler: " + outcome.failure + " (Exit-Code " +
-                            std::to_string(outcome.code) + ")");
+  const std::string_view title = kb::kPreviewProgram.title;
+  return kb::RunInTerminal(title, {}, [&](kb::Console& console) {
+    kb::TerminalRun run;
+    run.code = kb::GuardedRun(title, run.reports, [&] {
+      const kb::BrowseOutcome outcome = kb::BrowseTemplate(console, record, name);
+      if (!outcome.failure.empty())
+        run.reports.push_back(kb::RuntimeFailureReport(title, outcome.failure));
+      return outcome.code;
+    });
     return run;
   });
 }

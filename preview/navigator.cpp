@@ -72,7 +72,7 @@ BrowseOutcome BrowseTemplate(Console& console, const TemplateRecord& record,
     ClearForTheEnd(console);
     return {exit.code, {}};
   } catch (const RuntimeFailure& failure) {
-    return {1, failure.what()};
+    return {kExitRuntimeFailure, failure.what()};
   }
   ClearForTheEnd(console);
   return {0, {}};

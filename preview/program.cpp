@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/offscreen_host.h"
 #include "console/program_exit.h"
+#include "frame/guarded_run.h"
 #include "preview/png_export.h"
 #include "system/file_names.h"
 #include "system/files.h"
@@ -45,7 +46,7 @@ int RunCheck(const std::string& name, std::ostream& out, std::ostream& err) {
   std::string problem;
   if (!ReadTemplateFile(fileName, file, problem)) {
     err << problem << "\n";
-    return kExitUnusable;
+    return kExitUnusableTemplate;
   }
   std::vector<Finding> findings = CheckTemplateBytes(fileName, file.size, file.bytes);
   int screens = 0;
@@ -57,7 +58,7 @@ int RunCheck(const std::string& name, std::ostream& out, std::ostream& err) {
       findings.push_back(std::move(finding));
   }
   for (const Finding& finding : findings) out << FindingLine(finding) << "\n";
-  if (HasError(findings)) return kExitFindings;
+  if (HasError(findings)) return kExitCheckFoundErrors;
   out << OkLine(name, screens, findings.size()) << "\n";
   return kExitOk;
 }
@@ -82,7 +83,7 @@ bool PrepareDirectory(const std::string& directory, std::ostream& err) {
 // Writes DIR/NAME-s.png for every situation of the template.
 int RunPng(const TemplateRecord& record, const PreviewArguments& arguments, std::ostream& out,
            std::ostream& err) {
-  if (!PrepareDirectory(arguments.pngDirectory, err)) return kExitFindings;
+  if (!PrepareDirectory(arguments.pngDirectory, err)) return kExitPictureNotWritten;
   OffscreenHost host;
   Console console(host);
   SituationComposer composer(console, record, arguments.name);
@@ -96,41 +97,35 @@ int RunPng(const TemplateRecord& record, const PreviewArguments& arguments, std:
     std::string problem;
     if (!WriteScreenPng(console, path, problem)) {
       err << problem << "\n";
-      return kExitFindings;
+      return kExitPictureNotWritten;
     }
     out << path << "\n";
   }
   return kExitOk;
 }
 
+// What a parsed command line asks of the preview; nothing for a wrong call.
+std::optional<PreviewArguments> PreviewArgumentsOf(const ProgramCall& call) {
+  switch (call.kind) {
+    case CallKind::kHelp:
+      return PreviewArguments{PreviewMode::Help, {}, {}};
+    case CallKind::kVersion:
+      return PreviewArguments{PreviewMode::Version, {}, {}};
+    case CallKind::kWrong:
+      return std::nullopt;
+    case CallKind::kRun:
+      break;
+  }
+  const PreviewMode mode = call.option == "--check" ? PreviewMode::Check
+                           : call.option == "--png" ? PreviewMode::Png
+                                                    : PreviewMode::Interactive;
+  return PreviewArguments{mode, call.name, call.value};
+}
+
 }  // namespace
 
 std::optional<PreviewArguments> ParseArguments(const std::vector<std::string>& arguments) {
-  PreviewArguments parsed;
-  bool modeGiven = false;
-  bool nameGiven = false;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (argument == "-h" || argument == "--help")
-      return PreviewArguments{PreviewMode::Help, {}, {}};
-    if (argument == "--version") return PreviewArguments{PreviewMode::Version, {}, {}};
-    if (argument == "--check" || argument == "--png") {
-      if (modeGiven) return std::nullopt;
-      modeGiven = true;
-      parsed.mode = argument == "--check" ? PreviewMode::Check : PreviewMode::Png;
-      if (parsed.mode == PreviewMode::Png) {
-        if (++i == arguments.size() || arguments[i].empty()) return std::nullopt;
-        parsed.pngDirectory = arguments[i];
-      }
-      continue;
-    }
-    const std::optional<std::string> name = TemplateNameFromArgument(argument);
-    if (nameGiven || !name) return std::nullopt;
-    nameGiven = true;
-    parsed.name = *name;
-  }
-  if (!nameGiven) return std::nullopt;
-  return parsed;
+  return PreviewArgumentsOf(ParseCall(arguments, kPreviewCallRules));
 }
 
 std::string UsageText() {
@@ -167,39 +162,27 @@ std::string UsageText() {
          "\n"
          "Exit-Codes: 0 in Ordnung (bei --check: keine Fehler, Hinweise sind erlaubt);\n"
          "1 --check fand Fehler, oder ein Bild ließ sich nicht schreiben; 2 falscher\n"
-         "Aufruf, oder NAME.VLX fehlt oder ist unbrauchbar; 3 kein Terminal;\n"
-         "255 mit Strg-C abgebrochen.\n";
+         "Aufruf, oder NAME.VLX fehlt oder ist unbrauchbar, oder Laufzeitfehler (Bericht\n"
+         "auf der Standardfehlerausgabe); 3 kein Terminal; 255 mit Strg-C abgebrochen.\n";
 }
 
 int PreviewMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                 const InteractivePreview& interactive) {
-  const std::optional<PreviewArguments> parsed = ParseArguments(arguments);
-  if (!parsed) {
-    err << UsageText();
-    return kExitUnusable;
-  }
-  if (parsed->mode == PreviewMode::Help) {
-    out << UsageText();
-    return kExitOk;
-  }
-  if (parsed->mode == PreviewMode::Version) {
-    out << VersionLine("kulissenbau-vorschau");
-    return kExitOk;
-  }
-  if (parsed->mode == PreviewMode::Png && !PngExportBuiltIn()) {
+  const ProgramCall call = ParseCall(arguments, kPreviewCallRules);
+  if (const std::optional<int> code = AnswerCall(call, kPreviewProgram, UsageText(), out, err))
+    return *code;
+  const PreviewArguments parsed = *PreviewArgumentsOf(call);
+  if (parsed.mode == PreviewMode::Png && !PngExportBuiltIn()) {
     err << kPngNotBuiltIn << "\n";
-    return kExitUnusable;
+    return kExitNotBuiltIn;
   }
-  try {
-    if (parsed->mode == PreviewMode::Check) return RunCheck(parsed->name, out, err);
-    const std::optional<TemplateRecord> record = LoadForPreview(parsed->name, err);
-    if (!record) return kExitUnusable;
-    if (parsed->mode == PreviewMode::Png) return RunPng(*record, *parsed, out, err);
-    return interactive(*record, parsed->name);
-  } catch (const RuntimeFailure& failure) {
-    err << "Laufzeitfehler: " << failure.what() << "\n";
-    return kExitFindings;
-  }
+  return GuardedRun(kPreviewProgram.title, err, [&] {
+    if (parsed.mode == PreviewMode::Check) return RunCheck(parsed.name, out, err);
+    const std::optional<TemplateRecord> record = LoadForPreview(parsed.name, err);
+    if (!record) return kExitUnusableTemplate;
+    if (parsed.mode == PreviewMode::Png) return RunPng(*record, parsed, out, err);
+    return interactive(*record, parsed.name);
+  });
 }
 
 }  // namespace kb

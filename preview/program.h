@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "frame/program_call.h"
 #include "template/record.h"
 
 namespace kb {
 
-// Exit codes of the preview program.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFindings = 1;  // --check found errors, or a picture could not be written
-inline constexpr int kExitUnusable = 2;  // wrong call, or a template that cannot be used
-// 3: no terminal (kNoTerminalExit of the terminal layer)
+// The preview's names: its command and the title of its messages.
+inline constexpr ProgramName kPreviewProgram{"kulissenbau-vorschau", "Kulissenbau-Vorschau"};
+
+// The preview takes one NAME and at most one of --check and --png VERZEICHNIS.
+inline const CallRules kPreviewCallRules{true, {{"--check", false}, {"--png", true}}};
 
 enum class PreviewMode { Interactive, Check, Png, Help, Version };
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <random>
 #include <sstream>
 
@@ -43,10 +44,11 @@ TEST(ParseArguments, TableOfCalls) {
       {{"../test"}, true, PreviewMode::Interactive, "../TEST", ""},
       {{"vorlagen/"}, false, {}, "", ""},
       {{"--version"}, true, PreviewMode::Version, "", ""},
-      {{"test", "--version"}, true, PreviewMode::Version, "", ""},
+      {{"test", "--version"}, false, {}, "", ""},
+      {{"--png", "--check", "test"}, false, {}, "", ""},
       {{""}, false, {}, "", ""},
       {{"-h"}, true, PreviewMode::Help, "", ""},
-      {{"test", "--help"}, true, PreviewMode::Help, "", ""},
+      {{"test", "--help"}, false, {}, "", ""},
   };
   for (const ArgumentCase& c : cases) {
     std::string call;
@@ -104,8 +106,8 @@ TEST(PreviewMain, UsageStatesOptionsAndExitCodes) {
         "  --version          Programmname und Version\n",
         "Exit-Codes: 0 in Ordnung (bei --check: keine Fehler, Hinweise sind erlaubt);\n1 --check "
         "fand Fehler",
-        "2 falscher\nAufruf, oder NAME.VLX fehlt oder ist unbrauchbar;", "3 kein Terminal;",
-        "255 mit Strg-C abgebrochen.\n"})
+        "2 falscher\nAufruf, oder NAME.VLX fehlt oder ist unbrauchbar, oder Laufzeitfehler",
+        "3 kein Terminal;", "255 mit Strg-C abgebrochen.\n"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
 }
 
@@ -150,6 +152,20 @@ TEST(PreviewMain, UnusableTemplatesEndWithExitCode2) {
       EXPECT_FALSE(std::filesystem::exists("bilder")) << c.what;
     }
   }
+}
+
+TEST(PreviewMain, ARunTimeFailureEndsWithCode2AndOneReportLine) {
+  ScratchFolder scratch;
+  WriteRecordFile("TEST.VLX", SoundRecord(2));
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code =
+      PreviewMain({"test"}, out, err,
+                  [](const TemplateRecord&, const std::string&) -> int { throw std::bad_alloc(); });
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(),
+            "Kulissenbau-Vorschau: Laufzeitfehler: nicht genug Arbeitsspeicher (Exit-Code 2)\n");
 }
 
 TEST(PreviewMain, SoundTemplateGoesToTheTerminal) {

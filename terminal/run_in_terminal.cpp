@@ -2,14 +2,17 @@
 
 #include <cstdio>
 
+#include "console/program_exit.h"
+
 namespace kb {
 
-int RunInTerminal(const TerminalOptions& options, const std::function<TerminalRun(Console&)>& run) {
+int RunInTerminal(std::string_view title, const TerminalOptions& options,
+                  const std::function<TerminalRun(Console&)>& run) {
   std::string problem;
-  auto host = TerminalHost::Open(problem, options);
+  auto host = TerminalHost::Open(title, problem, options);
   if (!host) {
     std::fprintf(stderr, "%s\n", problem.c_str());
-    return kNoTerminalExit;
+    return kExitNoTerminal;
   }
   Console console(*host);
   const TerminalRun outcome = run(console);

@@ -2,15 +2,13 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
 #include "terminal/terminal_host.h"
 
 namespace kb {
-
-// The exit code of every program that cannot take over a full-screen terminal.
-inline constexpr int kNoTerminalExit = 3;
 
 // How a full-screen run ended: its exit code and the lines (UTF-8) for standard error.
 struct TerminalRun {
@@ -20,7 +18,8 @@ struct TerminalRun {
 
 // Takes over the terminal, runs `run` on a console shown there, restores the terminal with the
 // last screen kept, then prints the run's reports on standard error. Without a terminal: the
-// German reason on standard error and kNoTerminalExit.
-int RunInTerminal(const TerminalOptions& options, const std::function<TerminalRun(Console&)>& run);
+// German reason, which names the program by its title, on standard error and kExitNoTerminal.
+int RunInTerminal(std::string_view title, const TerminalOptions& options,
+                  const std::function<TerminalRun(Console&)>& run);
 
 }  // namespace kb

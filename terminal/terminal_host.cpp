@@ -26,39 +26,43 @@ int64_t NowMs() {
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
-constexpr const char* kCannotTakeOver =
-    "Kulissenbau kann das Terminal nicht \xc3\xbc"
-    "bernehmen.";
+// The message when the terminal cannot be taken over, naming the program by its title.
+std::string CannotTakeOver(std::string_view title) {
+  return std::string(title) +
+         " kann das Terminal nicht \xc3\xbc"
+         "bernehmen.";
+}
 
 }  // namespace
 
-std::unique_ptr<TerminalHost> TerminalHost::Open(std::string& problem,
+std::unique_ptr<TerminalHost> TerminalHost::Open(std::string_view title, std::string& problem,
                                                  const TerminalOptions& options) {
   if (IsTerminal(kStandardInput) && IsTerminal(kStandardOutput)) {
     problem = FullScreenRefusal(getenv("TERM"), TerminfoPlaces::FromEnvironment());
     if (!problem.empty()) return nullptr;
   }
-  return OpenOn(kStandardInput, kStandardOutput, getenv("COLORTERM"), problem, options);
+  return OpenOn(kStandardInput, kStandardOutput, getenv("COLORTERM"), problem, options, title);
 }
 
 std::unique_ptr<TerminalHost> TerminalHost::OpenOn(int input, int output, const char* colorterm,
                                                    std::string& problem,
-                                                   const TerminalOptions& options) {
+                                                   const TerminalOptions& options,
+                                                   std::string_view title) {
   if (!IsTerminal(input) || !IsTerminal(output)) {
-    problem =
-        "Kulissenbau braucht ein Terminal: Standardeingabe und Standardausgabe d\xc3\xbcrfen "
-        "nicht umgeleitet sein.";
+    problem = std::string(title) +
+              " braucht ein Terminal: Standardeingabe und Standardausgabe d\xc3\xbcrfen "
+              "nicht umgeleitet sein.";
     return nullptr;
   }
   TerminalModes saved;
   if (signals::Taken() || !ReadModes(input, saved)) {
-    problem = kCannotTakeOver;
+    problem = CannotTakeOver(title);
     return nullptr;
   }
   std::unique_ptr<TerminalHost> host(
       new TerminalHost(input, output, saved, TerminalOutput::WantsTrueColour(colorterm), options));
   if (!host->Start()) {
-    problem = kCannotTakeOver;
+    problem = CannotTakeOver(title);
     return nullptr;
   }
   return host;

@@ -26,14 +26,15 @@ class TerminalHost : public Host {
  public:
   // Takes over the terminal: raw mode, alternate screen, signal handlers. Returns null and a
   // German message in `problem` when stdin or stdout is not a terminal, or when TERM names no
-  // full-screen terminal (unset, "dumb", no cursor addressing).
-  static std::unique_ptr<TerminalHost> Open(std::string& problem,
+  // full-screen terminal (unset, "dumb", no cursor addressing); title names the program there.
+  static std::unique_ptr<TerminalHost> Open(std::string_view title, std::string& problem,
                                             const TerminalOptions& options = {});
   // As Open without the TERM check, on the given terminal descriptors and COLORTERM value (for
   // tests on a pty).
   static std::unique_ptr<TerminalHost> OpenOn(int input, int output, const char* colorterm,
                                               std::string& problem,
-                                              const TerminalOptions& options = {});
+                                              const TerminalOptions& options = {},
+                                              std::string_view title = "Kulissenbau");
   ~TerminalHost() override;  // restores the terminal if Finish was not called
 
   // Shows the final screen, restores the terminal (modes, cursor, colours, normal screen) and

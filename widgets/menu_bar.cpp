@@ -2,85 +2,76 @@
 
 #include <algorithm>
 
+#include "console/key.h"
+#include "console/screen.h"
+#include "widgets/colours.h"
+
 namespace kb {
 namespace {
 
-constexpr uint8_t kPromptAttribute = 0x1F;
-constexpr uint8_t kBarAttribute = 0x70;
-constexpr uint8_t kSelectedAttribute = 0x4F;
+constexpr int kMostItems = 20;
 
-// Writes the instruction row 24 in white on blue.
-void DrawPrompt(Console& console, const MenuState& menu) {
-  console.MoveCursor(1, 24);
-  console.SetAttribute(kPromptAttribute);
+// Writes the instruction row in white on blue.
+void DrawPrompt(Console& console, const std::string& prompt) {
+  console.MoveCursor(1, kInstructionRow);
+  console.SetAttribute(colours::kInstruction);
   console.PutChar(' ');
-  console.PutText(menu.MenuPrompt);
+  console.PutText(prompt);
   console.ClearToLineEnd();
 }
 
-// Writes the choices into row 25 and returns the column where the selected one starts.
-int DrawChoices(Console& console, const MenuState& menu) {
-  console.SetAttribute(kBarAttribute);
-  console.MoveCursor(1, 25);
+// Writes the first count items into the menu row and returns the column where the selected one
+// starts.
+int DrawChoices(Console& console, const std::vector<std::string>& items, int count, int selection) {
+  console.SetAttribute(colours::kStatusRow);
+  console.MoveCursor(1, kMenuRow);
   console.PutChar(' ');
   int selectedColumn = console.CursorColumn();
-  for (int item = 1; item <= menu.MenuCount && item <= static_cast<int>(menu.MenuItems.size());
-       ++item) {
-    if (item == menu.MenuSelection) {
-      console.SetAttribute(kSelectedAttribute);
+  for (int item = 1; item <= count; ++item) {
+    if (item == selection) {
+      console.SetAttribute(colours::kSelection);
       selectedColumn = console.CursorColumn();
     } else {
-      console.SetAttribute(kBarAttribute);
+      console.SetAttribute(colours::kStatusRow);
     }
     console.PutText(" [");
-    console.PutText(menu.MenuItems[item - 1]);
+    console.PutText(items[static_cast<size_t>(item - 1)]);
     console.PutText("] ");
   }
-  console.SetAttribute(kBarAttribute);
+  console.SetAttribute(colours::kStatusRow);
   console.ClearToLineEnd();
   return selectedColumn;
 }
 
-// Moves the selection one step for Left or Right and keeps it within the choices.
-void ApplyKey(MenuState& menu, Key key) {
-  int selection = menu.MenuSelection;
+// The selection after Left or Right, kept within the items.
+int StepSelection(int selection, int count, Key key) {
   if (key.Is(Scan::kLeft)) --selection;
   if (key.Is(Scan::kRight)) ++selection;
   if (selection < 1) selection = 1;
-  if (selection > menu.MenuCount) selection = menu.MenuCount;
-  menu.MenuSelection = static_cast<uint8_t>(selection);
+  if (selection > count) selection = count;
+  return selection;
 }
 
 }  // namespace
 
-// Shows the menu and lets the operator choose with Left, Right and Enter; the choice is left in
-// MenuSelection. Cursor and attribute are as before on return.
-void RunMenuBar(Console& console, MenuState& menu) {
+int ChooseOnMenuBar(Console& console, const std::string& prompt,
+                    const std::vector<std::string>& items, int selection) {
+  const int count = std::min(static_cast<int>(items.size()), kMostItems);
   const int savedColumn = console.CursorColumn();
   const int savedRow = console.CursorRow();
   const uint8_t savedAttribute = console.CurrentAttribute();
-  DrawPrompt(console, menu);
+  DrawPrompt(console, prompt);
   Key key = Key::Character(0);
   do {
-    const int selectedColumn = DrawChoices(console, menu);
-    if (selectedColumn + 1 <= 255) console.MoveCursor(static_cast<uint8_t>(selectedColumn + 1), 25);
+    const int selectedColumn = DrawChoices(console, items, count, selection);
+    if (selectedColumn + 1 <= 255)
+      console.MoveCursor(static_cast<uint8_t>(selectedColumn + 1), kMenuRow);
     key = ReadKey(console);
-    if (key.IsExtended()) ApplyKey(menu, key);
+    if (key.IsExtended()) selection = StepSelection(selection, count, key);
   } while (!key.EndsLikeEnter());
   console.MoveCursor(static_cast<uint8_t>(savedColumn), static_cast<uint8_t>(savedRow));
   console.SetAttribute(savedAttribute);
-}
-
-int ChooseOnMenuBar(Console& console, const std::string& prompt,
-                    const std::vector<std::string>& items, int selection) {
-  MenuState menu;
-  menu.MenuPrompt = prompt;
-  const size_t count = std::min(items.size(), menu.MenuItems.size());
-  std::copy_n(items.begin(), count, menu.MenuItems.begin());
-  menu.MenuCount = static_cast<uint8_t>(count);
-  menu.MenuSelection = static_cast<uint8_t>(selection);
-  RunMenuBar(console, menu);
-  return menu.MenuSelection;
+  return selection;
 }
 
 }  // namespace kb

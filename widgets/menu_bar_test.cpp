@@ -20,23 +20,20 @@ using test::RowChars;
 
 class MenuBarTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    menu.MenuPrompt = "Bitte w\x84hlen Sie:";
-    menu.MenuItems[0] = "Weiter";
-    menu.MenuItems[1] = "Programmabbruch";
-    menu.MenuCount = 2;
-    menu.MenuSelection = 1;
+  // Asks with the prompt and the first count of the three items, the first one chosen first.
+  int Choose(size_t count = 2) {
+    const std::vector<std::string> all = {"Weiter", "Programmabbruch", "Nochmal"};
+    return ChooseOnMenuBar(console, "Bitte w\x84hlen Sie:", {all.begin(), all.begin() + count}, 1);
   }
 
   ScriptedHost host;
   Console console{host};
-  MenuState menu;
 };
 
 TEST_F(MenuBarTest, DrawsPromptAndChoicesWithFirstSelected) {
   FillRow(console, 24, 0x5A);
   FillRow(console, 25, 0x5A);
-  EXPECT_THROW(RunMenuBar(console, menu), std::logic_error);
+  EXPECT_THROW(Choose(), std::logic_error);
   EXPECT_EQ(RowChars(console, 24), PaddedRow(" Bitte w\x84hlen Sie:"));
   EXPECT_EQ(RowAttributes(console, 24), AttributeRuns({{80, 0x1F}}));
   EXPECT_EQ(RowChars(console, 25), PaddedRow("  [Weiter]  [Programmabbruch] "));
@@ -47,7 +44,7 @@ TEST_F(MenuBarTest, DrawsPromptAndChoicesWithFirstSelected) {
 
 TEST_F(MenuBarTest, RightHighlightsSecondChoiceAndPutsCursorOnItsBracket) {
   host.Scan(Scan::kRight);
-  EXPECT_THROW(RunMenuBar(console, menu), std::logic_error);
+  EXPECT_THROW(Choose(), std::logic_error);
   EXPECT_EQ(RowChars(console, 25), PaddedRow("  [Weiter]  [Programmabbruch] "));
   EXPECT_EQ(RowAttributes(console, 25), AttributeRuns({{11, 0x70}, {19, 0x4F}, {50, 0x70}}));
   EXPECT_EQ(host.lastColumn, 13);
@@ -59,8 +56,7 @@ TEST_F(MenuBarTest, RestoresCursorAndAttribute) {
   console.MoveCursor(17, 9);
   console.SetAttribute(0x2E);
   host.Scan(Scan::kRight).Enter();
-  RunMenuBar(console, menu);
-  EXPECT_EQ(menu.MenuSelection, 2);
+  EXPECT_EQ(Choose(), 2);
   EXPECT_EQ(console.CursorColumn(), 17);
   EXPECT_EQ(console.CursorRow(), 9);
   EXPECT_EQ(console.CurrentAttribute(), 0x2E);
@@ -82,11 +78,8 @@ class MenuBarChoiceTest : public MenuBarTest, public ::testing::WithParamInterfa
 
 TEST_P(MenuBarChoiceTest, LeavesTheChoiceInSelection) {
   const ChoiceCase& c = GetParam();
-  menu.MenuItems[2] = "Nochmal";
-  menu.MenuCount = c.count;
   c.keys(host);
-  RunMenuBar(console, menu);
-  EXPECT_EQ(menu.MenuSelection, c.selection);
+  EXPECT_EQ(Choose(c.count), c.selection);
   EXPECT_EQ(host.KeysLeft(), 0u);
 }
 

@@ -20,7 +20,7 @@ struct ColourChoice {
 
 // The read-out of a colour pair in row 25.
 std::string ColourReadOut(const ColourChoice& colour) {
-  return "(v:" + IntToText(colour.foreground) + ",h:" + IntToText(colour.background) + ")";
+  return "(v:" + std::to_string(colour.foreground) + ",h:" + std::to_string(colour.background) + ")";
 }
 
 // What one key did to a choice.
@@ -158,7 +158,7 @@ bool PickPosition(Console& console, std::string_view instruction, const std::str
 // Steps 1-7 for one window; false when Esc was pressed at any of them.
 bool EditWindow(WindowSteps& steps, WindowLayout& e, int s, int w, LastUsedChoices* defaults) {
   Console& console = steps.console;
-  const std::string info = "Chatsituation " + IntToText(s) + ", Fenster " + IntToText(w);
+  const std::string info = "Chatsituation " + std::to_string(s) + ", Fenster " + std::to_string(w);
 
   if (!PickPosition(console, "Wähle die Position der linken oberen Ecke des Fensters.", info,
                     e.Left, e.Top))

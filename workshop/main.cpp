@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/guarded_run.h"
 #include "system/file_size_limit.h"
 #include "terminal/run_in_terminal.h"
 #include "workshop/program.h"
@@ -14,10 +15,14 @@ int WorkshopInTerminal(kb::OpenedTemplate& opened) {
   options.mouse = true;
   options.controlKeysAsKeys = true;
   options.shiftArrows = true;
-  return kb::RunInTerminal(options, [&](kb::Console& console) {
-    const kb::WorkshopOutcome outcome = kb::RunWorkshop(console, opened);
-    kb::TerminalRun run{outcome.code, {}};
-    if (!outcome.report.empty()) run.reports.push_back(outcome.report);
+  const std::string_view title = kb::kWorkshopProgram.title;
+  return kb::RunInTerminal(title, options, [&](kb::Console& console) {
+    kb::TerminalRun run;
+    run.code = kb::GuardedRun(title, run.reports, [&] {
+      const kb::WorkshopOutcome outcome = kb::RunWorkshop(console, opened);
+      if (!outcome.report.empty()) run.reports.push_back(outcome.report);
+      return outcome.code;
+    });
     return run;
   });
 }

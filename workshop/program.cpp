@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "base/cp437.h"
-#include "base/version.h"
 #include "console/program_exit.h"
+#include "frame/guarded_run.h"
 #include "system/file_names.h"
 #include "widgets/menu_bar.h"
 #include "workshop/commands.h"
@@ -13,21 +13,6 @@
 
 namespace kb {
 namespace {
-
-// What the command line asks for.
-enum class WorkshopCall { kEdit, kHelp, kVersion, kWrong };
-
-// The call the arguments make; the template name for kEdit.
-WorkshopCall ParseWorkshopCall(const std::vector<std::string>& arguments, std::string& name) {
-  if (arguments.size() != 1) return WorkshopCall::kWrong;
-  const std::string& argument = arguments[0];
-  if (argument == "-h" || argument == "--help") return WorkshopCall::kHelp;
-  if (argument == "--version") return WorkshopCall::kVersion;
-  const std::optional<std::string> parsed = TemplateNameFromArgument(argument);
-  if (!parsed) return WorkshopCall::kWrong;
-  name = *parsed;
-  return WorkshopCall::kEdit;
-}
 
 // Asks whether to continue from the edit an interrupted run left in NAME.SAV.
 bool ContinueKeptEdit(Console& console, const std::string& name) {
@@ -74,8 +59,9 @@ std::string WorkshopUsage() {
          "  --version             Programmname und Version\n"
          "\n"
          "Exit-Codes: 0 normal beendet; 1 Speichern am Ende fehlgeschlagen; 2 falscher\n"
-         "Aufruf, oder NAME.VLX fehlt oder ist unbrauchbar; 3 kein Terminal;\n"
-         "129, 143 durch SIGHUP oder SIGTERM beendet (Änderungen in NAME.SAV).\n";
+         "Aufruf, oder NAME.VLX fehlt oder ist unbrauchbar, oder Laufzeitfehler (Bericht\n"
+         "auf der Standardfehlerausgabe); 3 kein Terminal; 129, 143 durch SIGHUP oder\n"
+         "SIGTERM beendet (Änderungen in NAME.SAV).\n";
 }
 
 WorkshopOutcome RunWorkshop(Console& console, OpenedTemplate& opened) {
@@ -87,7 +73,7 @@ WorkshopOutcome RunWorkshop(Console& console, OpenedTemplate& opened) {
       document.emplace(opened.record, *opened.keptEdit);
     } else {
       std::string problem;
-      if (!DiscardKeptEdit(opened.name, problem)) return {kWorkshopOk, problem};
+      if (!DiscardKeptEdit(opened.name, problem)) return {kExitOk, problem};
     }
   }
   if (!document) document.emplace(opened.record);
@@ -97,7 +83,7 @@ WorkshopOutcome RunWorkshop(Console& console, OpenedTemplate& opened) {
   WorkshopEnd end;
   try {
     end = workshop.Run();
-    outcome.code = end.saveFailed ? kWorkshopSaveFailed : kWorkshopOk;
+    outcome.code = end.saveFailed ? kExitSaveFailed : kExitOk;
   } catch (const ProgramExit& exit) {
     // A hang-up or termination: unsaved changes are kept for the next start.
     outcome.code = exit.code;
@@ -121,32 +107,18 @@ WorkshopOutcome RunWorkshop(Console& console, OpenedTemplate& opened) {
 
 int WorkshopMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                  const InteractiveWorkshop& interactive) {
-  std::string name;
-  switch (ParseWorkshopCall(arguments, name)) {
-    case WorkshopCall::kHelp:
-      out << WorkshopUsage();
-      return kWorkshopOk;
-    case WorkshopCall::kVersion:
-      out << VersionLine("kulissenbau-werkstatt");
-      return kWorkshopOk;
-    case WorkshopCall::kWrong:
-      err << WorkshopUsage();
-      return kWorkshopUnusable;
-    case WorkshopCall::kEdit:
-      break;
-  }
-  OpenedTemplate opened;
-  std::string problem;
-  if (!OpenTemplate(name, opened, problem)) {
-    err << problem << "\n";
-    return kWorkshopUnusable;
-  }
-  try {
+  const ProgramCall call = ParseCall(arguments, kWorkshopCallRules);
+  if (const std::optional<int> code = AnswerCall(call, kWorkshopProgram, WorkshopUsage(), out, err))
+    return *code;
+  return GuardedRun(kWorkshopProgram.title, err, [&] {
+    OpenedTemplate opened;
+    std::string problem;
+    if (!OpenTemplate(call.name, opened, problem)) {
+      err << problem << "\n";
+      return kExitUnusableTemplate;
+    }
     return interactive(opened);
-  } catch (const RuntimeFailure& failure) {
-    err << "Laufzeitfehler: " << failure.what() << "\n";
-    return kWorkshopSaveFailed;
-  }
+  });
 }
 
 }  // namespace kb

@@ -6,22 +6,24 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/program_exit.h"
+#include "frame/program_call.h"
 #include "workshop/open.h"
 
 namespace kb {
 
-// Exit codes of the workshop program.
-inline constexpr int kWorkshopOk = 0;
-inline constexpr int kWorkshopSaveFailed = 1;  // the save at the end failed
-inline constexpr int kWorkshopUnusable = 2;    // wrong call, or a NAME.VLX that cannot be used
-// 3: no terminal (kNoTerminalExit of the terminal layer)
+// The workshop's names: its command and the title of its messages.
+inline constexpr ProgramName kWorkshopProgram{"kulissenbau-werkstatt", "Kulissenbau-Werkstatt"};
+
+// The workshop takes one NAME and no option of its own.
+inline const CallRules kWorkshopCallRules{true, {}};
 
 // The German usage text, with the keys' summary and the exit codes.
 std::string WorkshopUsage();
 
 // How a run in the terminal ended: the exit code and a German line for standard error.
 struct WorkshopOutcome {
-  int code = kWorkshopOk;
+  int code = kExitOk;
   std::string report;  // UTF-8; empty when there is nothing to say
 };
 

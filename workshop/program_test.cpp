@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <sstream>
 
 #include "console/program_exit.h"
@@ -29,19 +30,21 @@ class TerminatedHost : public ScriptedHost {
 
 TEST(WorkshopMainTest, CallsThatAreWrongOrAskForHelpWriteNothing) {
   ScratchFolder folder;
+  const std::string usage = WorkshopUsage();
+  ASSERT_TRUE(usage.starts_with("Aufruf: kulissenbau-werkstatt NAME\n"));
   const struct {
     std::vector<std::string> arguments;
     int code;
-    const char* out;
-    const char* err;
+    std::string out;
+    std::string err;
   } cases[] = {
-      {{"--help"}, 0, "Aufruf: kulissenbau-werkstatt NAME", ""},
-      {{"-h"}, 0, "Aufruf: kulissenbau-werkstatt NAME", ""},
+      {{"--help"}, 0, usage, ""},
+      {{"-h"}, 0, usage, ""},
       {{"--version"}, 0, "kulissenbau-werkstatt 1.0\n", ""},
-      {{}, 2, "", "Aufruf: kulissenbau-werkstatt NAME"},
-      {{"A", "B"}, 2, "", "Aufruf: kulissenbau-werkstatt NAME"},
-      {{"--bunt"}, 2, "", "Aufruf: kulissenbau-werkstatt NAME"},
-      {{"fehlt"}, 2, "", "FEHLT.VLX"},
+      {{}, 2, "", usage},
+      {{"A", "B"}, 2, "", usage},
+      {{"--bunt"}, 2, "", usage},
+      {{"--help", "A"}, 2, "", usage},
   };
   for (const auto& c : cases) {
     std::ostringstream out;
@@ -50,9 +53,36 @@ TEST(WorkshopMainTest, CallsThatAreWrongOrAskForHelpWriteNothing) {
     EXPECT_EQ(WorkshopMain(c.arguments, out, err, [&](OpenedTemplate&) { return ran = true, 0; }),
               c.code);
     EXPECT_FALSE(ran);
-    EXPECT_TRUE(out.str().starts_with(c.out)) << out.str();
-    EXPECT_NE(err.str().find(c.err), std::string::npos) << err.str();
-    EXPECT_TRUE(std::filesystem::is_empty(".")) << c.err;
+    EXPECT_EQ(out.str(), c.out);
+    EXPECT_EQ(err.str(), c.err);
+    EXPECT_TRUE(std::filesystem::is_empty("."));
+  }
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(WorkshopMain({"fehlt"}, out, err, [](OpenedTemplate&) { return 0; }), 2);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_TRUE(err.str().starts_with("Kann FEHLT.VLX nicht")) << err.str();
+}
+
+TEST(WorkshopMainTest, ARunTimeFailureEndsWithCode2AndOneReportLine) {
+  ScratchFolder folder;
+  WriteRecordFile("TEST.VLX", SoundRecord(3));
+  const struct {
+    const char* what;
+    std::function<int(OpenedTemplate&)> run;
+    const char* report;
+  } cases[] = {
+      {"run-time failure", [](OpenedTemplate&) -> int { throw RuntimeFailure("Lesefehler"); },
+       "Kulissenbau-Werkstatt: Laufzeitfehler: Lesefehler (Exit-Code 2)\n"},
+      {"too little memory", [](OpenedTemplate&) -> int { throw std::bad_alloc(); },
+       "Kulissenbau-Werkstatt: Laufzeitfehler: nicht genug Arbeitsspeicher (Exit-Code 2)\n"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(WorkshopMain({"test"}, out, err, c.run), kExitRuntimeFailure) << c.what;
+    EXPECT_EQ(out.str(), "") << c.what;
+    EXPECT_EQ(err.str(), c.report) << c.what;
   }
 }
 

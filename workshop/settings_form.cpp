@@ -178,10 +178,10 @@ void DrawForm(Console& console, FormValues& values, int selected) {
   const std::string sample = std::string(1, ' ') + values.statusText;
   PutCells(console, {colourRow, kFieldColumn}, sample, kSampleWidth,
            StatusAttribute(console, values));
-  PutCells(
-      console, {colourRow, kReadOutColumn},
-      "(v:" + IntToText(values.statusForeground) + ",h:" + IntToText(values.statusBackground) + ")",
-      kRight - kReadOutColumn, kWindowAttribute);
+  PutCells(console, {colourRow, kReadOutColumn},
+           "(v:" + std::to_string(values.statusForeground) +
+               ",h:" + std::to_string(values.statusBackground) + ")",
+           kRight - kReadOutColumn, kWindowAttribute);
   PutCells(console, {kFirstFieldRow + kOpenBracket, kFieldColumn + 3}, "(leer = keine)", 14,
            kWindowAttribute);
   PutCells(console, {kHintRow, kLabelColumn}, HintFor(selected), kRight - kLabelColumn,
