@@ -12,11 +12,14 @@ namespace {
 // The column the read-out of the position starts in, in the menu row.
 constexpr int kReadOutColumn = 73;
 
-// Paints one status row: a blank, the text, then the attribute to the row's end. The cursor is
-// left behind the text in the row's attribute, where the steps after it go on writing.
+// Paints one status row: a blank, the text, then the attribute to the row's end. A pending
+// Ctrl-Break is acted on at the row's start, as output there would; the cursor is left behind the
+// text in the row's attribute, where the steps after it go on writing.
 void PutStatusRow(Console& console, int row, uint8_t attribute, std::string_view text) {
-  Painter(console).PaintRow(row, text, attribute, 2);
+  console.MoveCursor(1, static_cast<uint8_t>(row));
   console.SetAttribute(attribute);
+  console.CheckBreakNow();
+  Painter(console).PaintRow(row, text, attribute, 2);
   console.MoveCursor(static_cast<uint8_t>(std::min(2 + static_cast<int>(text.size()), kColumns)),
                      static_cast<uint8_t>(row));
 }
