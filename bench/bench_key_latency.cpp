@@ -45,11 +45,11 @@ int64_t NowUs() {
 std::filesystem::path MakeDemoFolder() {
   char pattern[] = "/tmp/kb-latency-XXXXXX";
   const std::filesystem::path folder = mkdtemp(pattern);
-  for (int s = 1; s <= 10; ++s) {
+  for (int s = 1; s <= kb::kSituations; ++s) {
     const std::string name = "DEMO." + std::to_string(s);
     std::filesystem::copy_file(std::filesystem::path(KB_EXAMPLES_DIR) / name, folder / name);
   }
-  kb::WriteRecordFile((folder / "DEMO.VLX").string(), kb::SoundRecord(10));
+  kb::WriteRecordFile((folder / "DEMO.VLX").string(), kb::SoundRecord(kb::kMaxUsers));
   return folder;
 }
 

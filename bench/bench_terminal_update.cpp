@@ -44,9 +44,10 @@ Cells EditorScreen() {
     for (int column = 1; column <= 80; ++column) {
       uint8_t attribute =
           static_cast<uint8_t>(((row + column / 10) % 7 + 1) << 4 | (column % 15 + 1));
-      if (row == 24) attribute = 0x1F;
-      if (row == 25) attribute = 0x70;
-      const uint8_t character = row >= 24 ? ' ' : static_cast<uint8_t>(0xB0 + (row + column) % 4);
+      if (row == kb::kInstructionRow) attribute = 0x1F;
+      if (row == kb::kMenuRow) attribute = 0x70;
+      const uint8_t character =
+          row >= kb::kInstructionRow ? ' ' : static_cast<uint8_t>(0xB0 + (row + column) % 4);
       Put(cells, column, row, character, attribute);
     }
   return cells;

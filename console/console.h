@@ -23,7 +23,9 @@ class Console {
 
   void ClearScreen();
   void ClearToLineEnd();
-  // Moves the cursor; a position outside the 80x25 screen is ignored whole.
+  // Moves the cursor; a position outside the 80x25 screen is ignored whole. Column first, as in
+  // the DOS calls the dialogue and the renderer make; so are CursorColumn/CursorRow and the
+  // (column, row) CharAt/AttributeAt. Everything else takes a Position (row, column).
   void MoveCursor(uint8_t column, uint8_t row) {
     if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
     column_ = column;
@@ -67,8 +69,11 @@ class Console {
     if (p.row >= 1 && p.row <= kRows && p.column >= 1 && p.column <= kColumns)
       Visible(p.row, p.column) = cell;
   }
-  uint8_t CharAt(int column, int row) const { return Visible(row, column).Glyph(); }
-  uint8_t AttributeAt(int column, int row) const { return Visible(row, column).Attribute(); }
+  // The glyph and the attribute of one visible cell.
+  uint8_t CharAt(Position p) const { return Visible(p.row, p.column).Glyph(); }
+  uint8_t AttributeAt(Position p) const { return Visible(p.row, p.column).Attribute(); }
+  uint8_t CharAt(int column, int row) const { return CharAt({row, column}); }
+  uint8_t AttributeAt(int column, int row) const { return AttributeAt({row, column}); }
 
   // Puts bytes that are none of BEL, BS, LF and CR exactly as PutChar on each in turn would
   // (wrapping and scrolling alike), with one break check for the whole run.

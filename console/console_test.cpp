@@ -82,6 +82,22 @@ TEST_F(ConsoleTest, CellMemoryStaysInScreenOrderAfterManyScrolls) {
   EXPECT_EQ(console.CharAt(1, 24), 'l');
 }
 
+TEST_F(ConsoleTest, CellAccessorsByPositionAreRowFirstAndFollowScrolling) {
+  console.SetCell({3, 7}, Cell('p', 0x4F));
+  console.SetCell({kRows + 1, 7}, Cell('!', 0x4F));  // off the screen: left alone
+  console.SetCell({3, kColumns + 1}, Cell('!', 0x4F));
+  EXPECT_EQ(console.CharAt(Position{3, 7}), 'p');
+  EXPECT_EQ(console.AttributeAt(Position{3, 7}), 0x4F);
+  EXPECT_EQ(console.CharAt(7, 3), 'p');  // the DOS order: column first
+  EXPECT_EQ(console.CharAt(Position{7, 3}), ' ');
+  EXPECT_EQ(console.CharAt(Position{4, 1}), ' ');
+  console.MoveCursor(1, kRows);
+  console.PutChar('\n');
+  EXPECT_EQ(console.CharAt(Position{2, 7}), 'p');
+  EXPECT_EQ(console.AttributeAt(Position{2, 7}), 0x4F);
+  EXPECT_EQ(console.AttributeAt(2, 7), 0x07);
+}
+
 TEST_F(ConsoleTest, ControlBytes) {
   console.MoveCursor(5, 5);
   console.PutText("ab\b");

@@ -40,6 +40,7 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 
   int Height() const { return bottom - top + 1; }
+  int Width() const { return right - left + 1; }
 };
 
 // One character cell: a CP437 glyph and its attribute (blink, background, foreground). Kept as

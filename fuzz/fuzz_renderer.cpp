@@ -12,8 +12,8 @@ namespace {
 void CheckInvariants(const kb::Console& console, const kb::AnsiRenderer& renderer) {
   const int column = console.CursorColumn();
   const int row = console.CursorRow();
-  if (row < 1 || row > 25 || column < 1 || column > 81) __builtin_trap();
-  if (column == 81 && row != 25) __builtin_trap();
+  if (row < 1 || row > kb::kRows || column < 1 || column > 81) __builtin_trap();
+  if (column == 81 && row != kb::kRows) __builtin_trap();
   if (renderer.CurrentMode() > kb::AnsiRenderer::Mode::kSequence ||
       renderer.ParameterText().size() > 255)
     __builtin_trap();

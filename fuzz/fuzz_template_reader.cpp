@@ -16,7 +16,7 @@ namespace {
 // Stops the run when a drawing left the cursor or a cell outside what the console allows.
 void RequireSaneConsole(const kb::Console& console) {
   if (console.CursorColumn() < 1 || console.CursorColumn() > 81 || console.CursorRow() < 1 ||
-      console.CursorRow() > 25)
+      console.CursorRow() > kb::kRows)
     __builtin_trap();
 }
 
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kb::PreviewProblem(padded);
   kb::OffscreenHost host;
   kb::Console console(host);
-  for (int s = 1; s <= 10; ++s) {
+  for (int s = 1; s <= kb::kSituations; ++s) {
     kb::DrawSituationLayout(console, padded, s);
     RequireSaneConsole(console);
     for (int w = 1; w <= s; ++w) {

@@ -35,8 +35,8 @@ TEST(TemplateRecordTest, DefaultsInAllEntriesAndZeroReserve) {
   record.MaxUsers = 2;
   ApplyLayoutDefaults(record, last);
   const uint8_t expected[12] = {1, 1, 1, 1, 15, 0, 1, 1, 1, 15, 0, 2};
-  for (int s = 1; s <= 10; ++s)
-    for (int w = 1; w <= 10; ++w)
+  for (int s = 1; s <= kSituations; ++s)
+    for (int w = 1; w <= kMaxUsers; ++w)
       EXPECT_EQ(std::memcmp(&WindowEntry(record, s, w), expected, 12), 0) << s << "/" << w;
   for (int i = 165; i < 1189; ++i) ASSERT_EQ(Bytes(record)[i], 0) << i;
   EXPECT_EQ(last.NameForeground, 15);

@@ -26,7 +26,7 @@ inline TemplateRecord SoundRecord(int maxUsers = 3) {
   record.StatusForeground = 15;
   record.StatusBackground = 1;
   StoreText(record.StatusText, " Willkommen im Chat");
-  for (int s = 1; s <= 10; ++s)
+  for (int s = 1; s <= kSituations; ++s)
     for (int w = 1; w <= s; ++w) {
       WindowLayout& e = WindowEntry(record, s, w);
       const int top = 1 + (w - 1) * 2;

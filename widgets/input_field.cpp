@@ -1,10 +1,10 @@
 #include "widgets/input_field.h"
 
+#include "widgets/colours.h"
+
 namespace kb {
 namespace {
 
-constexpr uint8_t kPromptAttribute = 0x07;
-constexpr uint8_t kFieldAttribute = 0x0F;
 constexpr uint8_t kShade = 176;
 
 // Moves the cursor to a position given as plain numbers; one beyond a byte is ignored like any
@@ -14,7 +14,8 @@ void MoveCursorTo(Console& console, int column, int row) {
   console.MoveCursor(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
 }
 
-// Draws the text at the field start followed by one shaded place per free place.
+// Types the text at the field start followed by one shaded place per free place, wrapping and
+// scrolling as the dialogue's output does.
 void DrawField(Console& console, const std::string& text, uint8_t maxLength, int column, int row) {
   MoveCursorTo(console, column, row);
   console.PutText(text);
@@ -33,10 +34,9 @@ void ApplyKey(std::string& text, uint8_t key, uint8_t maxLength) {
 
 }  // namespace
 
-// Lets the operator type one line at the cursor; text is the starting value and the result.
 void InputField(Console& console, std::string_view prompt, std::string& text, uint8_t maxLength) {
   const uint8_t savedAttribute = console.CurrentAttribute();
-  console.SetAttribute(kPromptAttribute);
+  console.SetAttribute(colours::kNormal);
   if (!prompt.empty()) {
     console.PutText(prompt);
     console.PutChar(' ');
@@ -44,7 +44,7 @@ void InputField(Console& console, std::string_view prompt, std::string& text, ui
   console.ClearToLineEnd();
   const int column = console.CursorColumn();
   const int row = console.CursorRow();
-  console.SetAttribute(kFieldAttribute);
+  console.SetAttribute(colours::kInput);
   Key key = Key::Character(0);
   do {
     DrawField(console, text, maxLength, column, row);

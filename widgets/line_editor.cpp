@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/key.h"
+#include "widgets/painter.h"
 
 namespace kb {
 namespace {
@@ -18,11 +19,11 @@ size_t Width(const LineField& field) {
 // Draws the text from byte `scroll` on, free places shaded, and puts the cursor on `cursor`.
 void DrawFrom(Console& console, const LineField& field, std::string_view text, size_t scroll,
               size_t cursor) {
+  Painter painter(console);
   for (size_t place = 0; place < Width(field); ++place) {
     const size_t at = scroll + place;
     const uint8_t glyph = at < text.size() ? static_cast<uint8_t>(text[at]) : kShade;
-    console.SetCell({field.row, field.column + static_cast<int>(place)},
-                    Cell(glyph, field.attribute));
+    painter.Put({field.row, field.column + static_cast<int>(place)}, glyph, field.attribute);
   }
   const size_t place = std::min(cursor - scroll, Width(field) - 1);
   const int column = field.column + static_cast<int>(place);
@@ -76,7 +77,6 @@ void DrawLine(Console& console, const LineField& field, std::string_view text) {
   DrawFrom(console, field, text, 0, 0);
 }
 
-// Runs the edit until a key ends it; Esc puts the starting text back.
 LineEnd EditLine(Console& console, const LineField& field, std::string& text) {
   const std::string before = text;
   if (text.size() > field.maxLength) text.resize(field.maxLength);

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "template/record.h"
+#include "widgets/colours.h"
 
 namespace kb {
 
@@ -12,9 +14,9 @@ namespace kb {
 struct LineField {
   uint8_t column = 1;  // first cell of the field
   uint8_t row = 1;
-  uint8_t width = 10;        // cells shown; a longer text scrolls sideways
-  uint8_t maxLength = 79;    // bytes the text may hold
-  uint8_t attribute = 0x1F;  // text and free places (free places are shaded)
+  uint8_t width = 10;                         // cells shown; a longer text scrolls sideways
+  uint8_t maxLength = kTextCapacity;          // bytes the text may hold
+  uint8_t attribute = colours::kInstruction;  // text and free places (free places are shaded)
 };
 
 // The key that ended an edit.

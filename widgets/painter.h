@@ -18,9 +18,9 @@ class Painter {
   void Put(Position at, uint8_t glyph, uint8_t attribute) {
     console_.SetCell(at, Cell(glyph, attribute));
   }
-  // Puts the text (CP437) from a position on, cut after lastColumn; the column after it.
+  // Puts the text (CP437) from a position on, cut after lastColumn; returns the column after it.
   int PutText(Position at, std::string_view text, uint8_t attribute, int lastColumn = kColumns);
-  // Fills the rectangle with one glyph.
+  // Fills the rectangle with one glyph in the attribute; cells off the screen are left alone.
   void Fill(const Rect& area, uint8_t attribute, uint8_t glyph = ' ');
   // Paints the whole row blank in the attribute with the text from the column on.
   void PaintRow(int row, std::string_view text, uint8_t attribute, int column = 1);

@@ -3,19 +3,25 @@
 #include <algorithm>
 #include <string>
 
+#include "widgets/colours.h"
+#include "widgets/painter.h"
+
 namespace kb {
 namespace {
 
-constexpr uint8_t kInstructionAttribute = 0x1F;
-constexpr uint8_t kInfoAttribute = 0x70;
+// The column the read-out of the position starts in, in the menu row.
+constexpr int kReadOutColumn = 73;
 
-// Writes one status row from column 1: a blank, the text, then the attribute to the row's end.
-void PutStatusRow(Console& console, uint8_t row, uint8_t attribute, std::string_view text) {
-  console.MoveCursor(1, row);
+// Paints one status row: a blank, the text, then the attribute to the row's end. A pending
+// Ctrl-Break is acted on at the row's start, as output there would; the cursor is left behind the
+// text in the row's attribute, where the steps after it go on writing.
+void PutStatusRow(Console& console, int row, uint8_t attribute, std::string_view text) {
+  console.MoveCursor(1, static_cast<uint8_t>(row));
   console.SetAttribute(attribute);
-  console.PutChar(' ');
-  console.PutText(text);
-  console.ClearToLineEnd();
+  console.CheckBreakNow();
+  Painter(console).PaintRow(row, text, attribute, 2);
+  console.MoveCursor(static_cast<uint8_t>(std::min(2 + static_cast<int>(text.size()), kColumns)),
+                     static_cast<uint8_t>(row));
 }
 
 // The number as at least two digits, with a leading "0" below 10.
@@ -23,9 +29,9 @@ std::string TwoDigits(int number) {
   return (number < 10 ? "0" : "") + std::to_string(number);
 }
 
-// Shows the position as "(cc,rr)" at column 73 of row 25 in the current attribute.
+// Types the position as "(cc,rr)" at the read-out's place in the current attribute.
 void ShowReadOut(Console& console, uint8_t column, uint8_t row) {
-  console.MoveCursor(73, 25);
+  console.MoveCursor(kReadOutColumn, kMenuRow);
   console.PutText("(" + TwoDigits(column) + "," + TwoDigits(row) + ")");
 }
 
@@ -63,14 +69,11 @@ void ApplyScanCode(Scan scan, uint8_t& column, uint8_t& row) {
 
 }  // namespace
 
-// Writes the instruction into row 24 (white on blue) and the info into row 25 (black on grey).
 void StatusPrompt(Console& console, std::string_view instruction, std::string_view info) {
-  PutStatusRow(console, 24, kInstructionAttribute, instruction);
-  PutStatusRow(console, 25, kInfoAttribute, info);
+  PutStatusRow(console, kInstructionRow, colours::kInstruction, instruction);
+  PutStatusRow(console, kMenuRow, colours::kStatusRow, info);
 }
 
-// Moves the cursor over rows 1-23 with the cursor keys, changing the values in place.
-// Returns true for Enter, false for Esc.
 bool PositionPicker(Console& console, uint8_t& column, uint8_t& row) {
   Key key = Key::Character(0);
   do {

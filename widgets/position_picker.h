@@ -8,7 +8,8 @@
 
 namespace kb {
 
-// Writes the instruction into row 24 (white on blue) and the info into row 25 (black on grey).
+// Paints the instruction into row 24 (white on blue) and the info into row 25 (black on grey),
+// each cut at the row's end; the cursor is left behind the info.
 void StatusPrompt(Console& console, std::string_view instruction, std::string_view info);
 
 // Moves the cursor over rows 1-23 with the cursor keys, changing the values in place.

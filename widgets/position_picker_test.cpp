@@ -6,6 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "console/program_exit.h"
 #include "testing/screen_rows.h"
 #include "testing/scripted_host.h"
 
@@ -36,6 +37,20 @@ TEST_F(WidgetScreenTest, StatusPromptWritesBothRowsAndLeavesCursorBehindInfo) {
   EXPECT_EQ(console.CurrentAttribute(), 0x70);
   EXPECT_EQ(console.CursorColumn(), 11);
   EXPECT_EQ(console.CursorRow(), 25);
+}
+
+TEST_F(WidgetScreenTest, StatusPromptActsOnAPendingBreakAtTheStartOfRow24) {
+  FillRow(console, 24, 0x5A);
+  host.Break();
+  host.ReadKey();  // the break arrives while the screen is drawn, between two key waits
+  try {
+    StatusPrompt(console, "Ecke", "Fenster 1");
+    FAIL() << "the break did not end the run";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 255);
+  }
+  EXPECT_EQ(RowChars(console, 24, 1, 4), "^C##");
+  EXPECT_EQ(RowAttributes(console, 24, 1, 3), "\x1F\x1F\x5A");
 }
 
 TEST_F(WidgetScreenTest, StatusPromptWithEmptyTextsLeavesBlankRows) {

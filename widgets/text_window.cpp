@@ -5,12 +5,12 @@
 
 #include "console/key.h"
 #include "console/snapshot.h"
+#include "widgets/colours.h"
+#include "widgets/painter.h"
 
 namespace kb {
 namespace {
 
-constexpr uint8_t kWindowAttribute = 0x70;     // black on grey
-constexpr uint8_t kHighlightAttribute = 0x1F;  // white on blue
 constexpr int kMostShownLines = 21;
 constexpr int kMostTextWidth = kColumns - 4;
 constexpr int kWheelStep = 3;           // lines per wheel notch
@@ -26,69 +26,57 @@ constexpr uint8_t kVertical = 186;
 constexpr uint8_t kMoreAbove = 24;
 constexpr uint8_t kMoreBelow = 25;
 
-// Where the window stands: its frame's corners and the place of the lines inside.
-struct Frame {
-  int top = 1;
-  int left = 1;
-  int bottom = 1;
-  int right = 1;
-  int shown = 1;      // lines that fit
-  int textWidth = 1;  // cells a line may use
-};
-
-// The frame that fits the title and lines, centred on the screen.
-Frame FrameFor(std::string_view title, const std::vector<std::string>& lines) {
-  size_t widest = title.size() + 2;
-  for (const std::string& line : lines) widest = std::max(widest, line.size());
-  Frame frame;
-  frame.textWidth = std::clamp(static_cast<int>(widest), 1, kMostTextWidth);
-  frame.shown = std::clamp(static_cast<int>(lines.size()), 1, kMostShownLines);
-  const int width = frame.textWidth + 4;
-  const int height = frame.shown + 2;
-  frame.left = (kColumns - width) / 2 + 1;
-  frame.right = frame.left + width - 1;
-  frame.top = (kRows - height) / 2 + 1;
-  frame.bottom = frame.top + height - 1;
-  return frame;
+// The lines that fit inside a window's frame.
+int ShownLines(const Rect& frame) {
+  return frame.Height() - 2;
 }
 
-// Puts one cell of the window.
-void Put(Console& console, int column, int row, uint8_t glyph, uint8_t attribute) {
-  console.SetCell({row, column}, Cell(glyph, attribute));
+// The cells a line may use inside a window's frame: all but the frame and a blank either side.
+int TextWidth(const Rect& frame) {
+  return frame.Width() - 4;
+}
+
+// The frame that fits the title and lines, centred on the screen.
+Rect FrameFor(std::string_view title, const std::vector<std::string>& lines) {
+  size_t widest = title.size() + 2;
+  for (const std::string& line : lines) widest = std::max(widest, line.size());
+  const int width = std::clamp(static_cast<int>(widest), 1, kMostTextWidth) + 4;
+  const int height = std::clamp(static_cast<int>(lines.size()), 1, kMostShownLines) + 2;
+  const int left = (kColumns - width) / 2 + 1;
+  const int top = (kRows - height) / 2 + 1;
+  return {top, left, top + height - 1, left + width - 1};
 }
 
 // Draws the frame with the title in its top edge and marks where more lines lie above or below.
-void DrawFrame(Console& console, const Frame& frame, std::string_view title, bool moreAbove,
+void DrawFrame(Console& console, const Rect& frame, std::string_view title, bool moreAbove,
                bool moreBelow) {
-  DrawWindowFrame(console, {frame.top, frame.left, frame.bottom, frame.right}, title);
-  if (moreAbove) Put(console, frame.right, frame.top + 1, kMoreAbove, kWindowAttribute);
-  if (moreBelow) Put(console, frame.right, frame.bottom - 1, kMoreBelow, kWindowAttribute);
+  DrawWindowFrame(console, frame, title);
+  Painter painter(console);
+  if (moreAbove) painter.Put({frame.top + 1, frame.right}, kMoreAbove, colours::kStatusRow);
+  if (moreBelow) painter.Put({frame.bottom - 1, frame.right}, kMoreBelow, colours::kStatusRow);
 }
 
 // Draws the lines from `first` on inside the frame, line `highlight` (or none for -1) marked.
-void DrawLines(Console& console, const Frame& frame, const std::vector<std::string>& lines,
+void DrawLines(Console& console, const Rect& frame, const std::vector<std::string>& lines,
                int first, int highlight) {
-  for (int place = 0; place < frame.shown; ++place) {
+  Painter painter(console);
+  for (int place = 0; place < ShownLines(frame); ++place) {
     const int index = first + place;
     const int row = frame.top + 1 + place;
     const std::string_view line =
         index < static_cast<int>(lines.size()) ? std::string_view(lines[index]) : "";
-    const uint8_t attribute = index == highlight ? kHighlightAttribute : kWindowAttribute;
-    for (int column = frame.left + 1; column < frame.right; ++column) {
-      const int at = column - frame.left - 2;
-      const uint8_t glyph = at >= 0 && at < frame.textWidth && at < static_cast<int>(line.size())
-                                ? static_cast<uint8_t>(line[at])
-                                : ' ';
-      Put(console, column, row, glyph, attribute);
-    }
+    const uint8_t attribute = index == highlight ? colours::kInstruction : colours::kStatusRow;
+    painter.Fill({row, frame.left + 1, row, frame.right - 1}, attribute);
+    painter.PutText({row, frame.left + 2}, line.substr(0, static_cast<size_t>(TextWidth(frame))),
+                    attribute);
   }
 }
 
 // Draws the whole window and puts the cursor at the start of line `cursorLine`.
-void DrawWindow(Console& console, const Frame& frame, std::string_view title,
+void DrawWindow(Console& console, const Rect& frame, std::string_view title,
                 const std::vector<std::string>& lines, int first, int highlight, int cursorLine) {
   const int count = static_cast<int>(lines.size());
-  DrawFrame(console, frame, title, first > 0, first + frame.shown < count);
+  DrawFrame(console, frame, title, first > 0, first + ShownLines(frame) < count);
   DrawLines(console, frame, lines, first, highlight);
   console.MoveCursor(static_cast<uint8_t>(frame.left + 2),
                      static_cast<uint8_t>(frame.top + 1 + cursorLine - first));
@@ -113,7 +101,7 @@ int WheelLines(const MouseEvent& event) {
 }
 
 // The index of the line a left press hit inside the window, or -1.
-int PressedLine(const MouseEvent& event, const Frame& frame, int first, int count) {
+int PressedLine(const MouseEvent& event, const Rect& frame, int first, int count) {
   if (event.kind != MouseEvent::Kind::kPress || event.button != MouseEvent::Button::kLeft)
     return -1;
   if (event.at.column <= frame.left || event.at.column >= frame.right) return -1;
@@ -162,34 +150,29 @@ std::vector<std::string> WrappedLines(const std::vector<std::string>& lines) {
 }  // namespace
 
 void DrawWindowFrame(Console& console, const Rect& edge, std::string_view title) {
-  for (int column = edge.left + 1; column < edge.right; ++column) {
-    Put(console, column, edge.top, kHorizontal, kWindowAttribute);
-    Put(console, column, edge.bottom, kHorizontal, kWindowAttribute);
-  }
-  for (int row = edge.top + 1; row < edge.bottom; ++row) {
-    Put(console, edge.left, row, kVertical, kWindowAttribute);
-    Put(console, edge.right, row, kVertical, kWindowAttribute);
-  }
-  Put(console, edge.left, edge.top, kTopLeft, kWindowAttribute);
-  Put(console, edge.right, edge.top, kTopRight, kWindowAttribute);
-  Put(console, edge.left, edge.bottom, kBottomLeft, kWindowAttribute);
-  Put(console, edge.right, edge.bottom, kBottomRight, kWindowAttribute);
+  Painter painter(console);
+  const uint8_t attribute = colours::kStatusRow;
+  painter.Fill({edge.top, edge.left + 1, edge.top, edge.right - 1}, attribute, kHorizontal);
+  painter.Fill({edge.bottom, edge.left + 1, edge.bottom, edge.right - 1}, attribute, kHorizontal);
+  painter.Fill({edge.top + 1, edge.left, edge.bottom - 1, edge.left}, attribute, kVertical);
+  painter.Fill({edge.top + 1, edge.right, edge.bottom - 1, edge.right}, attribute, kVertical);
+  painter.Put({edge.top, edge.left}, kTopLeft, attribute);
+  painter.Put({edge.top, edge.right}, kTopRight, attribute);
+  painter.Put({edge.bottom, edge.left}, kBottomLeft, attribute);
+  painter.Put({edge.bottom, edge.right}, kBottomRight, attribute);
   if (title.empty()) return;
   const size_t room = static_cast<size_t>(std::max(edge.right - edge.left - 5, 0));
   const std::string shown = " " + std::string(title.substr(0, room)) + " ";
-  for (size_t i = 0; i < shown.size(); ++i)
-    Put(console, edge.left + 2 + static_cast<int>(i), edge.top, static_cast<uint8_t>(shown[i]),
-        kWindowAttribute);
+  painter.PutText({edge.top, edge.left + 2}, shown, attribute);
 }
 
-// Shows the lines until Esc or Enter, scrolling when they do not fit, and restores the screen.
 void ShowTextWindow(Console& console, std::string_view title,
                     const std::vector<std::string>& given) {
   ScreenSnapshot under;
   under.SaveScreen(console);
   const std::vector<std::string> lines = WrappedLines(given);
-  const Frame frame = FrameFor(title, lines);
-  const int lastFirst = std::max(static_cast<int>(lines.size()) - frame.shown, 0);
+  const Rect frame = FrameFor(title, lines);
+  const int lastFirst = std::max(static_cast<int>(lines.size()) - ShownLines(frame), 0);
   int first = 0;
   for (;;) {
     DrawWindow(console, frame, title, lines, first, -1, first);
@@ -199,21 +182,20 @@ void ShowTextWindow(Console& console, std::string_view title,
     if (key.Is(Scan::kMouse) && console.TakeMouse(event))
       first = std::clamp(first + WheelLines(event), 0, lastFirst);
     // The movement keys move the first shown line.
-    first = MovedLine(key, first, lastFirst, frame.shown);
+    first = MovedLine(key, first, lastFirst, ShownLines(frame));
   }
   under.RestoreScreen(console);
 }
 
-// Lets the operator pick an item with the highlight; its index on Enter, -1 on Esc.
 int ChooseFromList(Console& console, std::string_view title, const std::vector<std::string>& items,
                    int start) {
   if (items.empty()) return -1;
   ScreenSnapshot under;
   under.SaveScreen(console);
-  const Frame frame = FrameFor(title, items);
+  const Rect frame = FrameFor(title, items);
   const int last = static_cast<int>(items.size()) - 1;
   int chosen = std::clamp(start, 0, last);
-  int first = FirstShown(0, chosen, frame.shown);
+  int first = FirstShown(0, chosen, ShownLines(frame));
   int result = -1;
   for (;;) {
     DrawWindow(console, frame, title, items, first, chosen, chosen);
@@ -229,8 +211,8 @@ int ChooseFromList(Console& console, std::string_view title, const std::vector<s
       if (result >= 0) break;
       chosen = std::clamp(chosen + WheelLines(event) / kWheelStep, 0, last);
     }
-    chosen = MovedLine(key, chosen, last, frame.shown);
-    first = FirstShown(first, chosen, frame.shown);
+    chosen = MovedLine(key, chosen, last, ShownLines(frame));
+    first = FirstShown(first, chosen, ShownLines(frame));
   }
   under.RestoreScreen(console);
   return result;

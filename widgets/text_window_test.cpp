@@ -27,7 +27,8 @@ class TextWindowTest : public ::testing::Test {
  protected:
   // Fills the screen with a pattern in varied attributes, cursor and attribute set apart.
   void FillScreen() {
-    for (int row = 1; row <= 25; ++row) test::FillRow(console, row, static_cast<uint8_t>(row * 9));
+    for (int row = 1; row <= kRows; ++row)
+      test::FillRow(console, row, static_cast<uint8_t>(row * 9));
     console.MoveCursor(7, 4);
     console.SetAttribute(0x2C);
     console.CopyCellsTo(before);

@@ -193,22 +193,18 @@ bool KeepOnEscape(WindowLayout& e, LastUsedChoices* defaults, Step step) {
 
 }  // namespace
 
-// The seven steps for one window, started from the defaults or from e's own values.
 bool RunWindowSteps(WindowSteps& steps, WindowLayout& e, int s, int w, LastUsedChoices* defaults) {
   return KeepOnEscape(e, defaults, [&] { return EditWindow(steps, e, s, w, defaults); });
 }
 
-// The text colour step alone.
 bool ChooseTextColours(WindowSteps& steps, WindowLayout& e, LastUsedChoices* defaults) {
   return KeepOnEscape(e, defaults, [&] { return TextColourStep(steps, e, defaults); });
 }
 
-// The name colour step alone.
 bool ChooseNameColours(WindowSteps& steps, WindowLayout& e, int w, LastUsedChoices* defaults) {
   return KeepOnEscape(e, defaults, [&] { return NameColourStep(steps, e, w, defaults); });
 }
 
-// The alignment step alone.
 bool ChooseAlignment(WindowSteps& steps, WindowLayout& e, LastUsedChoices* defaults) {
   return KeepOnEscape(e, defaults, [&] { return AlignmentStep(steps, e, defaults); });
 }

@@ -7,7 +7,8 @@
 namespace kb {
 
 // What the steps of laying out one window work with: the screen, the one saved copy of it that
-// the alignment step uses, and the record whose brackets frame the sample name.
+// the name colour and alignment steps put back, and the record whose brackets frame the sample
+// name.
 struct WindowSteps {
   Console& console;
   ScreenSnapshot& snapshot;
