@@ -36,7 +36,6 @@ std::string ScreenFileName(std::string_view name, int k) {
 }
 
 void AnsiPlayer::PlayFile(FileHandle file, const std::string& path) {
-  readsOfLastPlay_ = 0;
   for (;;) {
     const ssize_t count = read(file.get(), buffer_.data(), buffer_.size());
     if (count < 0) {
@@ -44,7 +43,6 @@ void AnsiPlayer::PlayFile(FileHandle file, const std::string& path) {
       if (error == EINTR) continue;
       throw SystemError("Lesefehler in der Ansi-Datei " + path, error);
     }
-    ++readsOfLastPlay_;
     if (count == 0) return;
     renderer_.RenderBlock(buffer_.data(), static_cast<size_t>(count));
   }
