@@ -86,6 +86,11 @@ bool PrepareDirectory(const std::string& directory, std::ostream& err) {
 // Writes DIR/NAME-s.png for every situation of the template.
 int RunPng(const TemplateRecord& record, const PreviewArguments& arguments, std::ostream& out,
            std::ostream& err) {
+  const PictureLibrary pictures;
+  if (!pictures.Ready()) {
+    err << pictures.Problem() << "\n";
+    return kExitUnusable;
+  }
   if (!PrepareDirectory(arguments.pngDirectory, err)) return kExitFindings;
   OffscreenHost host;
   Console console(host);
@@ -98,7 +103,7 @@ int RunPng(const TemplateRecord& record, const PreviewArguments& arguments, std:
                              DiskPath(arguments.name.substr(LastPartStart(arguments.name)),
                                       "-" + std::to_string(s) + ".png");
     std::string problem;
-    if (!WriteScreenPng(console, path, problem)) {
+    if (!WriteScreenPng(pictures, console, path, problem)) {
       err << problem << "\n";
       return kExitFindings;
     }
