@@ -1,7 +1,6 @@
 // What a page key in the preview and the workshop's check cost: the screen file read and played
 // again on every key (as before), beside the situation drawn from the screen's kept cells.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,8 +16,8 @@
 #include "console/console.h"
 #include "console/offscreen_host.h"
 #include "console/snapshot.h"
-#include "testing/sample_records.h"
 #include "testing/corpus.h"
+#include "testing/sample_records.h"
 
 namespace {
 
