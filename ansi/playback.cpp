@@ -33,11 +33,9 @@ std::string ScreenFileName(std::string_view name, int k) {
 }
 
 void AnsiPlayer::PlayFile(FileHandle file, const std::string& path) {
-  readsOfLastPlay_ = 0;
   for (;;) {
     const std::ptrdiff_t count = ReadSome(file, buffer_.data(), buffer_.size());
     if (count < 0) throw SystemError("Lesefehler in der Ansi-Datei " + path, errno);
-    ++readsOfLastPlay_;
     if (count == 0) return;
     renderer_.RenderBlock(buffer_.data(), static_cast<size_t>(count));
   }

@@ -46,15 +46,11 @@ class AnsiPlayer {
   // row 24 or above.
   ScreenFit CheckAnsiScreen(const std::string& path);
 
-  // How many read() calls the last PlayFile made, the final one returning 0 included.
-  int ReadsOfLastPlay() const { return readsOfLastPlay_; }
-
  private:
   Console& console_;
   AnsiRenderer& renderer_;
   ScreenSnapshot& snapshot_;
   ReadBuffer& buffer_;
-  int readsOfLastPlay_ = 0;
 };
 
 }  // namespace kb

@@ -264,17 +264,23 @@ TEST_F(PlaybackTest, TwoFullBuffersAndARemainderAreReadInThreeBlocks) {
   bytes.replace(bytes.size() - 7, 7, "\x1b[3;4Hs");
   ASSERT_EQ(bytes.size(), 64123u);
   PlayOnClearedScreen(WriteFile("BIG.1", bytes));
-  EXPECT_EQ(player.ReadsOfLastPlay(), 4);  // 32000, 32000, 123, then 0
   EXPECT_EQ(console.CharAt(9, 7), 'q');
   EXPECT_EQ(console.CharAt(20, 12), 'r');
   EXPECT_EQ(console.CharAt(4, 3), 's');
   EXPECT_EQ(console.CursorColumn(), 5);
   EXPECT_EQ(console.CursorRow(), 3);
 
-  PlayOnClearedScreen(WriteFile("EXACT.1", std::string(32000, '\r')));
-  EXPECT_EQ(player.ReadsOfLastPlay(), 2);
+  // A file of exactly one block is played to its last byte, and nothing after it.
+  std::string exact(32000, '\r');
+  exact.replace(exact.size() - 7, 7, "\x1b[5;6Ht");
+  PlayOnClearedScreen(WriteFile("EXACT.1", exact));
+  EXPECT_EQ(console.CharAt(6, 5), 't');
+  EXPECT_EQ(console.CursorColumn(), 7);
+  EXPECT_EQ(console.CursorRow(), 5);
   PlayOnClearedScreen(WriteFile("EMPTY.1", ""));
-  EXPECT_EQ(player.ReadsOfLastPlay(), 1);
+  EXPECT_EQ(console.CharAt(6, 5), ' ');
+  EXPECT_EQ(console.CursorColumn(), 1);
+  EXPECT_EQ(console.CursorRow(), 1);
 }
 
 TEST_F(PlaybackTest, ReadErrorThrowsAndClosesTheFile) {

@@ -1,12 +1,9 @@
 #include "chat/check.h"
 
-#include <memory>
 #include <optional>
 
 #include "ansi/playback.h"
-#include "ansi/renderer.h"
 #include "chat/composer.h"
-#include "console/snapshot.h"
 #include "system/file_names.h"
 #include "template/template_reader.h"
 
@@ -209,17 +206,12 @@ std::vector<Finding> CheckTemplateBytes(const std::string& fileName, uint64_t si
   return CheckRecord(*record);
 }
 
-std::vector<Finding> CheckScreens(Console& console, const std::string& name, int count) {
+std::vector<Finding> CheckScreens(PlayedScreens& screens, int count) {
   std::vector<Finding> findings;
-  ScreenSnapshot snapshot;
-  auto buffer = std::make_unique<ReadBuffer>();
   for (int k = 1; k <= count; ++k) {
-    // A fresh renderer per screen, as the preview shows each screen.
-    AnsiRenderer renderer(console);
-    AnsiPlayer player(console, renderer, snapshot, *buffer);
-    const std::string fileName = ScreenFileName(name, k);
+    const std::string fileName = ScreenFileName(screens.Name(), k);
     const Place screen{findings, k};
-    switch (player.CheckAnsiScreen(ScreenDiskPath(name, k))) {
+    switch (screens.Fit(k)) {
       case ScreenFit::kMissing:
         screen.Error("Ansi-Datei " + ShownName(fileName) + " fehlt.");
         break;
@@ -231,6 +223,11 @@ std::vector<Finding> CheckScreens(Console& console, const std::string& name, int
     }
   }
   return findings;
+}
+
+std::vector<Finding> CheckScreens(Console& console, const std::string& name, int count) {
+  PlayedScreens screens(console, name);
+  return CheckScreens(screens, count);
 }
 
 std::string PreviewProblem(const TemplateRecord& record) {

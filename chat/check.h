@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chat/played_screens.h"
 #include "console/console.h"
 #include "template/record.h"
 
@@ -45,7 +46,9 @@ std::vector<Finding> CheckTemplateBytes(const std::string& fileName, uint64_t si
                                         std::span<const uint8_t> bytes);
 
 // The errors about the screens NAME.1 ... NAME.count (missing, or longer than 23 rows), each
-// with its situation.
+// with its situation, from the screens as played (each played now unless it was before).
+std::vector<Finding> CheckScreens(PlayedScreens& screens, int count);
+// The same for screens played once for this check, behind the console's saved screen.
 std::vector<Finding> CheckScreens(Console& console, const std::string& name, int count);
 
 // Why a record cannot be shown (MaxUsers outside 2-10), or empty when it can.

@@ -1,14 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
-#include "ansi/playback.h"
+#include "chat/played_screens.h"
 #include "console/colours.h"
 #include "console/console.h"
-#include "console/snapshot.h"
 #include "template/record.h"
 
 namespace kb {
@@ -35,7 +33,8 @@ Rect DrawnNameRect(const WindowLayout& entry, int length);
 // Draws the windows, name fields and status line of situation s over the screen's cells.
 void DrawSituationLayout(Console& console, const TemplateRecord& record, int s);
 
-// Draws chat situations of one template: its ANSI screen with the layout over it.
+// Draws chat situations of one template: its ANSI screen with the layout over it. Each screen is
+// played once, the first time its situation is drawn, and drawn from its kept cells after that.
 class SituationComposer {
  public:
   SituationComposer(Console& console, const TemplateRecord& record, std::string name);
@@ -48,9 +47,7 @@ class SituationComposer {
 
   Console& console_;
   const TemplateRecord& record_;
-  std::string name_;
-  ScreenSnapshot snapshot_;
-  std::unique_ptr<ReadBuffer> buffer_;
+  PlayedScreens screens_;
 };
 
 }  // namespace kb

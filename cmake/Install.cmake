@@ -33,7 +33,7 @@ install(FILES ${KB_MAN_FILES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # What the install and package check expects of this build (read by cmake/install_test.sh).
 file(WRITE ${CMAKE_BINARY_DIR}/install-expected.txt
-  "programs=${KB_INSTALLED_PROGRAMS}\nansilove=${KB_HAVE_ANSILOVE}\nman=${KB_MAN_SUFFIX}\n")
+  "programs=${KB_INSTALLED_PROGRAMS}\nansilove=${KB_HAVE_ANSILOVE}\nansilove_package=${ANSILOVE_PACKAGE}\nman=${KB_MAN_SUFFIX}\n")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kulissenbau)
@@ -47,8 +47,12 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# dpkg-shlibdeps (dpkg-dev) names the libraries' packages: libansilove's only when it was linked.
+# dpkg-shlibdeps (dpkg-dev) names the linked libraries' packages. libansilove is not linked (the
+# preview loads it for --png only), so its package is recommended by name.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(KB_HAVE_ANSILOVE)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ${ANSILOVE_PACKAGE})
+endif()
 include(CPack)
 
 if(KB_TESTS)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a build into a scratch prefix and builds its Debian package, and checks both: the
 # programs and their man pages are there and nothing else, an installed program runs, the
-# package lists the same files and depends on sane packages (libansilove's only when linked).
+# package lists the same files and depends on sane packages, and recommends libansilove's when
+# the preview draws pictures with it (it is loaded at run time, never linked).
 # Usage: install_test.sh BUILD_DIR [CMAKE [CPACK]]. Exit 77 (skipped) without the dpkg tools.
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -18,6 +19,7 @@ expected=$build/install-expected.txt
 [ -f "$expected" ] || fail "$expected fehlt: ist $build ein konfigurierter Build?"
 read -r -a programs <<<"$(sed -n 's/^programs=//p' "$expected" | tr ';' ' ')"
 ansilove=$(sed -n 's/^ansilove=//p' "$expected")
+ansilove_package=$(sed -n 's/^ansilove_package=//p' "$expected")
 man=$(sed -n 's/^man=//p' "$expected")
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kb-install.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -85,10 +87,23 @@ depended=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
 for needed in libc6 libstdc++6; do
   grep -qxF "$needed" <<<"$depended" || fail "Depends nennt $needed nicht: $depends"
 done
+# The preview loads libansilove only for --png: never a dependency, a recommendation when built in.
+if grep -q libansilove <<<"$depended"; then
+  fail "Depends nennt libansilove, das nur für --png geladen wird: $depends"
+fi
+recommends=$(field Recommends)
 if [ "$ansilove" = ON ]; then
-  grep -qE "^libansilove[0-9]+\$" <<<"$depended" ||
-    fail "mit libansilove gebaut, aber Depends nennt es nicht: $depends"
-elif grep -q libansilove <<<"$depended"; then
-  fail "ohne libansilove gebaut, aber Depends nennt es: $depends"
+  echo "   Recommends: $recommends"
+  grep -qE "^libansilove[0-9]+\$" <<<"$ansilove_package" ||
+    fail "kein Paketname für libansilove: $ansilove_package"
+  [ "$recommends" = "$ansilove_package" ] ||
+    fail "mit libansilove gebaut, aber Recommends ist \"$recommends\" statt $ansilove_package"
+elif [ -n "$recommends" ]; then
+  fail "ohne libansilove gebaut, aber Recommends ist $recommends"
+fi
+# The preview does not link libansilove: its start-up loads none of the pictures' libraries.
+if command -v readelf >/dev/null; then
+  ! readelf -d "$scratch/prefix/bin/kulissenbau-vorschau" | grep -q 'NEEDED.*libansilove' ||
+    fail "kulissenbau-vorschau ist gegen libansilove gelinkt"
 fi
 echo "Installation und Paket in Ordnung"

@@ -12,7 +12,8 @@ inline constexpr int kExitCheckFoundErrors = 1;   // --check found a "Fehler"
 inline constexpr int kExitPictureNotWritten = 1;  // a --png folder or picture could not be made
 inline constexpr int kExitWrongCall = 2;          // the usage goes to standard error
 inline constexpr int kExitUnusableTemplate = 2;   // NAME.VLX missing, of the wrong size, unusable
-inline constexpr int kExitNotBuiltIn = 2;         // --png in a build without pictures
+inline constexpr int kExitNotBuiltIn = 2;         // --png without pictures: not built in or
+                                                  // libansilove not installed
 inline constexpr int kExitRuntimeFailure = 2;     // an unexpected failure, reported on stderr
 inline constexpr int kExitNoTerminal = 3;         // no full-screen terminal to take over
 inline constexpr int kExitSignalBase = 128;       // plus the signal: 129 SIGHUP, 143 SIGTERM

@@ -3,27 +3,23 @@
 #include "base/cp437.h"
 #include "chat/composer.h"
 #include "console/program_exit.h"
+#include "widgets/colours.h"
+#include "widgets/painter.h"
 
 namespace kb {
 namespace {
 
-constexpr uint8_t kNavigationAttribute = 0x70;
-
 // Fills row 25 with the navigation text on light grey and leaves the cursor behind the text.
 void DrawNavigationLine(Console& console, int s, int maxUsers) {
   const std::string text = NavigationText(s, maxUsers);
-  for (int column = 1; column <= kColumns; ++column) {
-    const size_t index = static_cast<size_t>(column - 1);
-    const uint8_t glyph = index < text.size() ? static_cast<uint8_t>(text[index]) : ' ';
-    console.SetCell({kRows, column}, Cell(glyph, kNavigationAttribute));
-  }
+  Painter(console).PaintRow(kMenuRow, text, colours::kStatusRow);
   const int end = static_cast<int>(text.size()) + 1;
-  console.MoveCursor(static_cast<uint8_t>(end > kColumns ? kColumns : end), kRows);
+  console.MoveCursor(static_cast<uint8_t>(end > kColumns ? kColumns : end), kMenuRow);
 }
 
 // Leaves nothing behind: the terminal keeps the last screen, and a chat picture there is noise.
 void ClearForTheEnd(Console& console) {
-  console.SetAttribute(0x07);
+  console.SetAttribute(colours::kNormal);
   console.ClearScreen();
 }
 

@@ -6,9 +6,44 @@
 
 #include "base/system_error.h"
 #include "system/memory_pages.h"
+#include "system/shared_library.h"
 #include "template/template_file.h"
 
 namespace kb {
+
+#if KB_HAVE_ANSILOVE
+// The library and the functions taken of it, each as a pointer of its declared type.
+struct PictureLibrary::Functions {
+  explicit Functions(const std::string& soname) : library(soname) {}
+
+  // Takes every function; the name of the first one the library lacks, or nullptr.
+  const char* Take() {
+    if (!Take(init, "ansilove_init")) return "ansilove_init";
+    if (!Take(clean, "ansilove_clean")) return "ansilove_clean";
+    if (!Take(binary, "ansilove_binary")) return "ansilove_binary";
+    if (!Take(error, "ansilove_error")) return "ansilove_error";
+    return nullptr;
+  }
+
+  SharedLibrary library;
+  decltype(&ansilove_init) init = nullptr;
+  decltype(&ansilove_clean) clean = nullptr;
+  decltype(&ansilove_binary) binary = nullptr;
+  decltype(&ansilove_error) error = nullptr;
+
+ private:
+  // Takes one function by its name into a pointer of its type.
+  template <typename Function>
+  bool Take(Function& function, const char* name) {
+    function = reinterpret_cast<Function>(library.Symbol(name));
+    return function != nullptr;
+  }
+};
+#else
+// Nothing to load: pictures are not built in.
+struct PictureLibrary::Functions {};
+#endif
+
 namespace {
 
 #if KB_HAVE_ANSILOVE
@@ -30,8 +65,10 @@ void CopyCellsWithoutBlink(const Console& console, uint8_t* target) {
 // Holds the renderer's context and frees it, with the cell buffer it maps, at the end.
 class RenderContext {
  public:
-  RenderContext() { ansilove_init(&context_, &options_); }
-  ~RenderContext() { ansilove_clean(&context_); }
+  explicit RenderContext(const PictureLibrary::Functions& functions) : functions_(functions) {
+    functions_.init(&context_, &options_);
+  }
+  ~RenderContext() { functions_.clean(&context_); }
   RenderContext(const RenderContext&) = delete;
   RenderContext& operator=(const RenderContext&) = delete;
 
@@ -52,15 +89,16 @@ class RenderContext {
     options_.bits = 8;
     options_.font = ANSILOVE_FONT_CP437;
     options_.icecolors = false;
-    return ansilove_binary(&context_, &options_) == 0;
+    return functions_.binary(&context_, &options_) == 0;
   }
 
-  std::string Error() { return ansilove_error(&context_); }
+  std::string Error() { return functions_.error(&context_); }
   std::vector<uint8_t> Png() const {
     return {context_.png.buffer, context_.png.buffer + context_.png.length};
   }
 
  private:
+  const PictureLibrary::Functions& functions_;
   ansilove_ctx context_{};
   ansilove_options options_{};
 };
@@ -73,8 +111,37 @@ bool PngExportBuiltIn() {
 }
 
 #if KB_HAVE_ANSILOVE
-std::vector<uint8_t> EncodeScreenPng(const Console& console, std::string& problem) {
-  RenderContext context;
+PictureLibrary::PictureLibrary() : PictureLibrary(KB_ANSILOVE_SONAME) {}
+
+PictureLibrary::PictureLibrary(const std::string& soname) {
+  auto functions = std::make_unique<Functions>(soname);
+  const std::string needed = "Bilder brauchen die Bibliothek libansilove (" + soname + "); ";
+  if (!functions->library.Loaded()) {
+    problem_ = needed + "sie ist nicht installiert.";
+    return;
+  }
+  if (const char* missing = functions->Take()) {
+    problem_ = needed + "ihr fehlt die Funktion " + missing + ".";
+    return;
+  }
+  functions_ = std::move(functions);
+}
+#else
+PictureLibrary::PictureLibrary() : PictureLibrary(std::string()) {}
+
+PictureLibrary::PictureLibrary(const std::string&) : problem_(kPngNotBuiltIn) {}
+#endif
+
+PictureLibrary::~PictureLibrary() = default;
+
+#if KB_HAVE_ANSILOVE
+std::vector<uint8_t> EncodeScreenPng(const PictureLibrary& library, const Console& console,
+                                     std::string& problem) {
+  if (!library.Ready()) {
+    problem = library.Problem();
+    return {};
+  }
+  RenderContext context(library.Get());
   if (!context.TakeCells(console)) {
     problem = "Kein Speicher für das Bild.";
     return {};
@@ -86,14 +153,16 @@ std::vector<uint8_t> EncodeScreenPng(const Console& console, std::string& proble
   return context.Png();
 }
 #else
-std::vector<uint8_t> EncodeScreenPng(const Console&, std::string& problem) {
-  problem = kPngNotBuiltIn;
+std::vector<uint8_t> EncodeScreenPng(const PictureLibrary& library, const Console&,
+                                     std::string& problem) {
+  problem = library.Problem();
   return {};
 }
 #endif
 
-bool WriteScreenPng(const Console& console, const std::string& path, std::string& problem) {
-  const std::vector<uint8_t> png = EncodeScreenPng(console, problem);
+bool WriteScreenPng(const PictureLibrary& library, const Console& console, const std::string& path,
+                    std::string& problem) {
+  const std::vector<uint8_t> png = EncodeScreenPng(library, console, problem);
   if (png.empty()) return false;
   // Through a temporary file renamed into place, so that no cut-off picture stands under its name.
   SaveOptions options;

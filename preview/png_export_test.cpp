@@ -9,6 +9,8 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "chat/composer.h"
@@ -80,10 +82,11 @@ class PngTest : public ::testing::Test {
   }
   Picture Encode() {
     std::string problem;
-    const Picture picture = Decode(EncodeScreenPng(console, problem));
+    const Picture picture = Decode(EncodeScreenPng(pictures, console, problem));
     EXPECT_EQ(problem, "");
     return picture;
   }
+  const PictureLibrary pictures;
   ScriptedHost host;
   Console console{host};
 };
@@ -158,10 +161,10 @@ TEST_F(PngTest, WrittenFileIsThePicture) {
   ScratchFolder scratch;
   ScratchFolder::Write("bild.png", "old picture");
   std::string problem;
-  ASSERT_TRUE(WriteScreenPng(console, "bild.png", problem)) << problem;
+  ASSERT_TRUE(WriteScreenPng(pictures, console, "bild.png", problem)) << problem;
   EXPECT_EQ(Decode(ScratchFolder::Read("bild.png")).width, 640u);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);  // nothing beside
-  EXPECT_FALSE(WriteScreenPng(console, "fehlt/bild.png", problem));
+  EXPECT_FALSE(WriteScreenPng(pictures, console, "fehlt/bild.png", problem));
   EXPECT_EQ(problem.rfind("Kann fehlt/bild.png nicht schreiben: ", 0), 0u) << problem;
 }
 
@@ -175,7 +178,7 @@ TEST_F(PngTest, APictureCutOffByTheFileSizeLimitNeverStandsUnderItsName) {
     const rlimit limit{100, 100};
     std::string problem;
     const bool failed = ::setrlimit(RLIMIT_FSIZE, &limit) == 0 &&
-                        !WriteScreenPng(console, "bild.png", problem) &&
+                        !WriteScreenPng(pictures, console, "bild.png", problem) &&
                         problem.rfind("Kann bild.png nicht schreiben: ", 0) == 0;
     ::_exit(failed ? 0 : 1);
   }
@@ -197,12 +200,15 @@ TEST(PngNotBuiltIn, SaysSoAndWritesNoFile) {
   if (PngExportBuiltIn()) GTEST_SKIP() << "pictures are built in: libansilove was found";
   ScriptedHost host;
   Console console(host);
+  const PictureLibrary pictures;
+  EXPECT_FALSE(pictures.Ready());
+  EXPECT_EQ(pictures.Problem(), kPngNotBuiltIn);
   std::string problem;
-  EXPECT_TRUE(EncodeScreenPng(console, problem).empty());
+  EXPECT_TRUE(EncodeScreenPng(pictures, console, problem).empty());
   EXPECT_EQ(problem, kPngNotBuiltIn);
   ScratchFolder scratch;
   problem.clear();
-  EXPECT_FALSE(WriteScreenPng(console, "bild.png", problem));
+  EXPECT_FALSE(WriteScreenPng(pictures, console, "bild.png", problem));
   EXPECT_EQ(problem, kPngNotBuiltIn);
   EXPECT_FALSE(std::filesystem::exists("bild.png"));
 }
@@ -222,6 +228,51 @@ TEST(PngNotBuiltIn, PreviewEndsWithExitCode2AndSaysSo) {
   EXPECT_NE(UsageText().find("  --png VERZEICHNIS  je Situation ein Bild"), std::string::npos);
   EXPECT_NE(UsageText().find("(nicht eingebaut: ohne libansilove gebaut, Exit-Code 2)"),
             std::string::npos);
+}
+
+TEST(PngLibraryMissing, SaysSoInGermanAndWritesNoFile) {
+  if (!PngExportBuiltIn()) GTEST_SKIP() << "pictures are not built in: libansilove was missing";
+  const PictureLibrary pictures("libansilove-fehlt.so.0");
+  EXPECT_FALSE(pictures.Ready());
+  EXPECT_EQ(pictures.Problem(),
+            "Bilder brauchen die Bibliothek libansilove (libansilove-fehlt.so.0); sie ist nicht "
+            "installiert.");
+  ScriptedHost host;
+  Console console(host);
+  ScratchFolder scratch;
+  std::string problem;
+  EXPECT_TRUE(EncodeScreenPng(pictures, console, problem).empty());
+  EXPECT_EQ(problem, pictures.Problem());
+  problem.clear();
+  EXPECT_FALSE(WriteScreenPng(pictures, console, "bild.png", problem));
+  EXPECT_EQ(problem, pictures.Problem());
+  EXPECT_FALSE(std::filesystem::exists("bild.png"));
+}
+
+TEST(PngLibraryMissing, ALibraryWithoutTheFunctionsIsNamedSo) {
+  if (!PngExportBuiltIn()) GTEST_SKIP() << "pictures are not built in: libansilove was missing";
+  // The C library is there but draws no pictures.
+  const PictureLibrary pictures("libc.so.6");
+  EXPECT_FALSE(pictures.Ready());
+  EXPECT_EQ(pictures.Problem(),
+            "Bilder brauchen die Bibliothek libansilove (libc.so.6); ihr fehlt die Funktion "
+            "ansilove_init.");
+}
+
+TEST(PngLibraryLoaded, OnlyWhenPicturesAreDrawn) {
+  if (!PngExportBuiltIn()) GTEST_SKIP() << "pictures are not built in: libansilove was missing";
+  // The program does not link the library: it is loaded by the first PictureLibrary.
+  auto loaded = [] {
+    std::ifstream maps("/proc/self/maps");
+    const std::string text{std::istreambuf_iterator<char>(maps), {}};
+    return text.find("libansilove") != std::string::npos;
+  };
+  EXPECT_FALSE(loaded());
+  {
+    const PictureLibrary pictures;
+    ASSERT_TRUE(pictures.Ready()) << pictures.Problem();
+    EXPECT_TRUE(loaded());
+  }
 }
 
 }  // namespace

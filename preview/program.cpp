@@ -83,6 +83,11 @@ bool PrepareDirectory(const std::string& directory, std::ostream& err) {
 // Writes DIR/NAME-s.png for every situation of the template.
 int RunPng(const TemplateRecord& record, const PreviewArguments& arguments, std::ostream& out,
            std::ostream& err) {
+  const PictureLibrary pictures;
+  if (!pictures.Ready()) {
+    err << pictures.Problem() << "\n";
+    return kExitNotBuiltIn;
+  }
   if (!PrepareDirectory(arguments.pngDirectory, err)) return kExitPictureNotWritten;
   OffscreenHost host;
   Console console(host);
@@ -95,7 +100,7 @@ int RunPng(const TemplateRecord& record, const PreviewArguments& arguments, std:
                              DiskPath(arguments.name.substr(LastPartStart(arguments.name)),
                                       "-" + std::to_string(s) + ".png");
     std::string problem;
-    if (!WriteScreenPng(console, path, problem)) {
+    if (!WriteScreenPng(pictures, console, path, problem)) {
       err << problem << "\n";
       return kExitPictureNotWritten;
     }

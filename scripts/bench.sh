@@ -14,3 +14,6 @@ build/bench/bench/bench_terminal_update
 python3 bench/update_cost.py build/bench/app/kulissenbau build/bench/e2e/vterm_replay
 python3 bench/update_cost.py build/bench/app/kulissenbau build/bench/e2e/vterm_replay --truecolor
 build/bench/bench/bench_key_latency
+cmake --build build/bench -j"$(nproc)" --target bench_played_screens >/dev/null
+build/bench/bench/bench_played_screens
+python3 bench/startup_cost.py build/bench/app/kulissenbau build/bench/preview/kulissenbau-vorschau

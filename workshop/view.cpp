@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "ansi/renderer.h"
 #include "base/cp437.h"
 #include "chat/composer.h"
+#include "widgets/colours.h"
 #include "widgets/painter.h"
 #include "workshop/edits.h"
 
@@ -95,34 +95,18 @@ std::string WorkshopLine(const TemplateRecord& record, const ViewState& state, S
 }
 
 WorkshopView::WorkshopView(Console& console, std::string name)
-    : console_(console),
-      name_(std::move(name)),
-      buffer_(std::make_unique<ReadBuffer>()),
-      screens_(std::make_unique<std::array<CellMemory, 10>>()) {}
+    : console_(console), name_(name), screens_(console, std::move(name)) {}
 
 ScreenFit WorkshopView::Screen(int s) {
-  const size_t index = static_cast<size_t>(s - 1);
-  if (states_[index]) return *states_[index];
-  // Each screen is played once with a fresh renderer, so that it looks the same whichever
-  // situation was shown before it; its cells are kept for every later drawing.
-  AnsiRenderer renderer(console_);
-  AnsiPlayer player(console_, renderer, snapshot_, *buffer_);
-  ScreenFit state = ScreenFit::kMissing;
-  if (player.PlayScreen(name_, s))
-    state =
-        FitOfPlayedScreen(console_) == ScreenFit::kFits ? ScreenFit::kFits : ScreenFit::kTooTall;
-  if (state == ScreenFit::kTooTall) {
-    console_.SetAttribute(colours::kNormal);
-    console_.ClearScreen();
-  }
-  console_.CopyCellsTo((*screens_)[index]);
-  states_[index] = state;
-  return state;
+  return screens_.Fit(s);
 }
 
 void WorkshopView::Compose(const TemplateRecord& record, int s) {
-  Screen(s);
-  console_.CopyCellsFrom((*screens_)[static_cast<size_t>(s - 1)]);
+  // A screen too long for the chat is not shown: the windows stand on a cleared screen.
+  if (Screen(s) == ScreenFit::kTooTall)
+    Painter(console_).Fill({1, 1, kRows, kColumns}, colours::kNormal);
+  else
+    screens_.PutCells(s);
   DrawSituationLayout(console_, WithCornersInOrder(record, s), s);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ansi/playback.h"
+#include "chat/played_screens.h"
 #include "console/console.h"
 #include "console/snapshot.h"
 #include "template/record.h"
@@ -74,6 +75,8 @@ class WorkshopView {
   void Draw(const TemplateRecord& record, const ViewState& state);
   // Draws the situation alone, without marking and with row 25 blank (under a dialogue's steps).
   void DrawPlain(const TemplateRecord& record, int s);
+  // The template's screens as played, for the check.
+  PlayedScreens& Screens() { return screens_; }
 
  private:
   void Compose(const TemplateRecord& record, int s);
@@ -82,10 +85,7 @@ class WorkshopView {
 
   Console& console_;
   std::string name_;
-  ScreenSnapshot snapshot_;
-  std::unique_ptr<ReadBuffer> buffer_;
-  std::array<std::optional<ScreenFit>, 10> states_{};  // nothing until the screen is played
-  std::unique_ptr<std::array<CellMemory, 10>> screens_;
+  PlayedScreens screens_;
 };
 
 }  // namespace kb

@@ -269,7 +269,7 @@ void Workshop::ShowFindings() {
   Draw();
   std::vector<std::string> lines;
   std::vector<Finding> findings = CheckRecord(document_.Record());
-  for (Finding& finding : CheckScreens(console_, name_, CheckedSituations(document_.Record())))
+  for (Finding& finding : CheckScreens(view_.Screens(), CheckedSituations(document_.Record())))
     findings.push_back(std::move(finding));
   for (const Finding& finding : findings) lines.push_back(Cp437FromUtf8(FindingLine(finding)));
   if (lines.empty()) lines.push_back(Cp437FromUtf8("Keine Befunde: die Vorlage ist in Ordnung."));

@@ -1,0 +1,46 @@
+#include "chat/played_screens.h"
+
+#include <utility>
+
+#include "ansi/renderer.h"
+
+namespace kb {
+
+PlayedScreens::PlayedScreens(Console& console, std::string name)
+    : console_(console), name_(std::move(name)) {}
+
+const PlayedScreen& PlayedScreens::Played(int s) {
+  std::unique_ptr<PlayedScreen>& kept = screens_.at(static_cast<size_t>(s - 1));
+  if (kept) return *kept;
+  if (!buffer_) buffer_ = std::make_unique<ReadBuffer>();
+  auto played = std::make_unique<PlayedScreen>();
+  snapshot_.SaveScreen(console_);
+  // A fresh renderer per screen: what a situation looks like must not depend on which
+  // situation was looked at before it.
+  AnsiRenderer renderer(console_);
+  AnsiPlayer player(console_, renderer, snapshot_, *buffer_);
+  if (player.PlayScreen(name_, s)) played->fit = FitOfPlayedScreen(console_);
+  played->cells = console_.View().screen;
+  played->cursor = console_.Cursor();
+  played->attribute = console_.CurrentAttribute();
+  snapshot_.RestoreScreen(console_);
+  kept = std::move(played);
+  return *kept;
+}
+
+void PlayedScreens::PutCells(int s) {
+  const Screen& cells = Played(s).cells;
+  for (int row = 1; row <= kRows; ++row)
+    for (int column = 1; column <= kColumns; ++column)
+      console_.SetCell({row, column}, cells.At(row, column));
+}
+
+void PlayedScreens::Show(int s) {
+  PutCells(s);
+  const PlayedScreen& played = Played(s);
+  console_.MoveCursor(static_cast<uint8_t>(played.cursor.column),
+                      static_cast<uint8_t>(played.cursor.row));
+  console_.SetAttribute(played.attribute);
+}
+
+}  // namespace kb

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ansi/playback.h"
+#include "console/console.h"
+#include "console/screen.h"
+#include "console/snapshot.h"
+#include "widgets/colours.h"
+
+namespace kb {
+
+// One screen file as playing it on a cleared screen left the console: the visible cells, the
+// cursor, the attribute, and whether the screen is there and fits.
+struct PlayedScreen {
+  ScreenFit fit = ScreenFit::kMissing;
+  Screen cells;
+  Position cursor;
+  uint8_t attribute = colours::kNormal;
+};
+
+// The screens NAME.1 ... NAME.10 of one template, each played once when it is first asked for,
+// with a fresh renderer and behind a saved screen, and kept: one screen of cells each.
+class PlayedScreens {
+ public:
+  PlayedScreens(Console& console, std::string name);
+
+  // The template's NAME, as its screens' file names begin (CP437).
+  const std::string& Name() const { return name_; }
+  // Screen s (1-10), played now when it was not played before.
+  const PlayedScreen& Played(int s);
+  // Whether NAME.s is there and leaves rows 24 and 25 free.
+  ScreenFit Fit(int s) { return Played(s).fit; }
+  // Puts screen s's cells on the console, leaving cursor and attribute as they are.
+  void PutCells(int s);
+  // Puts screen s on the console as playing it leaves it: cells, cursor and attribute (a cursor
+  // in column 81 is not put back); a missing screen shows as a cleared one.
+  void Show(int s);
+
+ private:
+  Console& console_;
+  std::string name_;
+  ScreenSnapshot snapshot_;
+  std::unique_ptr<ReadBuffer> buffer_;
+  std::array<std::unique_ptr<PlayedScreen>, 10> screens_;  // empty until played
+};
+
+}  // namespace kb
