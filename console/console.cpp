@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "console/program_exit.h"
@@ -49,12 +50,14 @@ void Console::SetBackground(uint8_t colour) {
   attribute_ = (attribute_ & 0x8F) | ((colour & 7) << 4);
 }
 
-uint8_t Console::WaitKey() {
-  CheckBreak();
-  Present();
-  const uint8_t key = host_.ReadKey();
-  CheckBreak();
-  return key;
+Event Console::WaitEvent() {
+  for (;;) {
+    CheckBreak();
+    Present();
+    const std::optional<Event> event = host_.ReadEvent();
+    CheckBreak();
+    if (event) return *event;
+  }
 }
 
 void Console::Present() {

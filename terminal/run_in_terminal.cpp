@@ -4,7 +4,7 @@
 
 namespace kb {
 
-int RunInTerminal(const TerminalOptions& options, const std::function<TerminalRun(Console&)>& run) {
+int RunInTerminal(const InputOptions& options, const std::function<TerminalRun(Console&)>& run) {
   std::string problem;
   auto host = TerminalHost::Open(problem, options);
   if (!host) {

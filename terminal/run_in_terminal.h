@@ -21,6 +21,6 @@ struct TerminalRun {
 // Takes over the terminal, runs `run` on a console shown there, restores the terminal with the
 // last screen kept, then prints the run's reports on standard error. Without a terminal: the
 // German reason on standard error and kNoTerminalExit.
-int RunInTerminal(const TerminalOptions& options, const std::function<TerminalRun(Console&)>& run);
+int RunInTerminal(const InputOptions& options, const std::function<TerminalRun(Console&)>& run);
 
 }  // namespace kb

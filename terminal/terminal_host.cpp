@@ -52,7 +52,7 @@ constexpr const char* kCannotTakeOver =
 }  // namespace
 
 std::unique_ptr<TerminalHost> TerminalHost::Open(std::string& problem,
-                                                 const TerminalOptions& options) {
+                                                 const InputOptions& options) {
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
     problem = FullScreenRefusal(getenv("TERM"), TerminfoPlaces::FromEnvironment());
     if (!problem.empty()) return nullptr;
@@ -62,7 +62,7 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::string& problem,
 
 std::unique_ptr<TerminalHost> TerminalHost::OpenOn(int input, int output, const char* colorterm,
                                                    std::string& problem,
-                                                   const TerminalOptions& options) {
+                                                   const InputOptions& options) {
   if (!isatty(input) || !isatty(output)) {
     problem =
         "Kulissenbau braucht ein Terminal: Standardeingabe und Standardausgabe d\xc3\xbcrfen "
@@ -84,14 +84,14 @@ std::unique_ptr<TerminalHost> TerminalHost::OpenOn(int input, int output, const 
 }
 
 TerminalHost::TerminalHost(int input, int output, const termios& saved, bool trueColour,
-                           const TerminalOptions& options)
+                           const InputOptions& options)
     : input_(input),
       output_(output),
       options_(options),
       saved_(saved),
       screen_(trueColour),
       farewell_(trueColour),
-      decoder_(KeyOptions{options.mouse, options.controlKeysAsKeys, options.shiftArrows}) {
+      decoder_(options) {
   shown_.Fill(BlankCell());
 }
 
@@ -174,13 +174,17 @@ void TerminalHost::WriteAll(std::string_view bytes) {
   if (!WriteFully(output_, bytes.data(), bytes.size())) hungUp_ = true;  // the terminal is gone
 }
 
-uint8_t TerminalHost::ReadKey() {
+std::optional<Event> TerminalHost::ReadEvent() {
   for (;;) {
     ServiceSignals();
     if (const int signo = signals::TerminatedBy(); signo != 0) throw ProgramExit{128 + signo};
     if (hungUp_) throw ProgramExit{128 + SIGHUP};
-    if (breakPending_) return 0;
-    if (!tooSmall_ && decoder_.HasKey()) return decoder_.TakeKey();
+    if (breakPending_) return std::nullopt;
+    if (!tooSmall_ && resized_) {
+      resized_ = false;
+      return Resize{columns_, rows_};
+    }
+    if (!tooSmall_ && decoder_.HasEvent()) return decoder_.TakeEvent();
     ReadWaitingInput(decoder_.MillisecondsUntilTimeout());
   }
 }
@@ -204,10 +208,6 @@ void TerminalHost::DiscardKeys() {
 
 void TerminalHost::Bell() {
   WriteAll("\a");
-}
-
-bool TerminalHost::TakeMouse(MouseEvent& event) {
-  return decoder_.TakeMouse(event);
 }
 
 // A SIGINT from outside counts as a typed Ctrl-C: a Ctrl-Break, or the key byte 3 when the
@@ -254,6 +254,7 @@ void TerminalHost::ServiceSignals() {
   if (signals::TakeResize()) {
     CheckWindowSize();
     Draw(true);
+    resized_ = true;
   }
 }
 

@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <ostream>
-#include <stdexcept>
 
 #include "testing/screen_rows.h"
 #include "testing/scripted_host.h"
@@ -67,13 +66,13 @@ TEST_F(WidgetScreenTest, PickerReadOutUsesTwoDigitsAndCurrentAttribute) {
   console.SetAttribute(0x2B);
   uint8_t column = 5;
   uint8_t row = 12;
-  EXPECT_THROW(PositionPicker(console, column, row), std::logic_error);
+  EXPECT_THROW(PositionPicker(console, column, row), ScriptEnded);
   EXPECT_EQ(RowChars(console, 25, 73, 80), "(05,12) ");
   EXPECT_EQ(RowAttributes(console, 25, 72, 80), "\x07\x2B\x2B\x2B\x2B\x2B\x2B\x2B\x07");
   EXPECT_EQ(host.lastColumn, 5);
   EXPECT_EQ(host.lastRow, 12);
   host.Scan(Scan::kLeft);
-  EXPECT_THROW(PositionPicker(console, column, row), std::logic_error);
+  EXPECT_THROW(PositionPicker(console, column, row), ScriptEnded);
   EXPECT_EQ(RowChars(console, 25, 73, 79), "(04,12)");
   EXPECT_EQ(host.lastColumn, 4);
 }

@@ -4,11 +4,13 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "base/cp437.h"
 #include "chat/check.h"
 #include "chat/situation_key.h"
+#include "console/event.h"
 #include "console/screen.h"
 #include "widgets/menu_bar.h"
 #include "widgets/text_window.h"
@@ -211,9 +213,13 @@ int Workshop::Run() {
         break;
       }
       Draw();
-      const Key key = ReadKey(console_);
+      const Event event = console_.WaitEvent();
+      if (std::holds_alternative<Resize>(event)) continue;  // the host has shown it anew
       state_.message.clear();
-      if (!Dispatch(key)) break;
+      if (const MouseEvent* mouse = std::get_if<MouseEvent>(&event))
+        OnMouse(*mouse);
+      else if (!Dispatch(std::get<Key>(event)))
+        break;
     } catch (const BreakRequest&) {
       drag_.active = false;
       askToEnd = true;
@@ -239,10 +245,6 @@ const TemplateRecord& Workshop::Shown() const {
 }
 
 bool Workshop::Dispatch(Key key) {
-  if (key.Is(Scan::kMouse)) {
-    OnMouse();
-    return true;
-  }
   drag_.active = false;
   if (const int s = DigitSituation(key)) {
     if (s <= document_.Situations()) SelectSituation(s);
@@ -371,9 +373,7 @@ void Workshop::MoveByArrow(int rows, int columns, bool resize) {
 
 // Takes a mouse event: the wheel steps through the situations, a press selects what lies under
 // it and starts a drag, which shows its change on a copy until the release applies it.
-void Workshop::OnMouse() {
-  MouseEvent event;
-  if (!console_.TakeMouse(event)) return;
+void Workshop::OnMouse(const MouseEvent& event) {
   const int s = state_.situation;
   switch (event.kind) {
     case MouseEvent::Kind::kWheelUp:

@@ -65,7 +65,7 @@ class Workshop {
   bool Dispatch(Key key);
   // Runs one command; false when the workshop ends.
   bool Execute(Command command);
-  void OnMouse();
+  void OnMouse(const MouseEvent& event);
   void SelectSituation(int s);
   void SelectWindow(int w);
   // Makes the record the document's current one as one step and reports a new finding.
