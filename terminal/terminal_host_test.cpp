@@ -223,7 +223,7 @@ TEST(TerminalHostTest, SmallWindowGetsTheNoticeAndTheScreenComesBack) {
   EXPECT_NE(repaint.find("\x1b[2J"), std::string::npos);
   EXPECT_NE(repaint.find('Q'), std::string::npos);
   pty.Type("b");
-  EXPECT_EQ(host->ReadEvent(), Event(Resize{80, 25}));  // once the screen is seen again
+  ASSERT_EQ(host->ReadEvent(), Event(Resize{80, 25}));  // once the screen is seen again
   EXPECT_EQ(host->ReadEvent(), Event(Key::Character('b')));
   host->Finish(ViewOf(cells));
 }
@@ -241,7 +241,7 @@ TEST(TerminalHostTest, ResizeRepaintsEverything) {
   EXPECT_NE(repaint.find("\x1b[0m\x1b[2J"), std::string::npos);
   EXPECT_GE(repaint.size(), 2000u);
   pty.Type("k");
-  EXPECT_EQ(host->ReadEvent(), Event(Resize{100, 30}));  // once, before the keys
+  ASSERT_EQ(host->ReadEvent(), Event(Resize{100, 30}));  // once, before the keys
   EXPECT_EQ(host->ReadEvent(), Event(Key::Character('k')));
   host->Finish(ViewOf(cells));
 }
