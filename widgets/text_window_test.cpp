@@ -212,6 +212,10 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"HomeFromTheEnd", 2, [](ScriptedHost& h) { h.Scan(Scan::kHome).Enter(); }, 0},
         ChoiceCase{"StartOutsideIsHeldInside", 9, [](ScriptedHost& h) { h.Enter(); }, 2},
         ChoiceCase{"ExtendedCode13Takes", 0, [](ScriptedHost& h) { h.Scan(13); }, 0},
+        ChoiceCase{
+            "ANewWindowSizeChangesNothing", 0,
+            [](ScriptedHost& h) { h.Resized(100, 30).Scan(Scan::kDown).Resized(80, 25).Enter(); },
+            1},
         ChoiceCase{"EscGivesMinusOne", 0, [](ScriptedHost& h) { h.Scan(Scan::kDown).Esc(); }, -1}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
