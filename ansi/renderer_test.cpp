@@ -506,7 +506,7 @@ TEST(RendererBlocks, APendingBreakStopsTheBlockBeforeAControl) {
   const std::string first = "ab";
   renderer.RenderBlock(BytesOf(first), first.size());
   host.Break();
-  host.ReadKey();
+  host.ReadEvent();
   const std::string input = "\x1b[1m\r\nx" + kTail;
   EXPECT_THROW(renderer.RenderBlock(BytesOf(input), input.size()), ProgramExit);
   EXPECT_EQ(console.CharAt(3, 1), '^');
@@ -519,7 +519,7 @@ TEST(RendererBlocks, APendingBreakStopsTheBlockBeforeItsText) {
   Console console(host);
   AnsiRenderer renderer(console);
   host.Break();
-  host.ReadKey();
+  host.ReadEvent();
   const std::string input = "\x1b[5;10Htext" + kTail;
   EXPECT_THROW(renderer.RenderBlock(BytesOf(input), input.size()), ProgramExit);
   EXPECT_EQ(console.CharAt(10, 5), '^');

@@ -85,7 +85,7 @@ TEST_F(DriverTest, ACtrlBreakDuringTheSaveEndsTheRunBeforeTheOldFileIsReplaced) 
   host.Break();
   FileCalls calls;
   calls.fsync = [this](int fd) {
-    host.ReadKey();  // the operator presses Ctrl-C while the record is being synced
+    host.ReadEvent();  // the operator presses Ctrl-C while the record is being synced
     return ::fsync(fd);
   };
   const RunOutcome outcome = ProgramDriver(console, FakeStages({WizardChoice::kGoOn}), calls);
@@ -104,7 +104,7 @@ TEST_F(DriverTest, ACtrlBreakOnceTheTemplateIsInPlaceIsDropped) {
   FileCalls calls;
   calls.rename = [this](const char* from, const char* to) {
     const int result = ::rename(from, to);
-    if (std::string_view(to).ends_with("TEST.VLX")) host.ReadKey();  // Ctrl-C just after
+    if (std::string_view(to).ends_with("TEST.VLX")) host.ReadEvent();  // Ctrl-C just after
     return result;
   };
   const RunOutcome outcome = ProgramDriver(console, FakeStages({WizardChoice::kGoOn}), calls);
@@ -153,8 +153,8 @@ TEST_F(DriverTest, CtrlBreakRunsTheHookAndEndsWith255) {
   host.Type("x").Break().Type("yz");
   Stages stages = FakeStages({WizardChoice::kGoOn});
   stages.layout = [](Console& c, DialoguePlayback&, DialogueTemplate&, LastUsedChoices&, int) {
-    c.WaitKey();
-    c.WaitKey();
+    c.WaitEvent();
+    c.WaitEvent();
     return true;
   };
   const RunOutcome outcome = ProgramDriver(console, stages);

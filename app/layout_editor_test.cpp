@@ -92,7 +92,7 @@ TEST_F(LayoutEditorTest, PromptsAndReadOutsOfEachStep) {
         {7, "Wähle die Position der linken oberen Ecke des Fensters.",
          " Chatsituation 2, Fenster 2"}}) {
     for (int i = 0; i < step.keys; ++i) host.Enter();
-    EXPECT_THROW(Edit(2), std::logic_error);
+    EXPECT_THROW(Edit(2), ScriptEnded);
     EXPECT_EQ(test::RowLine(console, 24), Cp437FromUtf8(std::string(" ") + step.instruction));
     EXPECT_EQ(test::RowChars(console, 25, 1, int(std::strlen(step.info))), step.info) << step.keys;
     EXPECT_EQ(console.AttributeAt(1, 24), 0x1F);
@@ -103,7 +103,7 @@ TEST_F(LayoutEditorTest, PromptsAndReadOutsOfEachStep) {
 TEST_F(LayoutEditorTest, ConfirmedColoursCarryToTheNextWindow) {
   TypeSampleWindow();
   host.Enter().Enter();
-  EXPECT_THROW(Edit(2), std::logic_error);
+  EXPECT_THROW(Edit(2), ScriptEnded);
   EXPECT_EQ(test::RowLine(console, 25), " (v:15,h:1)");
   EXPECT_EQ(console.AttributeAt(10, 5), 0x1F);  // window 1's block still shown
   EXPECT_EQ(console.AttributeAt(1, 1), 0x1F);   // window 2's one-cell preview in white on blue
@@ -116,7 +116,7 @@ TEST_F(LayoutEditorTest, EscInTheAlignmentOfWindow3StartsSituation4Again) {
   host.Scan(Scan::kRight, 2).Enter();
   host.Enter().Enter().Enter().Enter();
   host.Esc();
-  EXPECT_THROW(Edit(4), std::logic_error);
+  EXPECT_THROW(Edit(4), ScriptEnded);
   EXPECT_EQ(test::RowLine(console, 24),
             Cp437FromUtf8(" Wähle die Position der linken oberen Ecke des Fensters."));
   EXPECT_EQ(test::RowChars(console, 25, 1, 27), " Chatsituation 4, Fenster 1");
@@ -128,7 +128,7 @@ TEST_F(LayoutEditorTest, EscInTheAlignmentOfWindow3StartsSituation4Again) {
 
 TEST_F(LayoutEditorTest, AfterEscTheCornerStartsWhereItWasChosen) {
   host.Scan(Scan::kRight, 9).Scan(Scan::kDown, 4).Enter().Esc();
-  EXPECT_THROW(Edit(1), std::logic_error);
+  EXPECT_THROW(Edit(1), ScriptEnded);
   EXPECT_EQ(test::RowChars(console, 25, 73, 79), "(10,05)");
   EXPECT_EQ(host.lastColumn, 10);
   EXPECT_EQ(host.lastRow, 5);
@@ -137,14 +137,14 @@ TEST_F(LayoutEditorTest, AfterEscTheCornerStartsWhereItWasChosen) {
 TEST_F(LayoutEditorTest, OnlyAFirstByteEscCancelsAColourChoice) {
   host.Enter().Enter();
   host.Scan(27).Scan(13);  // an extended code 27 does not cancel, an extended 13 confirms
-  EXPECT_THROW(Edit(1), std::logic_error);
+  EXPECT_THROW(Edit(1), ScriptEnded);
   EXPECT_EQ(test::RowLine(console, 24), Cp437FromUtf8(" Wähle den Anfang des Namensfeldes."));
 }
 
 TEST_F(LayoutEditorTest, Window10ShowsTheDigit0) {
   for (int w = 1; w <= 9; ++w) AcceptWindow();
   for (int i = 0; i < 5; ++i) host.Enter();
-  EXPECT_THROW(Edit(10), std::logic_error);
+  EXPECT_THROW(Edit(10), ScriptEnded);
   EXPECT_EQ(console.CharAt(1, 1), '0');
   EXPECT_EQ(test::RowChars(console, 25, 1, 11), " (v:15,h:0)");
 }
@@ -152,7 +152,7 @@ TEST_F(LayoutEditorTest, Window10ShowsTheDigit0) {
 TEST_F(LayoutEditorTest, ReversedCornersAreStoredAndDrawNothing) {
   host.Scan(Scan::kRight, 9).Scan(Scan::kDown, 9).Enter();  // (10,10)
   host.Scan(Scan::kLeft, 5).Scan(Scan::kUp, 5).Enter();     // (5,5)
-  EXPECT_THROW(Edit(1), std::logic_error);
+  EXPECT_THROW(Edit(1), ScriptEnded);
   const WindowLayout& e = WindowEntry(target.record, 1, 1);
   EXPECT_EQ(e.Right, 5);
   EXPECT_EQ(e.Bottom, 5);
@@ -165,7 +165,7 @@ TEST_F(LayoutEditorTest, CentredSampleInANarrowFieldStartsLeftOfIt) {
   host.Scan(Scan::kRight, 9).Scan(Scan::kDown, 2).Enter();  // name field from (10,3)
   host.Scan(Scan::kRight, 10).Enter();                      // to column 20
   host.Enter();
-  EXPECT_THROW(Edit(1), std::logic_error);  // centred: column 4
+  EXPECT_THROW(Edit(1), ScriptEnded);  // centred: column 4
   EXPECT_EQ(test::RowChars(console, 3, 4, 27), "[Knut, der Unbesiegbare]");
 }
 

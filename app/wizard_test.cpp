@@ -102,7 +102,7 @@ TEST_F(WizardTest, AcceptedUserCounts) {
 
 TEST_F(WizardTest, RefusedAnswersStayOnTheirLines) {
   TypeFirstScreen("1\r11\rab\r2\r");
-  EXPECT_THROW(Wizard(), std::logic_error);  // stops at the pause: no TEST.1
+  EXPECT_THROW(Wizard(), ScriptEnded);  // stops at the pause: no TEST.1
   const std::vector<std::string> expected = {
       "Jedes Template besteht aus mehreren Dateien, und zwar aus dem",
       "Templatefile <NAME>.VLX und aus den Ansis <NAME>.1, <NAME>.2 usw.",
@@ -129,7 +129,7 @@ TEST_F(WizardTest, MissingScreenStopsTheChecksAndAborts) {
   WriteScreens(1);
   ScratchFolder::Write("TEST.3", "fits");
   TypeFirstScreen("3\r");
-  EXPECT_THROW(Wizard(), std::logic_error);  // stops at the pause
+  EXPECT_THROW(Wizard(), ScriptEnded);  // stops at the pause
   const int first = FindRow(Cp437FromUtf8("Überprüfe TEST.1"));
   ASSERT_GT(first, 0);
   EXPECT_EQ(test::RowLine(console, first), Cp437FromUtf8("Überprüfe TEST.1 ... OK"));
@@ -149,7 +149,7 @@ TEST_F(WizardTest, TooLongScreenIsReported) {
   for (int i = 0; i < 24; ++i) lines += "line\r\n";
   ScratchFolder::Write("TEST.2", lines);
   TypeFirstScreen("2\r");
-  EXPECT_THROW(Wizard(), std::logic_error);  // stops at the pause
+  EXPECT_THROW(Wizard(), ScriptEnded);  // stops at the pause
   const int row = FindRow(Cp437FromUtf8("Überprüfe TEST.2"));
   ASSERT_GT(row, 0);
   EXPECT_EQ(test::RowLine(console, row), Cp437FromUtf8("Überprüfe TEST.2 ... FEHLERHAFTES ANSI"));

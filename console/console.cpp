@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -50,14 +51,17 @@ void Console::SetBackground(uint8_t colour) {
   attribute_ = (attribute_ & 0x8F) | ((colour & 7) << 4);
 }
 
-uint8_t Console::WaitKey() {
+Event Console::WaitEvent() {
   constexpr uint8_t kCtrlC = 3;  // what a key read gives for a kept Ctrl-Break
-  CheckBreak();
-  if (std::exchange(breakKeyDue_, false)) return kCtrlC;
-  Present();
-  const uint8_t key = host_.ReadKey();
-  CheckBreak();
-  return std::exchange(breakKeyDue_, false) ? kCtrlC : key;
+  for (;;) {
+    CheckBreak();
+    if (std::exchange(breakKeyDue_, false)) return Key::Character(kCtrlC);
+    Present();
+    const std::optional<Event> event = host_.ReadEvent();
+    CheckBreak();
+    if (std::exchange(breakKeyDue_, false)) return Key::Character(kCtrlC);
+    if (event) return *event;
+  }
 }
 
 void Console::Present() {
@@ -76,7 +80,7 @@ void Console::ActOnBreak() {
   if (breakMark_)
     for (char c : std::string_view("^C\r\n")) Emit(static_cast<uint8_t>(c));
   if (breakAction_) breakAction_();
-  throw ProgramExit{255};
+  throw ProgramExit{kExitBreak};
 }
 
 void Console::EmitControl(uint8_t byte) {

@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "console/event.h"
 #include "console/host.h"
 #include "console/screen.h"
 
@@ -51,10 +52,8 @@ class Console {
   void HighIntensity() { attribute_ |= 0x08; }
   void LowIntensity() { attribute_ &= 0xF7; }
 
-  // Shows the screen and waits for one key byte (0 then the scan code for keys without one).
-  uint8_t WaitKey();
-  // The mouse event that the key Scan::kMouse just read announced; false when there is none.
-  bool TakeMouse(MouseEvent& event) { return host_.TakeMouse(event); }
+  // Shows the screen and waits for the next event; a pending Ctrl-Break is acted on first.
+  Event WaitEvent();
   // Brings the host's screen up to date without waiting.
   void Present();
   // The visible screen and cursor, as the host shows them; valid until the next call.

@@ -174,14 +174,33 @@ TEST_F(ConsoleTest, RightEdgeExtensionLeavesTheCursorPastColumn80) {
   EXPECT_EQ(console.CursorRow(), 25);
 }
 
-TEST_F(ConsoleTest, WaitKeyShowsTheScreenFirst) {
+TEST_F(ConsoleTest, WaitEventShowsTheScreenFirst) {
   host.Scan(72);
   console.MoveCursor(3, 4);
-  EXPECT_EQ(console.WaitKey(), 0);
-  EXPECT_EQ(console.WaitKey(), 72);
+  EXPECT_EQ(console.WaitEvent(), Event(Key::Extended(72)));
   EXPECT_EQ(host.lastColumn, 3);
   EXPECT_EQ(host.lastRow, 4);
   EXPECT_GE(host.shows, 1);
+}
+
+TEST_F(ConsoleTest, EventsComeInTheScriptsOrder) {
+  MouseEvent click;
+  click.at = {3, 7};
+  host.Type("a").Mouse(click).Resized(100, 30).Scan(Scan::kF1);
+  EXPECT_EQ(console.WaitEvent(), Event(Key::Character('a')));
+  EXPECT_EQ(console.WaitEvent(), Event(click));
+  EXPECT_EQ(console.WaitEvent(), Event(Resize{100, 30}));
+  EXPECT_EQ(console.WaitEvent(), Event(Key::Extended(static_cast<uint8_t>(Scan::kF1))));
+  EXPECT_THROW(console.WaitEvent(), ScriptEnded);
+}
+
+TEST_F(ConsoleTest, ReadKeyPassesOverMouseAndResize) {
+  MouseEvent wheel;
+  wheel.kind = MouseEvent::Kind::kWheelDown;
+  host.Mouse(wheel).Resized(80, 25).Type("x").Resized(90, 40);
+  EXPECT_EQ(ReadKey(console), Key::Character('x'));
+  EXPECT_EQ(host.KeysLeft(), 1u);
+  EXPECT_THROW(ReadKey(console), ScriptEnded);
 }
 
 TEST_F(ConsoleTest, BreakShowsCaretCAndEndsWith255OnKeyRead) {
@@ -189,7 +208,7 @@ TEST_F(ConsoleTest, BreakShowsCaretCAndEndsWith255OnKeyRead) {
   bool hookRan = false;
   console.SetBreakAction([&] { hookRan = true; });
   try {
-    console.WaitKey();
+    console.WaitEvent();
     FAIL() << "no exit";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.code, 255);
@@ -207,7 +226,7 @@ TEST_F(ConsoleTest, BreakWithoutMarkLeavesScreenAndCursorAlone) {
   bool hookRan = false;
   console.SetBreakAction([&] { hookRan = true; });
   try {
-    console.WaitKey();
+    console.WaitEvent();
     FAIL() << "no exit";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.code, 255);
@@ -221,7 +240,7 @@ TEST_F(ConsoleTest, BreakWithoutMarkLeavesScreenAndCursorAlone) {
 
 TEST_F(ConsoleTest, BreakAtTheRightEdgeLeavesTheEdgeInItsPlace) {
   host.Break();
-  host.ReadKey();  // the break is now pending for the next output
+  host.ReadEvent();  // the break is now pending for the next output
   console.MoveCursor(80, 25);
   EXPECT_THROW(console.PutCharAtRightEdge('!'), ProgramExit);
   // The termination message that follows wraps after column 80 as any text does.

@@ -1,13 +1,17 @@
 #include "console/key.h"
 
+#include <variant>
+
 #include "console/console.h"
+#include "console/event.h"
 
 namespace kb {
 
 Key ReadKey(Console& console) {
-  const uint8_t first = console.WaitKey();
-  if (first != 0) return Key::Character(first);
-  return Key::Extended(console.WaitKey());
+  for (;;) {
+    const Event event = console.WaitEvent();
+    if (const Key* key = std::get_if<Key>(&event)) return *key;
+  }
 }
 
 }  // namespace kb

@@ -39,8 +39,6 @@ enum class Scan : uint8_t {
   kShiftDown = 0xF1,
   kShiftLeft = 0xF2,
   kShiftRight = 0xF3,
-  // A mouse event: the console's TakeMouse gives its details.
-  kMouse = 0xFE,
 };
 
 // The scan code of function key F1-F12 (n = 1-12).
@@ -60,6 +58,7 @@ struct MouseEvent {
   bool shift = false;
   bool alt = false;
   bool control = false;
+  friend bool operator==(const MouseEvent&, const MouseEvent&) = default;
 };
 
 // The character bytes with a meaning of their own.
@@ -82,21 +81,26 @@ class Key {
   bool Is(Scan scan) const { return IsExtended() && scan_ == static_cast<uint8_t>(scan); }
   bool IsCharacter(uint8_t byte) const { return !IsExtended() && character_ == byte; }
 
-  // The last byte the two-step DOS read took: the character, or the scan code of an extended
-  // key. The dialogue's loops test this byte, so an extended key whose scan code is 13 ends an
-  // input, a menu or a choice just as Enter does, and one with scan code 27 ends a position pick
-  // as Esc does; no decoded terminal key has these codes, but a DOS keyboard could send them.
-  uint8_t LastByte() const { return IsExtended() ? scan_ : character_; }
-  // Enter, or an extended key with scan code 13 (see LastByte).
+  // Enter, or an extended key with scan code 13: the dialogue's loops test the last byte of the
+  // two-step DOS read, so such a key ends an input, a menu or a choice just as Enter does; no
+  // decoded terminal key has this code, but a DOS keyboard could send it.
   bool EndsLikeEnter() const { return LastByte() == kEnterByte; }
+  // Esc, or an extended key with scan code 27, which ends a position pick as Esc does (as
+  // EndsLikeEnter, for the same reason).
+  bool EndsLikeEsc() const { return LastByte() == kEscByte; }
+
+  friend constexpr bool operator==(Key, Key) = default;
 
  private:
   constexpr Key(uint8_t character, uint8_t scan) : character_(character), scan_(scan) {}
+  // The last byte the two-step DOS read took: the character, or the scan code.
+  uint8_t LastByte() const { return IsExtended() ? scan_ : character_; }
   uint8_t character_;
   uint8_t scan_;
 };
 
-// Waits for one key: reads a byte and, when it is 0, the scan code that follows it.
+// Waits for the next key, passing over the mouse reports and new window sizes before it: the
+// dialogue's widgets take keys only.
 Key ReadKey(Console& console);
 
 }  // namespace kb

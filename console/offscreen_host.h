@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 
 #include "console/host.h"
@@ -11,7 +12,9 @@ namespace kb {
 class OffscreenHost : public Host {
  public:
   void Show(const ScreenView&) override {}
-  uint8_t ReadKey() override { throw std::logic_error("offscreen host: there is no keyboard"); }
+  std::optional<Event> ReadEvent() override {
+    throw std::logic_error("offscreen host: there is no keyboard");
+  }
   bool TakeBreak() override { return false; }
   void DiscardKeys() override {}
   void Bell() override {}

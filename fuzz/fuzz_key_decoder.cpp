@@ -1,9 +1,10 @@
 // Feeds arbitrary terminal input to the key decoder, with time-outs chosen by the input, once as
 // the dialogue uses it and once with mouse, control keys and Shift arrows, and checks that every
-// key it puts out is a valid DOS key byte and every mouse key brings a sound event.
+// event it puts out is a valid DOS key or a sound mouse event.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <variant>
 
 #include "terminal/key_decoder.h"
 
@@ -14,11 +15,8 @@ void Require(bool condition) {
   if (!condition) std::abort();
 }
 
-// Checks the event a mouse key announced.
-void CheckMouse(kb::KeyDecoder& decoder) {
-  kb::MouseEvent event;
-  Require(decoder.TakeMouse(event));
-  Require(!decoder.TakeMouse(event));
+// Checks a mouse event: a real cell, a known kind and a button that fits it.
+void CheckMouse(const kb::MouseEvent& event) {
   Require(event.at.row >= 1 && event.at.column >= 1);
   Require(event.kind <= kb::MouseEvent::Kind::kWheelDown);
   Require(event.button <= kb::MouseEvent::Button::kNone);
@@ -29,27 +27,36 @@ void CheckMouse(kb::KeyDecoder& decoder) {
           event.button != kb::MouseEvent::Button::kNone);
 }
 
-// Takes every decoded key: a character byte (Ctrl-C or Ctrl-Z only as control keys), or 0 and
-// a known scan code (the mouse and Shift arrows only when asked for).
-void TakeKeys(kb::KeyDecoder& decoder, const kb::KeyOptions& options) {
-  while (decoder.HasKey()) {
-    const uint8_t key = decoder.TakeKey();
-    Require(options.controlKeysAsKeys || (key != 3 && key != 26));
-    if (key != 0) continue;
-    Require(decoder.HasKey());
-    const uint8_t scan = decoder.TakeKey();
-    Require(kb::KeyDecoder::IsKnownScanCode(scan));
-    Require(options.shiftArrows || scan < static_cast<uint8_t>(kb::Scan::kShiftUp) ||
-            scan > static_cast<uint8_t>(kb::Scan::kShiftRight));
-    if (scan == static_cast<uint8_t>(kb::Scan::kMouse)) {
+// Checks a key: a character byte (Ctrl-C or Ctrl-Z only as control keys), or an extended key
+// with a known scan code (Shift arrows only when asked for).
+void CheckKey(kb::Key key, const kb::InputOptions& options) {
+  if (!key.IsExtended()) {
+    Require(options.controlKeysAsKeys || (key.Character() != 3 && key.Character() != 26));
+    return;
+  }
+  const uint8_t scan = key.ScanCode();
+  Require(kb::KeyDecoder::IsKnownScanCode(scan));
+  Require(options.shiftArrows || scan < static_cast<uint8_t>(kb::Scan::kShiftUp) ||
+          scan > static_cast<uint8_t>(kb::Scan::kShiftRight));
+}
+
+// Takes every decoded event: keys, and mouse events only when asked for; never a resize.
+void TakeEvents(kb::KeyDecoder& decoder, const kb::InputOptions& options) {
+  while (decoder.HasEvent()) {
+    const kb::Event event = decoder.TakeEvent();
+    if (const kb::Key* key = std::get_if<kb::Key>(&event)) {
+      CheckKey(*key, options);
+    } else if (const kb::MouseEvent* mouse = std::get_if<kb::MouseEvent>(&event)) {
       Require(options.mouse);
-      CheckMouse(decoder);
+      CheckMouse(*mouse);
+    } else {
+      Require(false);
     }
   }
 }
 
 // Byte 0xFE followed by n means "2n milliseconds pass without input"; every other byte is input.
-void Run(const uint8_t* data, size_t size, const kb::KeyOptions& options) {
+void Run(const uint8_t* data, size_t size, const kb::InputOptions& options) {
   kb::KeyDecoder decoder(options);
   for (size_t i = 0; i < size; ++i) {
     if (data[i] == 0xFE && i + 1 < size) {
@@ -59,20 +66,20 @@ void Run(const uint8_t* data, size_t size, const kb::KeyOptions& options) {
     }
     const int wait = decoder.MillisecondsUntilTimeout();
     Require(wait >= -1 && wait <= kb::KeyDecoder::kMouseTimeMs);
-    if ((data[i] & 7) == 0) TakeKeys(decoder, options);  // keys are also left to pile up
+    if ((data[i] & 7) == 0) TakeEvents(decoder, options);  // events are also left to pile up
     if ((data[i] & 0x3F) == 0x3F) decoder.DiscardKeys();
     while (decoder.TakeBreak()) Require(!options.controlKeysAsKeys);
     while (decoder.TakeSuspend()) Require(!options.controlKeysAsKeys);
   }
   decoder.Elapse(kb::KeyDecoder::kMouseTimeMs);
   Require(decoder.MillisecondsUntilTimeout() == -1);
-  TakeKeys(decoder, options);
+  TakeEvents(decoder, options);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Run(data, size, kb::KeyOptions{});
-  Run(data, size, kb::KeyOptions{true, true, true});
+  Run(data, size, kb::InputOptions{});
+  Run(data, size, kb::InputOptions{true, true, true});
   return 0;
 }

@@ -145,12 +145,12 @@ int ReadNumbers(std::string_view text, int* numbers, int count) {
 
 bool KeyDecoder::IsKnownScanCode(uint8_t code) {
   static constexpr Scan kKnown[] = {
-      Scan::kShiftTab,  Scan::kF1,         Scan::kF2,   Scan::kF3,       Scan::kF4,
-      Scan::kF5,        Scan::kF6,         Scan::kF7,   Scan::kF8,       Scan::kF9,
-      Scan::kF10,       Scan::kHome,       Scan::kUp,   Scan::kPageUp,   Scan::kLeft,
-      Scan::kRight,     Scan::kEnd,        Scan::kDown, Scan::kPageDown, Scan::kInsert,
-      Scan::kDelete,    Scan::kF11,        Scan::kF12,  Scan::kShiftUp,  Scan::kShiftDown,
-      Scan::kShiftLeft, Scan::kShiftRight, Scan::kMouse};
+      Scan::kShiftTab,  Scan::kF1,        Scan::kF2,   Scan::kF3,       Scan::kF4,
+      Scan::kF5,        Scan::kF6,        Scan::kF7,   Scan::kF8,       Scan::kF9,
+      Scan::kF10,       Scan::kHome,      Scan::kUp,   Scan::kPageUp,   Scan::kLeft,
+      Scan::kRight,     Scan::kEnd,       Scan::kDown, Scan::kPageDown, Scan::kInsert,
+      Scan::kDelete,    Scan::kF11,       Scan::kF12,  Scan::kShiftUp,  Scan::kShiftDown,
+      Scan::kShiftLeft, Scan::kShiftRight};
   for (const Scan scan : kKnown)
     if (static_cast<uint8_t>(scan) == code) return true;
   return false;
@@ -215,32 +215,14 @@ void KeyDecoder::TypeCtrlC() {
     ++breaks_;
 }
 
-uint8_t KeyDecoder::TakeKey() {
-  const uint8_t key = keys_.front();
-  keys_.pop_front();
-  if (!scanNext_) {
-    scanNext_ = key == 0;
-    return key;
-  }
-  scanNext_ = false;
-  if (key == static_cast<uint8_t>(Scan::kMouse) && !mice_.empty()) {
-    takenMouse_ = mice_.front();
-    mice_.pop_front();
-  }
-  return key;
-}
-
-bool KeyDecoder::TakeMouse(MouseEvent& event) {
-  if (!takenMouse_) return false;
-  event = *takenMouse_;
-  takenMouse_.reset();
-  return true;
+Event KeyDecoder::TakeEvent() {
+  const Event event = events_.front();
+  events_.pop_front();
+  return event;
 }
 
 void KeyDecoder::DiscardKeys() {
-  keys_.clear();
-  mice_.clear();
-  scanNext_ = false;
+  events_.clear();
 }
 
 bool KeyDecoder::TakeBreak() {
@@ -399,7 +381,7 @@ void KeyDecoder::FeedX10Mouse(uint8_t byte) {
   PutMouse(x10Bytes_[0] - 32, x10Bytes_[1] - 32, x10Bytes_[2] - 32, false);
 }
 
-// Queues a mouse report as the key Scan::kMouse and its event: `code` holds the button in its
+// Queues a mouse report as its event: `code` holds the button in its
 // low two bits (3: released, in the X10 form), +4 Shift, +8 Alt, +16 Ctrl, +32 motion, +64 wheel.
 // Reports this program never asks for (motion without a button, side wheel, extra buttons)
 // and every report without the mouse asked for are dropped.
@@ -426,8 +408,7 @@ void KeyDecoder::PutMouse(int code, int column, int row, bool released) {
                           : MouseEvent::Kind::kPress;
     event.button = static_cast<MouseEvent::Button>(low);
   }
-  mice_.push_back(event);
-  PutScan(Scan::kMouse);
+  events_.push_back(event);
 }
 
 // A byte inside "Esc O": an optional modifier and the final byte.
@@ -501,8 +482,7 @@ void KeyDecoder::FeedUtf8(uint8_t byte) {
 }
 
 void KeyDecoder::PutScan(Scan scan) {
-  keys_.push_back(0);
-  keys_.push_back(static_cast<uint8_t>(scan));
+  events_.push_back(Key::Extended(static_cast<uint8_t>(scan)));
 }
 
 }  // namespace kb

@@ -2,24 +2,25 @@
 
 #include <cstdint>
 #include <deque>
-#include <optional>
 #include <string_view>
 
 #include "base/utf8.h"
+#include "console/event.h"
 #include "console/key.h"
 
 namespace kb {
 
-// What a program wants of the key decoder beyond the plain keys; all off for the dialogue.
-struct KeyOptions {
-  bool mouse = false;              // mouse reports become Scan::kMouse keys (else dropped whole)
-  bool controlKeysAsKeys = false;  // Ctrl-C and Ctrl-Z are the key bytes 3 and 26
-  bool shiftArrows = false;        // Shift with a cursor key gives Scan::kShiftUp..kShiftRight
+// What a program asks of the terminal's input beyond the plain keys; all off for the dialogue.
+struct InputOptions {
+  bool mouse = false;              // mouse reports (clicks, drags, wheel) while the run lasts
+  bool controlKeysAsKeys = false;  // Ctrl-C (and SIGINT) and Ctrl-Z arrive as key bytes 3, 26
+  bool shiftArrows = false;        // Shift with a cursor key arrives as Scan::kShiftUp..Right
 };
 
-// Turns the bytes a terminal sends for typed keys into DOS key bytes: a character byte, or 0
-// followed by a scan code (console/key.h names them). A pure state machine: bytes are fed in, the
-// time that passed without input is told, and no clock is read inside.
+// Turns the bytes a terminal sends for typed keys and mouse reports into events, in the order
+// they came: keys as the DOS keyboard gives them (a character byte, or an extended key with its
+// scan code; console/key.h names them) and mouse events. A pure state machine: bytes are fed in,
+// the time that passed without input is told, and no clock is read inside.
 class KeyDecoder {
  public:
   // A lone Esc is reported once this much time has passed without a following byte.
@@ -27,9 +28,9 @@ class KeyDecoder {
   // A mouse report begun ("Esc [ <" or "Esc [ M") waits this long for its rest.
   static constexpr int kMouseTimeMs = 250;
 
-  explicit KeyDecoder(const KeyOptions& options = {}) : options_(options) {}
+  explicit KeyDecoder(const InputOptions& options = {}) : options_(options) {}
 
-  // True for the scan codes this decoder ever puts after a 0.
+  // True for the scan codes this decoder ever gives an extended key.
   static bool IsKnownScanCode(uint8_t code);
 
   // Takes the next byte the terminal sent.
@@ -42,17 +43,14 @@ class KeyDecoder {
   // Counts a Ctrl-C that came from outside (SIGINT) as if it had been typed.
   void TypeCtrlC();
 
-  bool HasKey() const { return !keys_.empty(); }
-  // The next decoded key byte; only valid when HasKey(). Taking the scan code Scan::kMouse
-  // makes its mouse event the one TakeMouse gives.
-  uint8_t TakeKey();
-  // The event of the mouse key just taken, once; false when there is none.
-  bool TakeMouse(MouseEvent& event);
+  bool HasEvent() const { return !events_.empty(); }
+  // The next decoded key or mouse event; only valid when HasEvent().
+  Event TakeEvent();
   // True once for every Ctrl-C typed since the last call (never with controlKeysAsKeys).
   bool TakeBreak();
   // True once for every Ctrl-Z typed since the last call (never with controlKeysAsKeys).
   bool TakeSuspend();
-  // Forgets the decoded keys and mouse events not yet taken.
+  // Forgets the decoded events not yet taken.
   void DiscardKeys();
 
  private:
@@ -75,15 +73,12 @@ class KeyDecoder {
   void FinishCsi(uint8_t final);
   void FinishSs3(uint8_t final);
   void PutScan(Scan scan);
-  void PutChar(uint8_t byte) { keys_.push_back(byte); }
+  void PutChar(uint8_t byte) { events_.push_back(Key::Character(byte)); }
   void Reset() { state_ = State::kGround; }
 
-  KeyOptions options_;
+  InputOptions options_;
   State state_ = State::kGround;
-  std::deque<uint8_t> keys_;
-  std::deque<MouseEvent> mice_;  // one per Scan::kMouse key in keys_, in the same order
-  bool scanNext_ = false;        // the key byte taken last was the 0 before a scan code
-  std::optional<MouseEvent> takenMouse_;
+  std::deque<Event> events_;
   uint8_t x10Bytes_[3] = {};  // button, column and row of the X10 mouse report being read
   int x10Length_ = 0;
   int idleMs_ = 0;

@@ -4,19 +4,38 @@
 
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace kb {
 namespace {
 
+// Decoded keys as the DOS key bytes of the two-step read (0 before a scan code); -1 stands for
+// a mouse event.
 using Keys = std::vector<int>;
+
+// Takes every decoded event and appends its DOS key bytes.
+void TakeAll(KeyDecoder& decoder, Keys& keys) {
+  while (decoder.HasEvent()) {
+    const Event event = decoder.TakeEvent();
+    const Key* key = std::get_if<Key>(&event);
+    if (key == nullptr) {
+      keys.push_back(-1);
+    } else if (key->IsExtended()) {
+      keys.push_back(0);
+      keys.push_back(key->ScanCode());
+    } else {
+      keys.push_back(key->Character());
+    }
+  }
+}
 
 // Feeds the bytes in one go and returns every key byte decoded, with time left to run out.
 Keys Decode(KeyDecoder& decoder, std::string_view bytes, bool letTimeRunOut = true) {
   for (char c : bytes) decoder.Feed(static_cast<uint8_t>(c));
   if (letTimeRunOut) decoder.Elapse(KeyDecoder::kEscTimeMs);
   Keys keys;
-  while (decoder.HasKey()) keys.push_back(decoder.TakeKey());
+  TakeAll(decoder, keys);
   return keys;
 }
 
@@ -25,7 +44,7 @@ Keys Decode(std::string_view bytes) {
   return Decode(decoder, bytes);
 }
 
-Keys Decode(std::string_view bytes, const KeyOptions& options) {
+Keys Decode(std::string_view bytes, const InputOptions& options) {
   KeyDecoder decoder(options);
   return Decode(decoder, bytes);
 }
@@ -34,7 +53,7 @@ Keys Scan(int code) {
   return {0, code};
 }
 
-constexpr KeyOptions kWorkshop{true, true, true};
+constexpr InputOptions kWorkshop{true, true, true};
 
 struct Encoding {
   const char* bytes;
@@ -141,7 +160,7 @@ TEST(KeyDecoderTest, DecodesEveryEncodingWhenSplitAcrossReads) {
     for (const char* p = e.bytes; *p != 0; ++p) {
       decoder.Feed(static_cast<uint8_t>(*p));
       decoder.Elapse(KeyDecoder::kEscTimeMs - 1);  // the next part comes just in time
-      while (decoder.HasKey()) keys.push_back(decoder.TakeKey());
+      TakeAll(decoder, keys);
     }
     EXPECT_EQ(keys, Scan(e.scan)) << std::string(e.bytes + 1);
   }
@@ -187,12 +206,12 @@ TEST(KeyDecoderTest, EscBoundary) {
   decoder.Feed(27);
   EXPECT_EQ(decoder.MillisecondsUntilTimeout(), 25);
   decoder.Elapse(24);
-  EXPECT_FALSE(decoder.HasKey());
+  EXPECT_FALSE(decoder.HasEvent());
   EXPECT_EQ(decoder.MillisecondsUntilTimeout(), 1);
   decoder.Elapse(1);
-  ASSERT_TRUE(decoder.HasKey());
-  EXPECT_EQ(decoder.TakeKey(), 27);
-  EXPECT_FALSE(decoder.HasKey());
+  ASSERT_TRUE(decoder.HasEvent());
+  EXPECT_EQ(decoder.TakeEvent(), Event(Key::Character(27)));
+  EXPECT_FALSE(decoder.HasEvent());
   EXPECT_EQ(decoder.MillisecondsUntilTimeout(), -1);
 }
 
@@ -218,7 +237,7 @@ TEST(KeyDecoderTest, ElapseInSmallStepsAddsUp) {
   KeyDecoder decoder;
   decoder.Feed(27);
   for (int i = 0; i < 24; ++i) decoder.Elapse(1);
-  EXPECT_FALSE(decoder.HasKey());
+  EXPECT_FALSE(decoder.HasEvent());
   decoder.Elapse(1);
   EXPECT_EQ(Decode(decoder, "", false), Keys{27});
 }
@@ -397,7 +416,7 @@ const Encoding kShiftArrows[] = {
 };
 
 TEST(KeyDecoderTest, ShiftArrowsWhenAskedFor) {
-  KeyOptions options;
+  InputOptions options;
   options.shiftArrows = true;
   for (const Encoding& e : kShiftArrows) {
     EXPECT_EQ(Decode(e.bytes, options), Scan(e.scan)) << std::string(e.bytes + 1);
@@ -406,7 +425,7 @@ TEST(KeyDecoderTest, ShiftArrowsWhenAskedFor) {
     for (const char* p = e.bytes; *p != 0; ++p) {
       decoder.Feed(static_cast<uint8_t>(*p));
       decoder.Elapse(KeyDecoder::kEscTimeMs - 1);
-      while (decoder.HasKey()) keys.push_back(decoder.TakeKey());
+      TakeAll(decoder, keys);
     }
     EXPECT_EQ(keys, Scan(e.scan)) << "split " << std::string(e.bytes + 1);
   }
@@ -483,26 +502,31 @@ std::string Describe(const MouseCase& c) {
   return Describe(e);
 }
 
-// Feeds the bytes one at a time with the given pause after each and collects keys and events.
+// Feeds the bytes one at a time with the given pause after each and collects keys (as their
+// DOS key bytes) and mouse events.
 std::string DecodeMouse(KeyDecoder& decoder, std::string_view bytes, int pauseMs) {
-  std::string seen;
   for (const char c : bytes) {
     decoder.Feed(static_cast<uint8_t>(c));
     if (pauseMs > 0) decoder.Elapse(pauseMs);
   }
   decoder.Elapse(KeyDecoder::kMouseTimeMs);
-  MouseEvent event;
-  while (decoder.HasKey()) {
-    const int key = decoder.TakeKey();
-    seen += std::to_string(key) + " ";
-    if (decoder.TakeMouse(event)) seen += "[" + Describe(event) + "] ";
+  std::string seen;
+  while (decoder.HasEvent()) {
+    const Event event = decoder.TakeEvent();
+    if (const MouseEvent* mouse = std::get_if<MouseEvent>(&event)) {
+      seen += "[" + Describe(*mouse) + "] ";
+    } else {
+      const Key key = std::get<Key>(event);
+      if (key.IsExtended()) seen += "0 ";
+      seen += std::to_string(key.IsExtended() ? key.ScanCode() : key.Character()) + " ";
+    }
   }
   return seen;
 }
 
 TEST(KeyDecoderTest, MouseReportsInBothForms) {
   for (const MouseCase& c : kMouseReports) {
-    const std::string expected = "0 254 [" + Describe(c) + "] 120 ";
+    const std::string expected = "[" + Describe(c) + "] 120 ";
     for (const int pause : {0, KeyDecoder::kEscTimeMs - 1}) {
       KeyDecoder decoder(kWorkshop);
       EXPECT_EQ(DecodeMouse(decoder, c.bytes + "x", pause), expected)
@@ -545,7 +569,7 @@ TEST(KeyDecoderTest, MouseReportSplitBySlowLinkStillArrives) {
     decoder.Elapse(KeyDecoder::kMouseTimeMs - 1);
     const std::string tail = head[2] == '<' ? "0;5M" : "*%";
     EXPECT_EQ(DecodeMouse(decoder, tail, 0),
-              "0 254 [" + Describe({"", Kind::kPress, Button::kLeft, 5, 10}) + "] ")
+              "[" + Describe({"", Kind::kPress, Button::kLeft, 5, 10}) + "] ")
         << head.substr(1);
   }
 }
@@ -556,44 +580,47 @@ TEST(KeyDecoderTest, MouseReportCutOffLeavesNoJunk) {
     KeyDecoder decoder(kWorkshop);
     for (const char c : head) decoder.Feed(static_cast<uint8_t>(c));
     decoder.Elapse(KeyDecoder::kMouseTimeMs);
-    EXPECT_FALSE(decoder.HasKey()) << head.substr(1);
+    EXPECT_FALSE(decoder.HasEvent()) << head.substr(1);
     EXPECT_EQ(decoder.MillisecondsUntilTimeout(), -1) << head.substr(1);
     EXPECT_EQ(DecodeMouse(decoder, "q", 0), "113 ") << head.substr(1);
   }
 }
 
-TEST(KeyDecoderTest, MouseEventsFollowTheirKeys) {
+// The position of a mouse press or release at row, column, as the decoder reports it.
+MouseEvent MouseAt(Kind kind, Button button, int row, int column) {
+  MouseEvent e;
+  e.kind = kind;
+  e.button = button;
+  e.at = {row, column};
+  return e;
+}
+
+TEST(KeyDecoderTest, MouseEventsComeInOrderBetweenTheKeys) {
   KeyDecoder decoder(kWorkshop);
   for (const char c : std::string("a\x1b[<0;2;3M\x1b[B\x1b[<0;4;5m\x1b[<1;6;7M\xe2\x96\xa0"))
     decoder.Feed(static_cast<uint8_t>(c));
-  MouseEvent event;
-  EXPECT_FALSE(decoder.TakeMouse(event));
-  EXPECT_EQ(decoder.TakeKey(), 'a');
-  EXPECT_EQ(decoder.TakeKey(), 0);
-  EXPECT_EQ(decoder.TakeKey(), 254);
-  ASSERT_TRUE(decoder.TakeMouse(event));
-  EXPECT_EQ(event.at, (Position{3, 2}));
-  EXPECT_FALSE(decoder.TakeMouse(event));  // once only
-  EXPECT_EQ(decoder.TakeKey(), 0);
-  EXPECT_EQ(decoder.TakeKey(), 80);
-  EXPECT_FALSE(decoder.TakeMouse(event));
-  EXPECT_EQ(decoder.TakeKey(), 0);
-  EXPECT_EQ(decoder.TakeKey(), 254);  // its event is not asked for
-  EXPECT_EQ(decoder.TakeKey(), 0);
-  EXPECT_EQ(decoder.TakeKey(), 254);
-  ASSERT_TRUE(decoder.TakeMouse(event));
-  EXPECT_EQ(event.at, (Position{7, 6}));  // the event of the key taken last
-  EXPECT_EQ(decoder.TakeKey(), 254);      // the character 0xFE (a black square), no mouse key
-  EXPECT_FALSE(decoder.TakeMouse(event));
+  const Event expected[] = {
+      Key::Character('a'),
+      MouseAt(Kind::kPress, Button::kLeft, 3, 2),
+      Key::Extended(80),
+      MouseAt(Kind::kRelease, Button::kLeft, 5, 4),
+      MouseAt(Kind::kPress, Button::kMiddle, 7, 6),
+      Key::Character(254),  // the character 0xFE (a black square)
+  };
+  for (const Event& e : expected) {
+    ASSERT_TRUE(decoder.HasEvent());
+    EXPECT_EQ(decoder.TakeEvent(), e);
+  }
+  EXPECT_FALSE(decoder.HasEvent());
   decoder.Feed('\x1b');
   for (const char c : std::string("[<0;9;9M")) decoder.Feed(static_cast<uint8_t>(c));
   decoder.DiscardKeys();
   EXPECT_EQ(DecodeMouse(decoder, "\x1b[<0;1;2M", 0),
-            "0 254 [" + Describe({"", Kind::kPress, Button::kLeft, 2, 1}) + "] ");
+            "[" + Describe({"", Kind::kPress, Button::kLeft, 2, 1}) + "] ");
 }
 
 TEST(KeyDecoderTest, ControlKeysAsKeys) {
-  KeyOptions options;
+  InputOptions options;
   options.controlKeysAsKeys = true;
   KeyDecoder decoder(options);
   EXPECT_EQ(Decode(decoder, "\x03\x1a\x13\x11\x19\x1b[A\x03"), (Keys{3, 26, 19, 17, 25, 0, 72, 3}));
@@ -608,9 +635,9 @@ TEST(KeyDecoderTest, ControlKeysAsKeys) {
 }
 
 TEST(KeyDecoderTest, KnownScanCodes) {
-  for (const int code : {15, 59, 68, 71, 72, 83, 133, 134, 0xF0, 0xF1, 0xF2, 0xF3, 0xFE})
+  for (const int code : {15, 59, 68, 71, 72, 83, 133, 134, 0xF0, 0xF1, 0xF2, 0xF3})
     EXPECT_TRUE(KeyDecoder::IsKnownScanCode(static_cast<uint8_t>(code))) << code;
-  for (const int code : {0, 13, 27, 58, 76, 0xF4, 0xFF})
+  for (const int code : {0, 13, 27, 58, 76, 0xF4, 0xFE, 0xFF})
     EXPECT_FALSE(KeyDecoder::IsKnownScanCode(static_cast<uint8_t>(code))) << code;
 }
 

@@ -6,7 +6,7 @@
 
 namespace kb {
 
-int RunInTerminal(std::string_view title, const TerminalOptions& options,
+int RunInTerminal(std::string_view title, const InputOptions& options,
                   const std::function<TerminalRun(Console&)>& run) {
   std::string problem;
   auto host = TerminalHost::Open(title, problem, options);

@@ -19,7 +19,7 @@ struct TerminalRun {
 // Takes over the terminal, runs `run` on a console shown there, restores the terminal with the
 // last screen kept, then prints the run's reports on standard error. Without a terminal: the
 // German reason, which names the program by its title, on standard error and kExitNoTerminal.
-int RunInTerminal(std::string_view title, const TerminalOptions& options,
+int RunInTerminal(std::string_view title, const InputOptions& options,
                   const std::function<TerminalRun(Console&)>& run);
 
 }  // namespace kb

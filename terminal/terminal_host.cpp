@@ -36,7 +36,7 @@ std::string CannotTakeOver(std::string_view title) {
 }  // namespace
 
 std::unique_ptr<TerminalHost> TerminalHost::Open(std::string_view title, std::string& problem,
-                                                 const TerminalOptions& options) {
+                                                 const InputOptions& options) {
   if (IsTerminal(kStandardInput) && IsTerminal(kStandardOutput)) {
     problem = FullScreenRefusal(getenv("TERM"), TerminfoPlaces::FromEnvironment());
     if (!problem.empty()) return nullptr;
@@ -46,7 +46,7 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::string_view title, std::st
 
 std::unique_ptr<TerminalHost> TerminalHost::OpenOn(int input, int output, const char* colorterm,
                                                    std::string& problem,
-                                                   const TerminalOptions& options,
+                                                   const InputOptions& options,
                                                    std::string_view title) {
   if (!IsTerminal(input) || !IsTerminal(output)) {
     problem = std::string(title) +
@@ -69,14 +69,14 @@ std::unique_ptr<TerminalHost> TerminalHost::OpenOn(int input, int output, const 
 }
 
 TerminalHost::TerminalHost(int input, int output, const TerminalModes& saved, bool trueColour,
-                           const TerminalOptions& options)
+                           const InputOptions& options)
     : input_(input),
       output_(output),
       options_(options),
       saved_(saved),
       screen_(trueColour),
       farewell_(trueColour, options.mouse ? kMouseOff : std::string_view()),
-      decoder_(KeyOptions{options.mouse, options.controlKeysAsKeys, options.shiftArrows}) {
+      decoder_(options) {
   shown_.Fill(BlankCell());
 }
 
@@ -160,13 +160,18 @@ void TerminalHost::WriteAll(std::string_view bytes) {
   if (!WriteFully(output_, bytes.data(), bytes.size())) hungUp_ = true;  // the terminal is gone
 }
 
-uint8_t TerminalHost::ReadKey() {
+std::optional<Event> TerminalHost::ReadEvent() {
   for (;;) {
     ServiceSignals();
-    if (const int signo = signals::TerminatedBy(); signo != 0) throw ProgramExit{128 + signo};
-    if (hungUp_) throw ProgramExit{128 + signals::kHangUp};
-    if (breakPending_) return 0;
-    if (!tooSmall_ && decoder_.HasKey()) return decoder_.TakeKey();
+    if (const int signo = signals::TerminatedBy(); signo != 0)
+      throw ProgramExit{kExitSignalBase + signo};
+    if (hungUp_) throw ProgramExit{kExitSignalBase + signals::kHangUp};
+    if (breakPending_) return std::nullopt;
+    if (!tooSmall_ && resized_) {
+      resized_ = false;
+      return Resize{columns_, rows_};
+    }
+    if (!tooSmall_ && decoder_.HasEvent()) return decoder_.TakeEvent();
     ReadWaitingInput(decoder_.MillisecondsUntilTimeout());
   }
 }
@@ -190,10 +195,6 @@ void TerminalHost::DiscardKeys() {
 
 void TerminalHost::Bell() {
   WriteAll("\a");
-}
-
-bool TerminalHost::TakeMouse(MouseEvent& event) {
-  return decoder_.TakeMouse(event);
 }
 
 // A SIGINT from outside counts as a typed Ctrl-C: a Ctrl-Break, or the key byte 3 when the
@@ -239,6 +240,7 @@ void TerminalHost::ServiceSignals() {
   if (signals::TakeResize()) {
     CheckWindowSize();
     Draw(true);
+    resized_ = true;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/host.h"
@@ -12,28 +13,21 @@
 
 namespace kb {
 
-// What a program asks of the terminal beyond the screen and the plain keys.
-struct TerminalOptions {
-  bool mouse = false;              // mouse reports (clicks, drags, wheel) while the run lasts
-  bool controlKeysAsKeys = false;  // Ctrl-C (and SIGINT) and Ctrl-Z arrive as key bytes 3, 26
-  bool shiftArrows = false;        // Shift with a cursor key arrives as Scan::kShiftUp..Right
-};
-
 // The real terminal as the console's screen and keyboard: raw mode, the alternate screen, a
-// diff update per shown screen, decoded keys, Ctrl-C as Ctrl-Break, and the signals that
-// suspend, resize or end the run. Only one may be open at a time.
+// diff update per shown screen, decoded keys and mouse reports, Ctrl-C as Ctrl-Break, and the
+// signals that suspend, resize or end the run. Only one may be open at a time.
 class TerminalHost : public Host {
  public:
   // Takes over the terminal: raw mode, alternate screen, signal handlers. Returns null and a
   // German message in `problem` when stdin or stdout is not a terminal, or when TERM names no
   // full-screen terminal (unset, "dumb", no cursor addressing); title names the program there.
   static std::unique_ptr<TerminalHost> Open(std::string_view title, std::string& problem,
-                                            const TerminalOptions& options = {});
+                                            const InputOptions& options = {});
   // As Open without the TERM check, on the given terminal descriptors and COLORTERM value (for
   // tests on a pty).
   static std::unique_ptr<TerminalHost> OpenOn(int input, int output, const char* colorterm,
                                               std::string& problem,
-                                              const TerminalOptions& options = {},
+                                              const InputOptions& options = {},
                                               std::string_view title = "Kulissenbau");
   ~TerminalHost() override;  // restores the terminal if Finish was not called
 
@@ -43,16 +37,16 @@ class TerminalHost : public Host {
   void Finish(const ScreenView& last);
 
   void Show(const ScreenView& screen) override;
-  // Throws ProgramExit{128 + signal} after SIGTERM or SIGHUP, or when the terminal went away.
-  uint8_t ReadKey() override;
+  // Gives a new window size (once the screen is shown again) before the decoded events. Throws
+  // ProgramExit{128 + signal} after SIGTERM or SIGHUP, or when the terminal went away.
+  std::optional<Event> ReadEvent() override;
   bool TakeBreak() override;
   void DiscardKeys() override;
   void Bell() override;
-  bool TakeMouse(MouseEvent& event) override;
 
  private:
   TerminalHost(int input, int output, const TerminalModes& saved, bool trueColour,
-               const TerminalOptions& options);
+               const InputOptions& options);
   ScreenView Shown() const;
   std::string_view MouseOn() const;
   std::string_view MouseOff() const;
@@ -70,7 +64,7 @@ class TerminalHost : public Host {
 
   int input_;
   int output_;
-  TerminalOptions options_;
+  InputOptions options_;
   TerminalModes saved_;
   TerminalOutput screen_;
   CrashFarewell farewell_;  // the last screen as a crash leaves it
@@ -78,6 +72,7 @@ class TerminalHost : public Host {
   Screen shown_;  // the console's screen as last given to Show
   Position shownCursor_;
   bool tooSmall_ = false;
+  bool resized_ = false;    // the window changed size since the last event handed over
   int columns_ = kColumns;  // the window's size
   int rows_ = kRows;
   bool breakPending_ = false;

@@ -13,7 +13,9 @@
 #include <array>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
+#include <variant>
 
 #include "console/program_exit.h"
 #include "testing/vt_screen.h"
@@ -68,7 +70,7 @@ class Pty {
 };
 
 std::unique_ptr<TerminalHost> OpenHost(Pty& pty, const char* colorterm = nullptr,
-                                       const TerminalOptions& options = {}) {
+                                       const InputOptions& options = {}) {
   std::string problem;
   auto host = TerminalHost::OpenOn(pty.terminal(), pty.terminal(), colorterm, problem, options);
   EXPECT_TRUE(host) << problem;
@@ -136,8 +138,9 @@ TEST(TerminalHostTest, ReadsDecodedKeys) {
   Pty pty;
   auto host = OpenHost(pty);
   pty.Type("a\x1b[B\xc3\xa4\r\n\x7f");
-  const int expected[] = {'a', 0, 80, 132, 13, 8};
-  for (const int key : expected) EXPECT_EQ(host->ReadKey(), key);
+  const Key expected[] = {Key::Character('a'), Key::Extended(80), Key::Character(132),
+                          Key::Character(13), Key::Character(8)};
+  for (const Key key : expected) EXPECT_EQ(host->ReadEvent(), Event(key));
   host->Finish(ViewOf(BlankCells()));
 }
 
@@ -145,10 +148,9 @@ TEST(TerminalHostTest, LoneEscArrivesAfterItsTime) {
   Pty pty;
   auto host = OpenHost(pty);
   pty.Type("\x1b");
-  EXPECT_EQ(host->ReadKey(), 27);
+  EXPECT_EQ(host->ReadEvent(), Event(Key::Character(27)));
   pty.Type("\x1bOA");
-  EXPECT_EQ(host->ReadKey(), 0);
-  EXPECT_EQ(host->ReadKey(), 72);
+  EXPECT_EQ(host->ReadEvent(), Event(Key::Extended(72)));
   host->Finish(ViewOf(BlankCells()));
 }
 
@@ -156,14 +158,15 @@ TEST(TerminalHostTest, CtrlCIsABreakOnceAndEndsTheWaitAtOnce) {
   Pty pty;
   auto host = OpenHost(pty);
   pty.Type("x");
-  EXPECT_EQ(host->ReadKey(), 'x');
+  EXPECT_EQ(host->ReadEvent(), Event(Key::Character('x')));
   pty.Type("y\x03");
-  EXPECT_EQ(host->ReadKey(), 0);  // the break goes before keys typed earlier but not yet read
+  // The break goes before keys typed earlier but not yet read.
+  EXPECT_EQ(host->ReadEvent(), std::nullopt);
   EXPECT_TRUE(host->TakeBreak());
   EXPECT_FALSE(host->TakeBreak());
   host->DiscardKeys();
   pty.Type("z");
-  EXPECT_EQ(host->ReadKey(), 'z');
+  EXPECT_EQ(host->ReadEvent(), Event(Key::Character('z')));
   host->Finish(ViewOf(BlankCells()));
 }
 
@@ -179,7 +182,7 @@ TEST(TerminalHostTest, SigintIsABreak) {
   Pty pty;
   auto host = OpenHost(pty);
   raise(SIGINT);
-  EXPECT_EQ(host->ReadKey(), 0);
+  EXPECT_EQ(host->ReadEvent(), std::nullopt);
   EXPECT_TRUE(host->TakeBreak());
   host->Finish(ViewOf(BlankCells()));
 }
@@ -190,7 +193,7 @@ TEST(TerminalHostTest, SigtermAndSighupEndTheKeyWait) {
     auto host = OpenHost(pty);
     raise(signo);
     try {
-      host->ReadKey();
+      host->ReadEvent();
       ADD_FAILURE() << "no end for signal " << signo;
     } catch (const ProgramExit& exit) {
       EXPECT_EQ(exit.code, 128 + signo);
@@ -222,7 +225,8 @@ TEST(TerminalHostTest, SmallWindowGetsTheNoticeAndTheScreenComesBack) {
   EXPECT_NE(repaint.find("\x1b[2J"), std::string::npos);
   EXPECT_NE(repaint.find('Q'), std::string::npos);
   pty.Type("b");
-  EXPECT_EQ(host->ReadKey(), 'b');
+  ASSERT_EQ(host->ReadEvent(), Event(Resize{80, 25}));  // once the screen is seen again
+  EXPECT_EQ(host->ReadEvent(), Event(Key::Character('b')));
   host->Finish(ViewOf(cells));
 }
 
@@ -241,6 +245,9 @@ TEST(TerminalHostTest, ResizeRepaintsEverything) {
   VtScreen terminal(100, 30);
   terminal.Write(repaint.substr(repaint.find("\x1b[0m\x1b[2J")));
   ExpectShows(terminal, cells, false);
+  pty.Type("k");
+  ASSERT_EQ(host->ReadEvent(), Event(Resize{100, 30}));  // once, before the keys
+  EXPECT_EQ(host->ReadEvent(), Event(Key::Character('k')));
   host->Finish(ViewOf(cells));
 }
 
@@ -273,7 +280,7 @@ enum class Crash { kRaisedAbort, kRaisedSegv, kRealFault };
 
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
-constexpr TerminalOptions kWorkshop{true, true, true};
+constexpr InputOptions kWorkshop{true, true, true};
 
 // True when `first` occurs in the text and `then` occurs after it.
 bool InOrder(const std::string& text, std::string_view first, std::string_view then) {
@@ -289,12 +296,10 @@ TEST(TerminalHostTest, MouseOnlyWhileTheRunLastsAndOnlyWhenAskedFor) {
     EXPECT_TRUE(InOrder(start, "\x1b[?1049h", kMouseOn)) << start;
     pty.Type("\x1b[<0;12;7M\x1b[<0;12;7m");
     for (const auto kind : {MouseEvent::Kind::kPress, MouseEvent::Kind::kRelease}) {
-      EXPECT_EQ(host->ReadKey(), 0);
-      EXPECT_EQ(host->ReadKey(), 0xFE);
-      MouseEvent event;
-      ASSERT_TRUE(host->TakeMouse(event));
-      EXPECT_EQ(event.kind, kind);
-      EXPECT_EQ(event.at, (Position{7, 12}));
+      const std::optional<Event> event = host->ReadEvent();
+      ASSERT_TRUE(event && std::holds_alternative<MouseEvent>(*event));
+      EXPECT_EQ(std::get<MouseEvent>(*event).kind, kind);
+      EXPECT_EQ(std::get<MouseEvent>(*event).at, (Position{7, 12}));
     }
     host->Finish(ViewOf(BlankCells()));
     EXPECT_TRUE(InOrder(pty.Output(), kMouseOff, "\x1b[?1049l"));
@@ -308,9 +313,7 @@ TEST(TerminalHostTest, MouseOnlyWhileTheRunLastsAndOnlyWhenAskedFor) {
     Pty pty;
     auto host = OpenHost(pty);
     pty.Type("\x1b[<0;12;7Mk");  // a stray report when the mouse is off: dropped whole
-    EXPECT_EQ(host->ReadKey(), 'k');
-    MouseEvent event;
-    EXPECT_FALSE(host->TakeMouse(event));
+    EXPECT_EQ(host->ReadEvent(), Event(Key::Character('k')));
     host->Finish(ViewOf(BlankCells()));
     const std::string all = pty.Output();
     EXPECT_EQ(all.find("\x1b[?100"), std::string::npos) << all;
@@ -321,10 +324,12 @@ TEST(TerminalHostTest, WorkshopGetsControlKeysAndShiftArrowsAsKeys) {
   Pty pty;
   auto host = OpenHost(pty, nullptr, kWorkshop);
   pty.Type("\x03\x1a\x13\x11\x19\x1b[1;2C");
-  for (const int key : {3, 26, 19, 17, 25, 0, 0xF3}) EXPECT_EQ(host->ReadKey(), key);
+  for (const Key key : {Key::Character(3), Key::Character(26), Key::Character(19),
+                        Key::Character(17), Key::Character(25), Key::Extended(0xF3)})
+    EXPECT_EQ(host->ReadEvent(), Event(key));
   EXPECT_FALSE(host->TakeBreak());
   raise(SIGINT);  // an interrupt from outside is a Ctrl-C key too
-  EXPECT_EQ(host->ReadKey(), 3);
+  EXPECT_EQ(host->ReadEvent(), Event(Key::Character(3)));
   EXPECT_FALSE(host->TakeBreak());
   host->Finish(ViewOf(BlankCells()));
 }
@@ -357,7 +362,7 @@ TEST(TerminalHostTest, SuspendSwitchesTheMouseOffAndResumeOnAgain) {
 
 // Runs a host on the pty in a child process, shows the screens and crashes it; returns the
 // child's wait status.
-int CrashInChild(Pty& pty, Crash crash, bool earlierHandler, const TerminalOptions& options = {},
+int CrashInChild(Pty& pty, Crash crash, bool earlierHandler, const InputOptions& options = {},
                  std::initializer_list<Screen> screens = {}) {
   const pid_t child = fork();
   if (child != 0) {

@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <ostream>
-#include <stdexcept>
 
 #include "testing/screen_rows.h"
 #include "testing/scripted_host.h"
@@ -31,7 +30,7 @@ class InputFieldTest : public ::testing::Test {
  protected:
   // Runs the field until the scripted keys run out, leaving the screen as it was while waiting.
   void RunUntilWaiting(std::string_view prompt, std::string& text, uint8_t maxLength) {
-    EXPECT_THROW(InputField(console, prompt, text, maxLength), std::logic_error);
+    EXPECT_THROW(InputField(console, prompt, text, maxLength), ScriptEnded);
   }
 
   ScriptedHost host;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <stdexcept>
 
 #include "testing/screen_rows.h"
 #include "testing/scripted_host.h"
@@ -31,7 +30,7 @@ class LineEditorTest : public ::testing::Test {
  protected:
   // Runs the editor until the scripted keys run out; the screen is as it was while waiting.
   void RunUntilWaiting(const LineField& field, std::string& text) {
-    EXPECT_THROW(EditLine(console, field, text), std::logic_error);
+    EXPECT_THROW(EditLine(console, field, text), ScriptEnded);
   }
 
   ScriptedHost host;

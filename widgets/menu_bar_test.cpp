@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <ostream>
-#include <stdexcept>
 
 #include "testing/screen_rows.h"
 #include "testing/scripted_host.h"
@@ -33,7 +32,7 @@ class MenuBarTest : public ::testing::Test {
 TEST_F(MenuBarTest, DrawsPromptAndChoicesWithFirstSelected) {
   FillRow(console, 24, 0x5A);
   FillRow(console, 25, 0x5A);
-  EXPECT_THROW(Choose(), std::logic_error);
+  EXPECT_THROW(Choose(), ScriptEnded);
   EXPECT_EQ(RowChars(console, 24), PaddedRow(" Bitte w\x84hlen Sie:"));
   EXPECT_EQ(RowAttributes(console, 24), AttributeRuns({{80, 0x1F}}));
   EXPECT_EQ(RowChars(console, 25), PaddedRow("  [Weiter]  [Programmabbruch] "));
@@ -44,7 +43,7 @@ TEST_F(MenuBarTest, DrawsPromptAndChoicesWithFirstSelected) {
 
 TEST_F(MenuBarTest, RightHighlightsSecondChoiceAndPutsCursorOnItsBracket) {
   host.Scan(Scan::kRight);
-  EXPECT_THROW(Choose(), std::logic_error);
+  EXPECT_THROW(Choose(), ScriptEnded);
   EXPECT_EQ(RowChars(console, 25), PaddedRow("  [Weiter]  [Programmabbruch] "));
   EXPECT_EQ(RowAttributes(console, 25), AttributeRuns({{11, 0x70}, {19, 0x4F}, {50, 0x70}}));
   EXPECT_EQ(host.lastColumn, 13);

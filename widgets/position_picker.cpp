@@ -81,8 +81,8 @@ bool PositionPicker(Console& console, uint8_t& column, uint8_t& row) {
     console.MoveCursor(column, row);
     key = ReadKey(console);
     if (key.IsExtended()) ApplyScanCode(static_cast<Scan>(key.ScanCode()), column, row);
-  } while (key.LastByte() != kEnterByte && key.LastByte() != kEscByte);
-  return key.LastByte() == kEnterByte;
+  } while (!key.EndsLikeEnter() && !key.EndsLikeEsc());
+  return key.EndsLikeEnter();
 }
 
 }  // namespace kb

@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <ostream>
-#include <stdexcept>
 
 #include "console/program_exit.h"
 #include "testing/screen_rows.h"
@@ -42,7 +41,7 @@ TEST_F(WidgetScreenTest, StatusPromptWritesBothRowsAndLeavesCursorBehindInfo) {
 TEST_F(WidgetScreenTest, StatusPromptActsOnAPendingBreakAtTheStartOfRow24) {
   FillRow(console, 24, 0x5A);
   host.Break();
-  host.ReadKey();  // the break arrives while the screen is drawn, between two key waits
+  host.ReadEvent();  // the break arrives while the screen is drawn, between two key waits
   try {
     StatusPrompt(console, "Ecke", "Fenster 1");
     FAIL() << "the break did not end the run";
@@ -82,13 +81,13 @@ TEST_F(WidgetScreenTest, PickerReadOutUsesTwoDigitsAndCurrentAttribute) {
   console.SetAttribute(0x2B);
   uint8_t column = 5;
   uint8_t row = 12;
-  EXPECT_THROW(PositionPicker(console, column, row), std::logic_error);
+  EXPECT_THROW(PositionPicker(console, column, row), ScriptEnded);
   EXPECT_EQ(RowChars(console, 25, 73, 80), "(05,12) ");
   EXPECT_EQ(RowAttributes(console, 25, 72, 80), "\x07\x2B\x2B\x2B\x2B\x2B\x2B\x2B\x07");
   EXPECT_EQ(host.lastColumn, 5);
   EXPECT_EQ(host.lastRow, 12);
   host.Scan(Scan::kLeft);
-  EXPECT_THROW(PositionPicker(console, column, row), std::logic_error);
+  EXPECT_THROW(PositionPicker(console, column, row), ScriptEnded);
   EXPECT_EQ(RowChars(console, 25, 73, 79), "(04,12)");
   EXPECT_EQ(host.lastColumn, 4);
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <string>
+#include <variant>
 
+#include "console/event.h"
 #include "console/key.h"
 #include "console/snapshot.h"
 #include "widgets/colours.h"
@@ -176,13 +178,14 @@ void ShowTextWindow(Console& console, std::string_view title,
   int first = 0;
   for (;;) {
     DrawWindow(console, frame, title, lines, first, -1, first);
-    const Key key = ReadKey(console);
-    if (key.IsCharacter(kEscByte) || key.EndsLikeEnter()) break;
-    MouseEvent event;
-    if (key.Is(Scan::kMouse) && console.TakeMouse(event))
-      first = std::clamp(first + WheelLines(event), 0, lastFirst);
+    const Event event = console.WaitEvent();
+    if (const MouseEvent* mouse = std::get_if<MouseEvent>(&event))
+      first = std::clamp(first + WheelLines(*mouse), 0, lastFirst);
+    const Key* key = std::get_if<Key>(&event);
+    if (key == nullptr) continue;
+    if (key->IsCharacter(kEscByte) || key->EndsLikeEnter()) break;
     // The movement keys move the first shown line.
-    first = MovedLine(key, first, lastFirst, ShownLines(frame));
+    first = MovedLine(*key, first, lastFirst, ShownLines(frame));
   }
   under.RestoreScreen(console);
 }
@@ -199,19 +202,19 @@ int ChooseFromList(Console& console, std::string_view title, const std::vector<s
   int result = -1;
   for (;;) {
     DrawWindow(console, frame, title, items, first, chosen, chosen);
-    const Key key = ReadKey(console);
-    if (key.IsCharacter(kEscByte)) break;
-    if (key.EndsLikeEnter()) {
-      result = chosen;
-      break;
-    }
-    MouseEvent event;
-    if (key.Is(Scan::kMouse) && console.TakeMouse(event)) {
-      result = PressedLine(event, frame, first, last + 1);
+    const Event event = console.WaitEvent();
+    if (const MouseEvent* mouse = std::get_if<MouseEvent>(&event)) {
+      result = PressedLine(*mouse, frame, first, last + 1);
       if (result >= 0) break;
-      chosen = std::clamp(chosen + WheelLines(event) / kWheelStep, 0, last);
+      chosen = std::clamp(chosen + WheelLines(*mouse) / kWheelStep, 0, last);
+    } else if (const Key* key = std::get_if<Key>(&event)) {
+      if (key->IsCharacter(kEscByte)) break;
+      if (key->EndsLikeEnter()) {
+        result = chosen;
+        break;
+      }
+      chosen = MovedLine(*key, chosen, last, ShownLines(frame));
     }
-    chosen = MovedLine(key, chosen, last, ShownLines(frame));
     first = FirstShown(first, chosen, ShownLines(frame));
   }
   under.RestoreScreen(console);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,7 +43,7 @@ class TextWindowTest : public ::testing::Test {
   }
   // Shows the window until the scripted keys run out.
   void ShowUntilWaiting(const std::vector<std::string>& lines) {
-    EXPECT_THROW(ShowTextWindow(console, "Hilfe", lines), std::logic_error);
+    EXPECT_THROW(ShowTextWindow(console, "Hilfe", lines), ScriptEnded);
   }
 
   ScriptedHost host;
@@ -155,7 +154,7 @@ TEST_F(TextWindowTest, LinesWiderThanTheScreenWrapAndLoseNothing) {
     SCOPED_TRACE(c.what);
     ScriptedHost keys;
     Console shown{keys};
-    EXPECT_THROW(ShowTextWindow(shown, "Hilfe", {c.line, "danach"}), std::logic_error);
+    EXPECT_THROW(ShowTextWindow(shown, "Hilfe", {c.line, "danach"}), ScriptEnded);
     const int top = 13 - static_cast<int>(c.rows.size() + 1) / 2;
     for (size_t i = 0; i < c.rows.size(); ++i) {
       std::string row = c.rows[i];
@@ -173,7 +172,7 @@ class ChooseFromListTest : public TextWindowTest {
 
 TEST_F(ChooseFromListTest, HighlightsTheStartItemWhiteOnBlue) {
   FillScreen();
-  EXPECT_THROW(ChooseFromList(console, "Befehle", items, 1), std::logic_error);
+  EXPECT_THROW(ChooseFromList(console, "Befehle", items, 1), ScriptEnded);
   // Width 13, height 5: columns 34-46, rows 11-15; the items from column 36.
   EXPECT_EQ(RowChars(console, 13, 34, 46), "\xBA Laden     \xBA");
   EXPECT_EQ(RowAttributes(console, 13, 34, 46), "\x70" + std::string(11, '\x1F') + "\x70");
@@ -214,6 +213,10 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"HomeFromTheEnd", 2, [](ScriptedHost& h) { h.Scan(Scan::kHome).Enter(); }, 0},
         ChoiceCase{"StartOutsideIsHeldInside", 9, [](ScriptedHost& h) { h.Enter(); }, 2},
         ChoiceCase{"ExtendedCode13Takes", 0, [](ScriptedHost& h) { h.Scan(13); }, 0},
+        ChoiceCase{
+            "ANewWindowSizeChangesNothing", 0,
+            [](ScriptedHost& h) { h.Resized(100, 30).Scan(Scan::kDown).Resized(80, 25).Enter(); },
+            1},
         ChoiceCase{"EscGivesMinusOne", 0, [](ScriptedHost& h) { h.Scan(Scan::kDown).Esc(); }, -1}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
@@ -236,13 +239,13 @@ TEST_F(ChooseFromListTest, NoItemsGiveMinusOneWithoutAKey) {
 
 TEST_F(ChooseFromListTest, TheViewFollowsTheHighlightInALongList) {
   const std::vector<std::string> lines = NumberedLines(30);
-  EXPECT_THROW(ChooseFromList(console, "Befehle", lines, 25), std::logic_error);
+  EXPECT_THROW(ChooseFromList(console, "Befehle", lines, 25), ScriptEnded);
   // Item 26 shown in the last row 23; the view starts at item 6.
   EXPECT_EQ(RowChars(console, 3, 36, 43), "Zeile 6 ");
   EXPECT_EQ(RowChars(console, 23, 36, 43), "Zeile 26");
   EXPECT_EQ(console.AttributeAt(36, 23), 0x1F);
   host.Scan(Scan::kUp, 21);
-  EXPECT_THROW(ChooseFromList(console, "Befehle", lines, 25), std::logic_error);
+  EXPECT_THROW(ChooseFromList(console, "Befehle", lines, 25), ScriptEnded);
   EXPECT_EQ(RowChars(console, 3, 36, 43), "Zeile 5 ");
   EXPECT_EQ(console.AttributeAt(36, 3), 0x1F);
   host.Scan(Scan::kDown).Enter();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <stdexcept>
 
 #include "base/cp437.h"
 #include "testing/screen_rows.h"
@@ -33,7 +32,7 @@ class WindowStepsTest : public ::testing::Test {
   }
   // Runs the seven steps until the scripted keys run out.
   void RunUntilWaiting(LastUsedChoices* defaults) {
-    EXPECT_THROW(RunWindowSteps(steps, e, 3, 2, defaults), std::logic_error);
+    EXPECT_THROW(RunWindowSteps(steps, e, 3, 2, defaults), ScriptEnded);
   }
 
   ScriptedHost host;
@@ -140,7 +139,7 @@ TEST_F(WindowStepsTest, WithDefaultsEscKeepsWhatTheStepsHad) {
 
 TEST_F(WindowStepsTest, TextColoursAloneStepOnTheWindowPreview) {
   host.Scan(Scan::kRight).Scan(Scan::kDown);
-  EXPECT_THROW(ChooseTextColours(steps, e, nullptr), std::logic_error);
+  EXPECT_THROW(ChooseTextColours(steps, e, nullptr), ScriptEnded);
   EXPECT_EQ(RowChars(console, 5, 9, 31), " " + std::string(21, '#') + " ");
   EXPECT_EQ(console.AttributeAt(10, 12), 0x0F);  // white on black
   EXPECT_EQ(RowLine(console, 25), " (v:15,h:0)");
@@ -157,7 +156,7 @@ TEST_F(WindowStepsTest, TextColoursAloneStepOnTheWindowPreview) {
 TEST_F(WindowStepsTest, NameColoursAloneFillTheFieldWithTheDigitAndPutTheScreenBack) {
   test::FillRow(console, 14, 0x5A);
   host.Scan(Scan::kUp);
-  EXPECT_THROW(ChooseNameColours(steps, e, 10, nullptr), std::logic_error);
+  EXPECT_THROW(ChooseNameColours(steps, e, 10, nullptr), ScriptEnded);
   EXPECT_EQ(RowChars(console, 14, 11, 41), "#" + std::string(29, '0') + "#");
   EXPECT_EQ(console.AttributeAt(12, 14), 0x5F);
   test::FillRow(console, 14, 0x5A);
@@ -174,7 +173,7 @@ TEST_F(WindowStepsTest, NameColoursAloneFillTheFieldWithTheDigitAndPutTheScreenB
 
 TEST_F(WindowStepsTest, AlignmentAloneStartsFromTheStoredAlignment) {
   e.NameAlignment = 3;
-  EXPECT_THROW(ChooseAlignment(steps, e, nullptr), std::logic_error);
+  EXPECT_THROW(ChooseAlignment(steps, e, nullptr), ScriptEnded);
   EXPECT_EQ(RowLine(console, 25), Cp437FromUtf8(" Aktuelle Ausrichtung: [Rechtsbündig]"));
   // The bracketed sample ends at the field's end, column 40.
   EXPECT_EQ(RowChars(console, 14, 17, 40), "<Knut, der Unbesiegbare>");

@@ -91,7 +91,7 @@ TEST(WorkshopCommandsTest, KeysThatDependOnTheCaseOrTheArrowMode) {
       {Key::Extended(static_cast<uint8_t>(Scan::kF10)), ArrowMode::kMove, std::nullopt},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(CommandOfKey(c.key, c.mode), c.expected) << int(c.key.LastByte());
+    EXPECT_EQ(CommandOfKey(c.key, c.mode), c.expected) << int(c.key.Character()) << "/" << int(c.key.ScanCode());
 }
 
 TEST(WorkshopCommandsTest, TheArrowCommandsMoveOrResizeByOneCell) {

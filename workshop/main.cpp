@@ -11,7 +11,7 @@ namespace {
 
 // Runs the workshop in the terminal it was started from, mouse reporting on while it lasts.
 int WorkshopInTerminal(kb::OpenedTemplate& opened) {
-  kb::TerminalOptions options;
+  kb::InputOptions options;
   options.mouse = true;
   options.controlKeysAsKeys = true;
   options.shiftArrows = true;

@@ -22,9 +22,9 @@ std::vector<uint8_t> Bytes(const TemplateRecord& record) {
 // A scripted host that, once its keys are used up, ends the run as SIGTERM does.
 class TerminatedHost : public ScriptedHost {
  public:
-  uint8_t ReadKey() override {
+  std::optional<Event> ReadEvent() override {
     if (KeysLeft() == 0) throw ProgramExit{143};
-    return ScriptedHost::ReadKey();
+    return ScriptedHost::ReadEvent();
   }
 };
 

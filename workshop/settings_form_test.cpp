@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <stdexcept>
 
 #include "base/cp437.h"
 #include "testing/sample_records.h"
@@ -36,7 +35,7 @@ class SettingsFormTest : public ::testing::Test {
 };
 
 TEST_F(SettingsFormTest, ShowsTheCurrentValuesInAFramedWindow) {
-  EXPECT_THROW(RunSettingsForm(console, record), std::logic_error);
+  EXPECT_THROW(RunSettingsForm(console, record), ScriptEnded);
   EXPECT_EQ(RowChars(console, 8, 5, 33), "\xC9\xCD Allgemeine Einstellungen \xCD");
   EXPECT_EQ(console.CharAt(76, 8), 0xBB);
   EXPECT_EQ(console.CharAt(5, 17), 0xC8);
@@ -181,7 +180,7 @@ TEST_F(SettingsFormTest, EscInTheColourFieldLeavesTheColours) {
 
 TEST_F(SettingsFormTest, ColourSampleShowsTheStepsWhileWaiting) {
   host.Type("\t\t").Scan(Scan::kLeft).Scan(Scan::kUp).Type("x");
-  EXPECT_THROW(RunSettingsForm(console, record), std::logic_error);
+  EXPECT_THROW(RunSettingsForm(console, record), ScriptEnded);
   EXPECT_EQ(console.AttributeAt(30, 12), 0x2E);  // yellow on green
   EXPECT_EQ(RowChars(console, 12, 65, 74), "(v:14,h:2)");
   EXPECT_EQ(console.AttributeAt(7, 12), 0x1F);
@@ -217,7 +216,7 @@ TEST_F(SettingsFormTest, AFullStatusTextWithItsBlankTakesNoMoreTyping) {
 
 TEST_F(SettingsFormTest, NoBracketIsShownAsAnEmptyField) {
   record.OpenBracket = 0;
-  EXPECT_THROW(RunSettingsForm(console, record), std::logic_error);
+  EXPECT_THROW(RunSettingsForm(console, record), ScriptEnded);
   EXPECT_EQ(console.CharAt(24, 13), 0xB0);
 }
 

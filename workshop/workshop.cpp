@@ -4,11 +4,13 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "base/cp437.h"
 #include "chat/check.h"
 #include "chat/situation_key.h"
+#include "console/event.h"
 #include "console/screen.h"
 #include "widgets/menu_bar.h"
 #include "widgets/text_window.h"
@@ -51,9 +53,14 @@ WorkshopEnd Workshop::Run() {
   } off{console_};
   for (;;) {
     Draw();
-    const Key key = ReadKey(console_);
+    const Event event = console_.WaitEvent();
+    if (std::holds_alternative<Resize>(event)) continue;  // the host has shown it anew
     state_.message.clear();
-    if (std::optional<WorkshopEnd> end = Dispatch(key)) return std::move(*end);
+    if (const MouseEvent* mouse = std::get_if<MouseEvent>(&event)) {
+      OnMouse(*mouse);
+      continue;
+    }
+    if (std::optional<WorkshopEnd> end = Dispatch(std::get<Key>(event))) return std::move(*end);
   }
 }
 
@@ -72,10 +79,6 @@ const TemplateRecord& Workshop::Shown() const {
 }
 
 std::optional<WorkshopEnd> Workshop::Dispatch(Key key) {
-  if (key.Is(Scan::kMouse)) {
-    OnMouse();
-    return std::nullopt;
-  }
   drag_.active = false;
   if (const int s = DigitSituation(key)) {
     if (s <= document_.Situations()) SelectSituation(s);
@@ -194,9 +197,7 @@ void Workshop::MoveByArrow(const ArrowStep& step) {
 
 // Takes a mouse event: the wheel steps through the situations, a press selects what lies under
 // it and starts a drag, which shows its change on a copy until the release applies it.
-void Workshop::OnMouse() {
-  MouseEvent event;
-  if (!console_.TakeMouse(event)) return;
+void Workshop::OnMouse(const MouseEvent& event) {
   const int s = state_.situation;
   switch (event.kind) {
     case MouseEvent::Kind::kWheelUp:

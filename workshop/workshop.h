@@ -49,7 +49,7 @@ class Workshop {
   std::optional<WorkshopEnd> Dispatch(Key key);
   // Runs one command; how the run ends when it ends it.
   std::optional<WorkshopEnd> Execute(Command command);
-  void OnMouse();
+  void OnMouse(const MouseEvent& event);
   void SelectSituation(int s);
   void SelectWindow(int w);
   // Makes the record the document's current one as one step and reports a new finding.

@@ -151,6 +151,22 @@ TEST_F(WorkshopTest, MouseDragMovesResizesAndMovesTheNameFieldAsOneStepEach) {
   EXPECT_EQ(Fields(WindowEntry(document.Record(), 2, 2)), Fields(WindowEntry(original, 2, 2)));
 }
 
+TEST_F(WorkshopTest, ANewWindowSizeKeepsTheMessageAndTheDrag) {
+  using K = MouseEvent::Kind;
+  host.Type("2").Scan(Scan::kDown).Type("\x13").Resized(100, 30);
+  host.Mouse(Mouse(K::kPress, 5, 50)).Resized(90, 30).Mouse(Mouse(K::kDrag, 6, 52));
+  host.Mouse(Mouse(K::kRelease, 6, 52));
+  Discard();
+  EXPECT_FALSE(Run().saveFailed);
+  const auto saved = std::find(host.rows25.begin(), host.rows25.end(), " TEST.VLX gespeichert.");
+  ASSERT_NE(saved, host.rows25.end());
+  ASSERT_NE(saved + 1, host.rows25.end());
+  EXPECT_EQ(saved[1], saved[0]);  // shown again after the resize, not cleared
+  EXPECT_EQ(WindowEntry(document.Record(), 2, 1).Top, WindowEntry(original, 2, 1).Top + 1);
+  EXPECT_EQ(WindowEntry(document.Record(), 2, 2).Top, WindowEntry(original, 2, 2).Top + 1);
+  EXPECT_EQ(WindowEntry(document.Record(), 2, 2).Left, WindowEntry(original, 2, 2).Left + 2);
+}
+
 TEST_F(WorkshopTest, UndoAndRedoStepThroughEveryChange) {
   host.Type("2").Scan(Scan::kRight).Scan(Scan::kRight).Type("\x1a\x1a\x1a\x19");
   Discard();
