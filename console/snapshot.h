@@ -6,7 +6,8 @@
 
 namespace kb {
 
-// The one saved copy of the whole screen: cell memory, cursor and attribute.
+// A saved copy of the whole screen (cell memory, cursor and attribute), to put back what a
+// window, a check or a preview drew over it.
 class ScreenSnapshot {
  public:
   void SaveScreen(const Console& console);
@@ -17,7 +18,7 @@ class ScreenSnapshot {
   CellMemory cells_{};
   uint8_t column_ = 1;
   uint8_t row_ = 1;
-  uint8_t attribute_ = 0x07;
+  uint8_t attribute_ = 0x07;  // grey on black, as a cleared console
 };
 
 }  // namespace kb

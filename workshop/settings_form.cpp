@@ -129,7 +129,9 @@ LineField LineFieldOf(const FormValues& values, int field) {
   line.row = static_cast<uint8_t>(kFirstFieldRow + field);
   line.attribute = kFieldAttribute;
   line.width = field == kOpenBracket || field == kCloseBracket ? 1 : kTextWidth;
-  line.maxLength = field == kDescription ? 79 : field == kStatusText ? values.statusMaxLength : 1;
+  line.maxLength = field == kDescription  ? kTextCapacity
+                   : field == kStatusText ? values.statusMaxLength
+                                          : 1;
   return line;
 }
 

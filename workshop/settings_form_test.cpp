@@ -157,6 +157,27 @@ INSTANTIATE_TEST_SUITE_P(
                    [](TemplateRecord& r) { r.CloseBracket = 0; }}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
+// A description whose length byte says more than the field can hold, as a damaged file may:
+// the form offers the 79 bytes there are, keeps the byte while nothing changes, and stores an
+// edit with a length the field can hold.
+TEST_F(SettingsFormTest, ADescriptionLongerThanItsFieldIsOfferedAndStoredWhole) {
+  record.Description[0] = 200;
+  const TemplateRecord damaged = record;
+  const std::string offered(reinterpret_cast<const char*>(record.Description.data() + 1),
+                            kTextCapacity);
+  host.Enter();
+  EXPECT_TRUE(RunSettingsForm(console, record));
+  EXPECT_TRUE(SameBytes(record, damaged));
+
+  host.Type("\b!x").Enter();  // the x finds the field full
+  EXPECT_TRUE(RunSettingsForm(console, record));
+  EXPECT_EQ(record.Description[0], kTextCapacity);
+  EXPECT_EQ(FieldText(record.Description), offered.substr(0, kTextCapacity - 1) + "!");
+  TemplateRecord expected = damaged;
+  StoreText(expected.Description, offered.substr(0, kTextCapacity - 1) + "!");
+  EXPECT_TRUE(SameBytes(record, expected));
+}
+
 TEST_F(SettingsFormTest, EscLeavesTheRecordAndTheScreenAsTheyWere) {
   for (int row = 1; row <= 25; ++row) test::FillRow(console, row, static_cast<uint8_t>(row));
   console.MoveCursor(3, 3);
