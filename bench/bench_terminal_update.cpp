@@ -606,57 +606,71 @@ std::vector<size_t> OurBytes(const std::vector<kb::ScreenView>& screens, bool er
 
 // Totals of a comparison and the updates where ncurses wrote fewer bytes than we did.
 struct Comparison {
-  size_t drawn = 0;
-  size_t erased = 0;
-  size_t ncurses = 0;
+  size_t drawn = 0;  // ours without ECH
+  size_t ncursesScreen = 0;
+  size_t erased = 0;  // ours with ECH
+  size_t ncursesXterm = 0;
   int updates = 0;
   int ncursesFewerThanDrawn = 0;
   int ncursesFewerThanErased = 0;
+
+  // Adds one update's figures.
+  void Add(size_t ourDrawn, size_t screenBytes, size_t ourErased, size_t xtermBytes) {
+    drawn += ourDrawn;
+    ncursesScreen += screenBytes;
+    erased += ourErased;
+    ncursesXterm += xtermBytes;
+    ++updates;
+    ncursesFewerThanDrawn += screenBytes < ourDrawn ? 1 : 0;
+    ncursesFewerThanErased += xtermBytes < ourErased ? 1 : 0;
+  }
+  // Adds another comparison's totals.
+  void Add(const Comparison& other) {
+    drawn += other.drawn;
+    ncursesScreen += other.ncursesScreen;
+    erased += other.erased;
+    ncursesXterm += other.ncursesXterm;
+    updates += other.updates;
+    ncursesFewerThanDrawn += other.ncursesFewerThanDrawn;
+    ncursesFewerThanErased += other.ncursesFewerThanErased;
+  }
 };
 
-// Prints one sequence's bytes per update, ours without ECH / with ECH / ncurses', and adds them
-// to the totals; an update where ncurses wrote fewer than either of ours is marked with "!".
+// Prints one sequence's bytes per screen, ours without ECH / ncurses' on screen-256color (no
+// bce) and ours with ECH / ncurses' on xterm-256color, and adds its updates to the totals; "!"
+// marks a pair where ncurses wrote fewer.
 void PrintSequence(const ScreenSequence& sequence, Comparison& all) {
   const std::vector<size_t> drawn = OurBytes(sequence.screens, false);
   const std::vector<size_t> erased = OurBytes(sequence.screens, true);
-  const std::vector<size_t> ncurses = kb::NcursesRefreshBytes(sequence.screens);
+  const std::vector<size_t> onScreen = kb::NcursesRefreshBytes(sequence.screens, "screen-256color");
+  const std::vector<size_t> onXterm = kb::NcursesRefreshBytes(sequence.screens, "xterm-256color");
   Comparison sums;
   std::printf("\n%s (start and full paint, then %zu updates):\n ", sequence.name,
               sequence.screens.size() - 1);
   for (size_t k = 0; k < drawn.size(); ++k) {
-    const bool worse = ncurses[k] < drawn[k] || ncurses[k] < erased[k];
-    std::printf(" %3zu:%5zu/%5zu/%5zu%s", k, drawn[k], erased[k], ncurses[k], worse ? "!" : " ");
-    if (k % 5 == 4) std::printf("\n ");
-    if (k == 0) continue;  // the totals count updates only
-    sums.drawn += drawn[k];
-    sums.erased += erased[k];
-    sums.ncurses += ncurses[k];
-    ++sums.updates;
-    sums.ncursesFewerThanDrawn += ncurses[k] < drawn[k] ? 1 : 0;
-    sums.ncursesFewerThanErased += ncurses[k] < erased[k] ? 1 : 0;
+    std::printf(" %3zu:%5zu/%5zu%s%5zu/%5zu%s", k, drawn[k], onScreen[k],
+                onScreen[k] < drawn[k] ? "!" : " ", erased[k], onXterm[k],
+                onXterm[k] < erased[k] ? "!" : " ");
+    if (k % 3 == 2) std::printf("\n ");
+    if (k > 0) sums.Add(drawn[k], onScreen[k], erased[k], onXterm[k]);  // updates only
   }
   if (sums.updates > 0)
-    std::printf("\n  updates' total: %zu without ECH, %zu with ECH, %zu ncurses (%.2f of ncurses')",
-                sums.drawn, sums.erased, sums.ncurses,
-                static_cast<double>(sums.erased) / static_cast<double>(sums.ncurses));
+    std::printf("\n  updates' total: %zu/%zu without ECH, %zu/%zu with ECH (%.2f of ncurses')",
+                sums.drawn, sums.ncursesScreen, sums.erased, sums.ncursesXterm,
+                static_cast<double>(sums.erased) / static_cast<double>(sums.ncursesXterm));
   std::printf("\n");
-  all.drawn += sums.drawn;
-  all.erased += sums.erased;
-  all.ncurses += sums.ncurses;
-  all.updates += sums.updates;
-  all.ncursesFewerThanDrawn += sums.ncursesFewerThanDrawn;
-  all.ncursesFewerThanErased += sums.ncursesFewerThanErased;
+  all.Add(sums);
 }
 
 // Prints the bytes of the benchmark's screens as we write them and as ncursesw writes them on
 // xterm-256color, 16 colours.
 void PrintNcursesComparison() {
   std::printf(
-      "\nAgainst ncursesw (newterm on xterm-256color, 80x25, the same 16 colours as colour pairs,\n"
-      "the same glyphs through mvadd_wch, refresh per screen): bytes per update as\n"
-      "ours without ECH / ours with ECH / ncurses; \"!\" where ncurses wrote fewer. Update 0 is\n"
-      "the start and full paint (ours: alternate screen and repaint; ncurses: its start-up\n"
-      "sequences and first refresh).\n");
+      "\nAgainst ncursesw (newterm at 80x25, the same 16 colours as colour pairs, the same glyphs\n"
+      "through mvadd_wch, refresh per screen), 16 colours: bytes per screen as ours without ECH /\n"
+      "ncurses on screen-256color (no bce), then ours with ECH / ncurses on xterm-256color (bce);\n"
+      "\"!\" where ncurses wrote fewer. Screen 0 is the start and full paint (ours: alternate\n"
+      "screen and repaint; ncurses: its start-up sequences and first refresh).\n");
   const std::array<Cells, 2> picker = PickerScreens();
   const Cells editor = EditorScreen();
   const Cells recoloured = RecolouredScreen(editor);
@@ -676,10 +690,10 @@ void PrintNcursesComparison() {
   Comparison all;
   for (const ScreenSequence& sequence : sequences) PrintSequence(sequence, all);
   std::printf(
-      "\nAll %d updates: %zu bytes without ECH, %zu with ECH, %zu ncurses; ncurses fewer than ours\n"
-      "in %d updates without ECH, %d with ECH\n",
-      all.updates, all.drawn, all.erased, all.ncurses, all.ncursesFewerThanDrawn,
-      all.ncursesFewerThanErased);
+      "\nAll %d updates: without ECH %zu bytes, ncurses on screen-256color %zu; with ECH %zu,\n"
+      "ncurses on xterm-256color %zu. ncurses fewer in %d updates without ECH, %d with ECH\n",
+      all.updates, all.drawn, all.ncursesScreen, all.erased, all.ncursesXterm,
+      all.ncursesFewerThanDrawn, all.ncursesFewerThanErased);
 }
 #endif
 

@@ -73,16 +73,16 @@ void ReadAll(FILE* file, std::string& bytes) {
 }  // namespace
 
 std::vector<size_t> NcursesRefreshBytes(const std::vector<ScreenView>& screens,
-                                        std::string* recording) {
+                                        const char* terminal, std::string* recording) {
   std::setlocale(LC_ALL, "C.UTF-8");
   setenv("LINES", "25", 1);  // the entry says 24 rows; the run is 80x25
   setenv("COLUMNS", "80", 1);
   FILE* output = std::tmpfile();
   FILE* input = std::fopen("/dev/null", "r");
   if (output == nullptr || input == nullptr) throw std::runtime_error("temporary files");
-  SCREEN* terminal = newterm("xterm-256color", output, input);
-  if (terminal == nullptr) throw std::runtime_error("newterm xterm-256color");
-  set_term(terminal);
+  SCREEN* screen = newterm(terminal, output, input);
+  if (screen == nullptr) throw std::runtime_error(std::string("newterm ") + terminal);
+  set_term(screen);
   InitPairs();
   std::vector<size_t> bytes;
   for (const ScreenView& view : screens) {
@@ -92,7 +92,7 @@ std::vector<size_t> NcursesRefreshBytes(const std::vector<ScreenView>& screens,
     bytes.push_back(FileSize(output) - before);
   }
   endwin();
-  delscreen(terminal);
+  delscreen(screen);
   if (recording != nullptr) ReadAll(output, *recording);
   std::fclose(input);
   std::fclose(output);
