@@ -1,5 +1,5 @@
 // Counts the bytes ncursesw writes for a sequence of 80x25 screens read from standard input, as
-// update_cost.py captured them from the real program, on xterm-256color: per screen 4000 bytes
+// update_cost.py captured them from the real program: per screen 4000 bytes
 // (glyph and DOS attribute of each cell, row by row) and 2 bytes (cursor row and column). Prints
 // one line per screen: the bytes of its refresh. With a file name as argument, everything ncurses
 // wrote is saved there (to replay it and see that it shows the screens).
@@ -24,10 +24,11 @@ int main(int argc, char** argv) {
   std::vector<kb::ScreenView> views;
   for (size_t k = 0; k < screens.size(); ++k) views.push_back({screens[k], cursors[k]});
   std::string recording;
-  for (const size_t bytes : kb::NcursesRefreshBytes(views, "xterm-256color", &recording))
+  for (const size_t bytes :
+       kb::NcursesRefreshBytes(views, argc > 1 ? argv[1] : "xterm-256color", &recording))
     std::printf("%zu\n", bytes);
-  if (argc > 1) {
-    FILE* file = std::fopen(argv[1], "wb");
+  if (argc > 2) {
+    FILE* file = std::fopen(argv[2], "wb");
     if (file == nullptr) return 1;
     std::fwrite(recording.data(), 1, recording.size(), file);
     std::fclose(file);
