@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#ifdef KB_HAVE_NCURSES
+#include "bench/ncurses_count.h"
+#endif
 #include "base/cp437.h"
 #include "console/colours.h"
 #include "console/console.h"
@@ -71,28 +75,38 @@ void MeasureAlternatingUpdates(benchmark::State& state, kb::TerminalOutput& outp
   state.counters["bytes_per_update"] = static_cast<double>(bytes) / static_cast<double>(updates);
 }
 
+// The editor screen with the picker's read-out "(12,05)" and with "(13,05)".
+std::array<Cells, 2> PickerScreens() {
+  std::array<Cells, 2> screens = {EditorScreen(), EditorScreen()};
+  const char* readOut[2] = {"(12,05)", "(13,05)"};
+  for (int k = 0; k < 7; ++k)
+    for (int s = 0; s < 2; ++s)
+      Put(screens[static_cast<size_t>(s)], 73 + k, 25, static_cast<uint8_t>(readOut[s][k]), 0x70);
+  return screens;
+}
+
 // One step of the position picker: the read-out "(12,05)" becomes "(13,05)" and the cursor
 // moves from (12, 5) to (13, 5), and back again.
 void BM_PickerStep(benchmark::State& state) {
   kb::TerminalOutput output(false);
-  Cells before = EditorScreen();
-  Cells after = before;
-  const char* readOut[2] = {"(12,05)", "(13,05)"};
-  for (int k = 0; k < 7; ++k) {
-    Put(before, 73 + k, 25, readOut[0][k], 0x70);
-    Put(after, 73 + k, 25, readOut[1][k], 0x70);
-  }
-  MeasureAlternatingUpdates(state, output, ViewOf(before, 12, 5), ViewOf(after, 13, 5));
+  const std::array<Cells, 2> screens = PickerScreens();
+  MeasureAlternatingUpdates(state, output, ViewOf(screens[0], 12, 5), ViewOf(screens[1], 13, 5));
 }
 BENCHMARK(BM_PickerStep);
+
+// The screen with every cell's colours changed.
+Cells RecolouredScreen(const Cells& cells) {
+  Cells recoloured = cells;
+  for (kb::Cell& cell : recoloured.Cells())
+    cell = kb::Cell(cell.Glyph(), static_cast<uint8_t>(cell.Attribute() ^ 0x11));
+  return recoloured;
+}
 
 // Every cell changes: from the editor screen to a differently coloured one and back.
 void BM_WholeScreenChanges(benchmark::State& state) {
   kb::TerminalOutput output(false);
   const Cells first = EditorScreen();
-  Cells second = first;
-  for (kb::Cell& cell : second.Cells())
-    cell = kb::Cell(cell.Glyph(), static_cast<uint8_t>(cell.Attribute() ^ 0x11));
+  const Cells second = RecolouredScreen(first);
   MeasureAlternatingUpdates(state, output, ViewOf(first, 1, 1), ViewOf(second, 1, 1));
 }
 BENCHMARK(BM_WholeScreenChanges);
@@ -112,13 +126,20 @@ void BM_FullRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRepaint)->Arg(0)->Arg(1);
 
-// The full repaint of a plain screen: light grey on black, text in a few rows.
-void BM_FullRepaintPlain(benchmark::State& state) {
-  kb::TerminalOutput output(false);
+// A plain screen: light grey on black, text in row 3.
+Cells PlainScreen() {
   Cells cells;
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column) Put(cells, column, row, ' ', 0x07);
-  for (int column = 10; column <= 70; ++column) Put(cells, column, 3, 'a' + column % 26, 0x07);
+  for (int column = 10; column <= 70; ++column)
+    Put(cells, column, 3, static_cast<uint8_t>('a' + column % 26), 0x07);
+  return cells;
+}
+
+// The full repaint of a plain screen: light grey on black, text in a few rows.
+void BM_FullRepaintPlain(benchmark::State& state) {
+  kb::TerminalOutput output(false);
+  const Cells cells = PlainScreen();
   size_t bytes = 0;
   for (auto _ : state) {
     const auto result = output.Repaint(ViewOf(cells, 1, 1));
@@ -560,6 +581,122 @@ void BM_FarewellKeptPerUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_FarewellKeptPerUpdate);
 
+#ifdef KB_HAVE_NCURSES
+// A sequence of screens for the comparison with ncurses; the first is painted in full.
+struct ScreenSequence {
+  const char* name;
+  std::vector<kb::ScreenView> screens;
+};
+
+// Our bytes for a sequence, in 16 colours: the start (alternate screen) and the full paint, then
+// one update per further screen.
+std::vector<size_t> OurBytes(const std::vector<kb::ScreenView>& screens, bool erasesRuns) {
+  kb::TerminalOutput output(false, kb::DrawingOrder::kCheaper, erasesRuns);
+  std::vector<size_t> bytes;
+  for (size_t k = 0; k < screens.size(); ++k) {
+    if (k == 0) {
+      const size_t start = output.Enter().size();
+      bytes.push_back(start + output.Repaint(screens[0]).size());
+    } else {
+      bytes.push_back(output.Update(screens[k]).size());
+    }
+  }
+  return bytes;
+}
+
+// Totals of a comparison and the updates where ncurses wrote fewer bytes than we did.
+struct Comparison {
+  size_t drawn = 0;  // ours without ECH
+  size_t ncursesScreen = 0;
+  size_t erased = 0;  // ours with ECH
+  size_t ncursesXterm = 0;
+  int updates = 0;
+  int ncursesFewerThanDrawn = 0;
+  int ncursesFewerThanErased = 0;
+
+  // Adds one update's figures.
+  void Add(size_t ourDrawn, size_t screenBytes, size_t ourErased, size_t xtermBytes) {
+    drawn += ourDrawn;
+    ncursesScreen += screenBytes;
+    erased += ourErased;
+    ncursesXterm += xtermBytes;
+    ++updates;
+    ncursesFewerThanDrawn += screenBytes < ourDrawn ? 1 : 0;
+    ncursesFewerThanErased += xtermBytes < ourErased ? 1 : 0;
+  }
+  // Adds another comparison's totals.
+  void Add(const Comparison& other) {
+    drawn += other.drawn;
+    ncursesScreen += other.ncursesScreen;
+    erased += other.erased;
+    ncursesXterm += other.ncursesXterm;
+    updates += other.updates;
+    ncursesFewerThanDrawn += other.ncursesFewerThanDrawn;
+    ncursesFewerThanErased += other.ncursesFewerThanErased;
+  }
+};
+
+// Prints one sequence's bytes per screen, ours without ECH / ncurses' on screen-256color (no
+// bce) and ours with ECH / ncurses' on xterm-256color, and adds its updates to the totals; "!"
+// marks a pair where ncurses wrote fewer.
+void PrintSequence(const ScreenSequence& sequence, Comparison& all) {
+  const std::vector<size_t> drawn = OurBytes(sequence.screens, false);
+  const std::vector<size_t> erased = OurBytes(sequence.screens, true);
+  const std::vector<size_t> onScreen = kb::NcursesRefreshBytes(sequence.screens, "screen-256color");
+  const std::vector<size_t> onXterm = kb::NcursesRefreshBytes(sequence.screens, "xterm-256color");
+  Comparison sums;
+  std::printf("\n%s (start and full paint, then %zu updates):\n ", sequence.name,
+              sequence.screens.size() - 1);
+  for (size_t k = 0; k < drawn.size(); ++k) {
+    std::printf(" %3zu:%5zu/%5zu%s%5zu/%5zu%s", k, drawn[k], onScreen[k],
+                onScreen[k] < drawn[k] ? "!" : " ", erased[k], onXterm[k],
+                onXterm[k] < erased[k] ? "!" : " ");
+    if (k % 3 == 2) std::printf("\n ");
+    if (k > 0) sums.Add(drawn[k], onScreen[k], erased[k], onXterm[k]);  // updates only
+  }
+  if (sums.updates > 0)
+    std::printf("\n  updates' total: %zu/%zu without ECH, %zu/%zu with ECH (%.2f of ncurses')",
+                sums.drawn, sums.ncursesScreen, sums.erased, sums.ncursesXterm,
+                static_cast<double>(sums.erased) / static_cast<double>(sums.ncursesXterm));
+  std::printf("\n");
+  all.Add(sums);
+}
+
+// Prints the bytes of the benchmark's screens as we write them and as ncursesw writes them on
+// xterm-256color, 16 colours.
+void PrintNcursesComparison() {
+  std::printf(
+      "\nAgainst ncursesw (newterm at 80x25, the same 16 colours as colour pairs, the same glyphs\n"
+      "through mvadd_wch, refresh per screen), 16 colours: bytes per screen as ours without ECH /\n"
+      "ncurses on screen-256color (no bce), then ours with ECH / ncurses on xterm-256color (bce);\n"
+      "\"!\" where ncurses wrote fewer. Screen 0 is the start and full paint (ours: alternate\n"
+      "screen and repaint; ncurses: its start-up sequences and first refresh).\n");
+  const std::array<Cells, 2> picker = PickerScreens();
+  const Cells editor = EditorScreen();
+  const Cells recoloured = RecolouredScreen(editor);
+  const Cells plain = PlainScreen();
+  const KeySeries& workshop = WorkshopKeys(true);
+  std::vector<ScreenSequence> sequences = {
+      {"Picker step, forth and back",
+       {ViewOf(picker[0], 12, 5), ViewOf(picker[1], 13, 5), ViewOf(picker[0], 12, 5)}},
+      {"Every cell recoloured, forth and back",
+       {ViewOf(editor, 1, 1), ViewOf(recoloured, 1, 1), ViewOf(editor, 1, 1)}},
+      {"Full paint of the editor screen", {ViewOf(editor, 1, 1)}},
+      {"Full paint of the plain screen", {ViewOf(plain, 1, 1)}},
+      {"Workshop arrow moves", {{workshop.first.screen, workshop.first.cursor}}},
+  };
+  for (const KeyStep& step : workshop.steps)
+    sequences.back().screens.push_back({step.after.screen, step.after.cursor});
+  Comparison all;
+  for (const ScreenSequence& sequence : sequences) PrintSequence(sequence, all);
+  std::printf(
+      "\nAll %d updates: without ECH %zu bytes, ncurses on screen-256color %zu; with ECH %zu,\n"
+      "ncurses on xterm-256color %zu. ncurses fewer in %d updates without ECH, %d with ECH\n",
+      all.updates, all.drawn, all.ncursesScreen, all.erased, all.ncursesXterm,
+      all.ncursesFewerThanDrawn, all.ncursesFewerThanErased);
+}
+#endif
+
 }  // namespace
 
 // Prints each workshop update's bytes without and with the erasing of blank runs (ECH).
@@ -600,5 +737,8 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   PrintWorkshopFigures();
   PrintErasingFigures();
+#ifdef KB_HAVE_NCURSES
+  PrintNcursesComparison();
+#endif
   return 0;
 }

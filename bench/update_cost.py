@@ -9,11 +9,16 @@ through the dialogue to the layout editor and measures:
   - one key in the position picker,
   - one colour step of a 20x10 "#" preview,
   - the time from a lone Esc to the program's answer.
+It runs the program twice: on xterm-256color (its entry has bce, so runs of blanks are erased
+with ECH) and on screen-256color (no bce, no ECH). With NCURSES (bench/ncurses_update), the
+screens captured before and after each update are replayed through ncursesw on the same two
+terminals, and its bytes for the update are printed beside ours (16 colours only: ncurses draws
+the terminal's own 16 colours, not the 24-bit palette).
 The least cost of an update is the changed cells' UTF-8 bytes, plus one cursor move (ESC [ r ; c H)
 per run of adjacent changed cells and for the final cursor position, plus the colour changes
 (only the changed parts of foreground, background and blink).
 
-Usage: python3 update_cost.py PROGRAM REPLAY [--truecolor]
+Usage: python3 update_cost.py PROGRAM REPLAY [--truecolor] [--ncurses NCURSES]
 """
 
 import fcntl
@@ -41,10 +46,10 @@ def corpus_folder():
 class Pty:
     """The program on the terminal side of a pseudo terminal; the script plays the terminal."""
 
-    def __init__(self, program, cwd, truecolour):
+    def __init__(self, program, cwd, truecolour, term):
         self.master, slave = pty.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8")
+        env = dict(os.environ, TERM=term, LANG="C.UTF-8")
         env.pop("COLORTERM", None)
         if truecolour:
             env["COLORTERM"] = "truecolor"
@@ -230,11 +235,37 @@ def least_cost(replay_tool, before, after):
     return total, changed
 
 
-def main():
-    if len(sys.argv) < 3:
-        sys.exit(__doc__)
-    program, replay_tool = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    truecolour = "--truecolor" in sys.argv[3:]
+# DOS colour c is ANSI colour (0 4 2 6 1 5 3 7)[c & 7], and the other way round alike.
+DOS_OF_ANSI = (0, 4, 2, 6, 1, 5, 3, 7)
+
+
+def dos_screen(cells, cursor):
+    """The screen as ncurses_update reads it: glyph and DOS attribute per cell, cursor row and
+    column. Cells never coloured (default colours) count as light grey on black."""
+    data = bytearray()
+    for row in range(1, 26):
+        for column in range(1, 81):
+            byte, fg, bg, blink = cells[(column, row)]
+            fg_index = int(fg[1:]) if fg.startswith("i") else 7
+            bg_index = int(bg[1:]) if bg.startswith("i") else 0
+            attribute = (DOS_OF_ANSI[fg_index & 7] | (8 if fg_index >= 8 else 0) |
+                         DOS_OF_ANSI[bg_index & 7] << 4 | (0x80 if blink == "1" else 0))
+            data += bytes([int(byte) if int(byte) >= 0 else 32, attribute])
+    column, row = cursor
+    return bytes(data) + bytes([min(row, 25), min(column, 80)])
+
+
+def ncurses_bytes(ncurses_tool, replay_tool, before, after, term):
+    """The bytes ncursesw writes on TERM for the update from what `before` shows to what
+    `after` shows: the second refresh of the two screens."""
+    screens = b"".join(dos_screen(*replay(replay_tool, data)) for data in (before, after))
+    result = subprocess.run([ncurses_tool, term], input=screens, capture_output=True, check=True)
+    return int(result.stdout.split()[1])
+
+
+def session(program, truecolour, term):
+    """Leads the program through the dialogue on TERM; returns the updates measured (name,
+    bytes before, bytes of the update) and the Esc answer times."""
     directory = tempfile.mkdtemp(prefix="kb-cost-")
     for name in os.listdir(os.path.join(ROOT, "examples")):
         if name.startswith("DEMO."):
@@ -245,11 +276,9 @@ def main():
     if os.path.exists(corpus_screen):
         shutil.copy(corpus_screen, os.path.join(directory, "DEMO.1"))
         first_screen = "corpus ANSI screen (MMENU.ANS)"
-    else:
-        print("No corpus screen at %s (set KB_ANSI_CORPUS): the full screen is DEMO.1." %
-              corpus_screen)
-    p = Pty(program, directory, truecolour)
+    p = Pty(program, directory, truecolour, term)
     figures = []
+    esc_times = []
     try:
         p.read_until_quiet()                    # welcome screen
         p.key(b"\r")                            # "Weiter"
@@ -273,7 +302,6 @@ def main():
         update = p.key(b"\x1b[D")               # text colour: foreground 15 -> 14
         figures.append(('one colour step of a 20x10 "#" preview', before, update))
         # Esc in the colour choice: the situation starts again; time to the first answer byte.
-        esc_times = []
         for _ in range(5):
             esc_times.append(p.time_to_answer(b"\x1b"))
             p.key(b"\r")                        # top left corner again
@@ -281,6 +309,23 @@ def main():
     finally:
         p.close()
         shutil.rmtree(directory, ignore_errors=True)
+    return figures, esc_times
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    program, replay_tool = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    options = sys.argv[3:]
+    truecolour = "--truecolor" in options
+    ncurses_tool = None
+    if "--ncurses" in options and options.index("--ncurses") + 1 < len(options):
+        ncurses_tool = os.path.abspath(options[options.index("--ncurses") + 1])
+    if not os.path.exists(os.path.join(corpus_folder(), "MMENU.ANS")):
+        print("No corpus screen at %s (set KB_ANSI_CORPUS): the full screen is DEMO.1." %
+              os.path.join(corpus_folder(), "MMENU.ANS"))
+    figures, esc_times = session(program, truecolour, "xterm-256color")
+    drawn_figures, _ = session(program, truecolour, "screen-256color")
 
     print("Update cost of the real program (%s, 80x25):" %
           ("24-bit colour" if truecolour else "16 colours"))
@@ -289,6 +334,36 @@ def main():
         least, cells = least_cost(replay_tool, before, before + update)
         print("%-42s %8d %8d %8d %6.2f" % (name, cells, len(update), least,
                                             len(update) / least if least else 0.0))
+    compare = ncurses_tool is not None and not truecolour
+    print("Bytes per update without ECH (TERM=screen-256color) and with it (xterm-256color)%s:" %
+          (", each beside ncursesw's on the same terminal for the same two screens" if compare
+           else ""))
+    if compare:
+        print("%-42s %8s %8s %8s %8s" % ("update", "no ECH", "ncurses", "ECH", "ncurses"))
+    else:
+        print("%-42s %8s %8s" % ("update", "no ECH", "ECH"))
+    totals = [0, 0, 0, 0]
+    fewer = 0
+    for (name, before, update), (_, drawn_before, drawn) in zip(figures, drawn_figures):
+        row = [len(drawn), len(update)]
+        if compare:
+            row = [len(drawn),
+                   ncurses_bytes(ncurses_tool, replay_tool, drawn_before, drawn_before + drawn,
+                                 "screen-256color"),
+                   len(update),
+                   ncurses_bytes(ncurses_tool, replay_tool, before, before + update,
+                                 "xterm-256color")]
+            fewer += (row[1] < row[0]) + (row[3] < row[2])
+            print("%-42s %8d %8d %8d %8d" % (name, *row))
+        else:
+            print("%-42s %8d %8d" % (name, *row))
+        totals = [t + r for t, r in zip(totals, row)]
+    if compare:
+        print("%-42s %8d %8d %8d %8d" % ("total", *totals))
+        print("ncurses wrote fewer bytes than ours in %d of %d comparisons" %
+              (fewer, 2 * len(figures)))
+    elif ncurses_tool is not None:
+        print("(no ncurses comparison in 24-bit colour: ncurses draws the terminal's 16 colours)")
     esc_times.sort()
     print("Esc acted on after %.1f ms (median of 5; min %.1f, max %.1f)" % (
         esc_times[2], esc_times[0], esc_times[-1]))

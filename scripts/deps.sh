@@ -2,9 +2,11 @@
 # Installs the Debian packages the build and the tests need, or says how to install them.
 set -euo pipefail
 # dpkg-dev (dpkg-shlibdeps) and file let cpack work out the Debian package's dependencies;
-# groff-base formats the man pages in their tests.
+# groff-base formats the man pages in their tests; libncurses-dev (ncursesw) is only for the
+# benchmarks' comparison of update bytes.
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev clang
-  tmux python3 libvterm-dev locales libansilove-dev libpng-dev dpkg-dev file groff-base "$@")
+  tmux python3 libvterm-dev locales libansilove-dev libpng-dev dpkg-dev file groff-base
+  libncurses-dev "$@")
 
 # Whether a package is installed.
 installed() {

@@ -74,7 +74,9 @@ TerminalHost::TerminalHost(int input, int output, const TerminalModes& saved, bo
       output_(output),
       options_(options),
       saved_(saved),
-      screen_(trueColour),
+      // No ECH where erased cells would take the default background (no "bce" in terminfo).
+      screen_(trueColour, DrawingOrder::kCheaper,
+              ErasesRuns(getenv("TERM"), TerminfoPlaces::FromEnvironment())),
       farewell_(trueColour, options.mouse ? kMouseOff : std::string_view()),
       decoder_(options) {
   shown_.Fill(BlankCell());

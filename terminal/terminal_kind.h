@@ -29,6 +29,23 @@ CursorAddressing CursorAddressingOfEntry(const std::string& bytes);
 CursorAddressing CursorAddressingOf(const std::string& term,
                                     const std::vector<std::string>& folders);
 
+// What the compiled description of a terminal says about erasing: whether erased cells take the
+// current background colour ("bce").
+enum class BackColourErase { kUnknown, kPresent, kMissing };
+
+// Reads a compiled terminfo entry and tells whether it has the "bce" flag; kUnknown when the
+// bytes are no valid entry.
+BackColourErase BackColourEraseOfEntry(const std::string& bytes);
+
+// Looks the terminal up in the folders and reads its "bce" flag; kUnknown when no entry is found
+// or readable.
+BackColourErase BackColourEraseOf(const std::string& term, const std::vector<std::string>& folders);
+
+// Whether updates may erase runs of blanks with ECH in the terminal TERM names: not where the
+// entry lacks "bce", since erased cells there show the default background instead of the run's
+// colour. TERM unset, empty or without an entry found is taken as xterm-compatible (ECH on).
+bool ErasesRuns(const char* term, const TerminfoPlaces& places);
+
 // Empty when a full-screen run can work in the terminal TERM names, else the German one-line
 // reason: TERM unset or empty, "dumb", or an entry without cursor addressing. A terminal without
 // an entry found is taken as xterm-compatible.

@@ -21,6 +21,7 @@ struct Entry {
   int strings = 20;       // string capabilities in the offset table
   int cupOffset = 0;      // the offset of string 10 ("cup"); -1 absent, -2 cancelled
   bool truncate = false;  // the string table cut short
+  char bce = 1;           // boolean 28 ("bce") where there are that many: 1 set, 0, -2 cancelled
 };
 
 // Appends a little-endian 16-bit number.
@@ -39,6 +40,7 @@ std::string EntryBytes(const Entry& e) {
     PutShort(bytes, value);
   bytes += e.names + '\0';
   bytes.append(static_cast<size_t>(e.booleans), '\1');
+  if (e.booleans > 28) bytes[bytes.size() - static_cast<size_t>(e.booleans) + 28] = e.bce;
   if (bytes.size() % 2 != 0) bytes += '\0';
   const int numberBytes = e.magic == 0432 ? 2 : 4;
   bytes.append(static_cast<size_t>(std::max(e.numbers, 0) * numberBytes), '\x50');
@@ -83,6 +85,76 @@ TEST(TerminalKindTest, ReadsCursorAddressingFromEntries) {
     EXPECT_EQ(CursorAddressingOfEntry(EntryBytes(c.entry)), c.expected) << c.name;
   EXPECT_EQ(CursorAddressingOfEntry(""), CursorAddressing::kUnknown);
   EXPECT_EQ(CursorAddressingOfEntry("\x1a\x01"), CursorAddressing::kUnknown);
+}
+
+TEST(TerminalKindTest, ReadsBackColourEraseFromEntries) {
+  struct Case {
+    const char* name;
+    Entry entry;
+    BackColourErase expected;
+  };
+  auto with = [](auto change) {
+    Entry e;
+    e.booleans = 29;
+    change(e);
+    return e;
+  };
+  const Case cases[] = {
+      {"bce set", with([](Entry&) {}), BackColourErase::kPresent},
+      {"bce set, extended numbers, odd names", with([](Entry& e) {
+         e.magic = 01036;
+         e.names = "kbtest|odd";
+         e.booleans = 30;
+       }),
+       BackColourErase::kPresent},
+      {"bce absent", with([](Entry& e) { e.bce = 0; }), BackColourErase::kMissing},
+      {"bce cancelled", with([](Entry& e) { e.bce = -2; }), BackColourErase::kMissing},
+      {"too few booleans for bce", with([](Entry& e) { e.booleans = 28; }),
+       BackColourErase::kMissing},
+      {"truncated", with([](Entry& e) { e.truncate = true; }), BackColourErase::kUnknown},
+      {"wrong magic", with([](Entry& e) { e.magic = 0x1234; }), BackColourErase::kUnknown},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(BackColourEraseOfEntry(EntryBytes(c.entry)), c.expected) << c.name;
+  EXPECT_EQ(BackColourEraseOfEntry(""), BackColourErase::kUnknown);
+}
+
+TEST(TerminalKindTest, ErasesRunsOnlyWhereErasingTakesTheBackground) {
+  ScratchFolder scratch;
+  const std::string fixture = (std::filesystem::current_path() / "fixture").string();
+  Entry bce;
+  bce.booleans = 29;
+  Entry noBce = bce;
+  noBce.bce = 0;
+  std::filesystem::create_directories(fixture + "/k");
+  ScratchFolder::Write(fixture + "/k/kbbce", EntryBytes(bce));
+  ScratchFolder::Write(fixture + "/k/kbnobce", EntryBytes(noBce));
+  ScratchFolder::Write(fixture + "/k/kbbroken", "not an entry");
+  // The fixture first, then the system's entries (ncurses-base) as they are installed.
+  const TerminfoPlaces places{fixture.c_str(), nullptr, nullptr};
+  struct Case {
+    const char* term;
+    bool erases;
+  };
+  const Case cases[] = {
+      {"xterm", true},
+      {"xterm-256color", true},
+      {"linux", true},
+      {"rxvt-unicode", true},
+      {"screen-bce", true},
+      {"screen", false},
+      {"screen-256color", false},
+      {"tmux", false},
+      {"tmux-256color", false},
+      {"kbbce", true},
+      {"kbnobce", false},
+      {"kbbroken", true},
+      {"kb-not-described", true},
+      {"", true},
+      {nullptr, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ErasesRuns(c.term, places), c.erases) << (c.term ? c.term : "(unset)");
 }
 
 TEST(TerminalKindTest, FoldersInSearchOrder) {

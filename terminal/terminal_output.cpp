@@ -185,8 +185,8 @@ void TerminalOutput::AppendCells(const ScreenView& view,
 
 // The length of the run of blanks in one attribute that starts at the listed cell `first` and
 // goes on with the next listed cells side by side in its row; 0 when it is too short for ECH to
-// pay. ECH (CSI n X) erases in the current colours in the terminals we run in (xterm and those
-// that follow it, tmux, the Linux console); erased cells keep no blink, so blinking runs are drawn.
+// pay. ECH (CSI n X) erases in the current colours only where the terminal's entry has bce (the
+// host asks ErasesRuns); erased cells keep no blink, so blinking runs are drawn.
 int TerminalOutput::EraseableRun(const ScreenView& view,
                                  const std::array<uint16_t, kScreenCells>& cells, int first) const {
   constexpr int kShortest = 5;  // "ESC [ 4 X" is 4 bytes: shorter runs are drawn
