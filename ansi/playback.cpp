@@ -42,7 +42,7 @@ void AnsiPlayer::PlayFile(FileHandle file, const std::string& path) {
 }
 
 bool AnsiPlayer::PlayScreen(std::string_view name, int k) {
-  console_.SetAttribute(0x07);
+  console_.SetAttribute(kDefaultAttribute);
   console_.ClearScreen();
   const std::string path = ScreenDiskPath(name, k);
   FileHandle file = OpenScreenFile(path);
@@ -62,7 +62,7 @@ ScreenFit AnsiPlayer::CheckAnsiScreen(const std::string& path) {
   FileHandle file = OpenScreenFile(path);
   if (!file.valid()) return ScreenFit::kMissing;
   snapshot_.SaveScreen(console_);
-  console_.SetAttribute(0x07);
+  console_.SetAttribute(kDefaultAttribute);
   console_.ClearScreen();
   PlayFile(std::move(file), path);
   const ScreenFit fit = FitOfPlayedScreen(console_);

@@ -54,7 +54,7 @@ struct AttributeChange {
 // 0 normal, 1 bright, 5 blink, 30-37 foreground, 40-47 background; other numbers change nothing.
 constexpr std::array<AttributeChange, 48> kAttributeChanges = [] {
   std::array<AttributeChange, 48> changes{};
-  changes[0] = {0x00, 0x07};
+  changes[0] = {0x00, kDefaultAttribute};
   changes[1] = {0xFF, 0x08};
   changes[5] = {0xFF, 0x80};
   for (int n = 0; n < 8; ++n) {

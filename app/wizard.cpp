@@ -7,7 +7,9 @@
 #include "base/cp437.h"
 #include "console/text.h"
 #include "system/file_names.h"
+#include "template/record.h"
 #include "widgets/colour_step.h"
+#include "widgets/colours.h"
 #include "widgets/input_field.h"
 #include "widgets/menu_bar.h"
 
@@ -23,7 +25,7 @@ void PutLines(Console& console, std::initializer_list<std::string_view> lines) {
 
 // Clears the screen and puts the title centred in high intensity, then an empty line.
 void StartScreen(Console& console) {
-  console.SetAttribute(0x07);
+  console.SetAttribute(colours::kNormal);
   console.ClearScreen();
   console.HighIntensity();
   CentredLine(console, kTitle);
@@ -94,7 +96,7 @@ bool CheckAllScreens(Console& console, const DialogueTemplate& target, AnsiPlaye
 void AskDescription(Console& console, TemplateRecord& record) {
   PutLines(console, {"Gib nun eine kurze Copyright-Info oder Beschreibung des Templates ein:"});
   std::string description = FieldText(record.Description);
-  InputField(console, "", description, 79);
+  InputField(console, "", description, kTextCapacity);
   StoreText(record.Description, description);
   console.PutLine("");
 }
@@ -105,7 +107,7 @@ void AskStatusText(Console& console, TemplateRecord& record) {
                      "enthalten kann. Bitte hier Statuszeilentext eingeben:"});
   std::string status = FieldText(record.StatusText);
   if (!status.empty() && status[0] == ' ') status.erase(0, 1);
-  InputField(console, "", status, 78);
+  InputField(console, "", status, kTextCapacity - 1);  // behind the blank
   StoreText(record.StatusText, " " + status);
   console.PutLine("");
 }
@@ -126,7 +128,7 @@ void ChooseStatusColours(Console& console, TemplateRecord& record) {
     key = ReadKey(console);
     StepColour(record.StatusForeground, record.StatusBackground, key);
   } while (!key.EndsLikeEnter());
-  console.SetAttribute(0x07);
+  console.SetAttribute(colours::kNormal);
   console.PutText("\r\n\r\n");
 }
 

@@ -39,10 +39,11 @@ bool CheckRange(const Place& place, const FieldRule& rule) {
   return false;
 }
 
-// Adds an error when a text field's length byte is over its capacity of 79.
+// Adds an error when a text field's length byte is over its capacity.
 void CheckTextLength(const Place& place, const char* label, const TextField& field) {
-  if (field[0] <= 79) return;
-  place.Error(std::string(label) + ": Längenbyte " + std::to_string(field[0]) + " über 79.");
+  if (field[0] <= kTextCapacity) return;
+  place.Error(std::string(label) + ": Längenbyte " + std::to_string(field[0]) + " über " +
+              std::to_string(kTextCapacity) + ".");
 }
 
 // True when the rectangles share at least one cell.
@@ -181,13 +182,13 @@ bool HasError(const std::vector<Finding>& findings) {
 }
 
 int CheckedSituations(const TemplateRecord& record) {
-  return record.MaxUsers > 10 ? 10 : record.MaxUsers;
+  return record.MaxUsers > kMaxUsers ? kMaxUsers : record.MaxUsers;
 }
 
 std::vector<Finding> CheckRecord(const TemplateRecord& record) {
   std::vector<Finding> findings;
   const Place whole{findings};
-  CheckRange(whole, {"MaxUsers", record.MaxUsers, 2, 10});
+  CheckRange(whole, {"MaxUsers", record.MaxUsers, kMinUsers, kMaxUsers});
   CheckRange(whole, {"Statusfarbe vorne (StatusForeground)", record.StatusForeground, 0, 15});
   CheckRange(whole, {"Statusfarbe hinten (StatusBackground)", record.StatusBackground, 0, 7});
   CheckTextLength(whole, "Beschreibung (Description)", record.Description);
@@ -231,8 +232,9 @@ std::vector<Finding> CheckScreens(Console& console, const std::string& name, int
 }
 
 std::string PreviewProblem(const TemplateRecord& record) {
-  if (record.MaxUsers >= 2 && record.MaxUsers <= 10) return {};
-  return "MaxUsers ist " + std::to_string(record.MaxUsers) + ", erlaubt sind 2 bis 10.";
+  if (record.MaxUsers >= kMinUsers && record.MaxUsers <= kMaxUsers) return {};
+  return "MaxUsers ist " + std::to_string(record.MaxUsers) + ", erlaubt sind " +
+         std::to_string(kMinUsers) + " bis " + std::to_string(kMaxUsers) + ".";
 }
 
 bool ReadShowableTemplate(std::string_view name, const std::string& path, TemplateRecord& record,

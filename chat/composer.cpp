@@ -4,12 +4,13 @@
 #include <array>
 
 #include "base/cp437.h"
+#include "template/record.h"
 #include "widgets/painter.h"
 
 namespace kb {
 namespace {
 
-constexpr std::array<std::string_view, 10> kSampleNames = {
+constexpr std::array<std::string_view, kMaxUsers> kSampleNames = {
     "Knut", "Heike",        "SysOp Ralf", "Brigitte", "Jürgen",
     "Moni", "Der Wanderer", "Petra",      "Uwe K.",   "Zappelphilipp"};
 

@@ -30,9 +30,10 @@ const PlayedScreen& PlayedScreens::Played(int s) {
 
 void PlayedScreens::PutCells(int s) {
   const Screen& cells = Played(s).cells;
-  for (int row = 1; row <= kRows; ++row)
-    for (int column = 1; column <= kColumns; ++column)
-      console_.SetCell({row, column}, cells.At(row, column));
+  // The cells behind the screen stay as they are: only the visible screen is swapped in.
+  console_.CopyCellsTo(memory_);
+  memory_.screen = cells;
+  console_.CopyCellsFrom(memory_);
 }
 
 void PlayedScreens::Show(int s) {

@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/screen.h"
 #include "console/snapshot.h"
+#include "template/record.h"
 #include "widgets/colours.h"
 
 namespace kb {
@@ -45,7 +46,8 @@ class PlayedScreens {
   std::string name_;
   ScreenSnapshot snapshot_;
   std::unique_ptr<ReadBuffer> buffer_;
-  std::array<std::unique_ptr<PlayedScreen>, 10> screens_;  // empty until played
+  CellMemory memory_;  // PutCells' copy of the console's cells
+  std::array<std::unique_ptr<PlayedScreen>, kSituations> screens_;  // empty until played
 };
 
 }  // namespace kb

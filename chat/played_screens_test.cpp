@@ -112,6 +112,19 @@ TEST_F(PlayedScreensTest, PutCellsLeavesCursorAndAttribute) {
   EXPECT_EQ(console.CurrentAttribute(), 0x1F);
 }
 
+TEST_F(PlayedScreensTest, PutCellsOnAScrolledConsoleKeepsTheCellsBehindTheScreen) {
+  ScratchFolder::Write("TEST.1", "\x1b[2J\x1b[1;44mOben\x1b[23;76HUnten");
+  CellMemory marked;
+  marked.behind.fill(Cell('b', 0x4F));
+  console.CopyCellsFrom(marked);
+  console.PutText(std::string(30, '\n') + "gerollt");
+  screens.PutCells(1);
+  CellMemory after;
+  console.CopyCellsTo(after);
+  EXPECT_EQ(after.screen, PlayedDirectly("TEST", 1).cells);
+  EXPECT_EQ(after.behind, marked.behind);
+}
+
 TEST_F(PlayedScreensTest, TheCheckUsesTheKeptScreens) {
   ScratchFolder::Write("TEST.1", "kurz");
   ScratchFolder::Write("TEST.2", std::string(24, '\n'));

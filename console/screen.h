@@ -24,6 +24,9 @@ inline constexpr int kMenuRow = 25;
 // The bytes of the text mode's cell memory; the visible screen is its first 4000.
 inline constexpr int kCellMemoryBytes = 8000;
 
+// Grey on black: the attribute of a cleared DOS screen and of the renderer's reset.
+inline constexpr uint8_t kDefaultAttribute = 0x07;
+
 // A place on the screen, 1-based. Columns run to 81 where the right-edge rule allows it.
 struct Position {
   int row = 1;
@@ -56,12 +59,12 @@ class Cell {
   friend constexpr bool operator==(Cell, Cell) = default;
 
  private:
-  uint16_t word_ = ' ' | 0x07 << 8;
+  uint16_t word_ = ' ' | kDefaultAttribute << 8;
 };
 static_assert(sizeof(Cell) == 2);
 
 // The blank the console clears with: a space in the given attribute.
-constexpr Cell BlankCell(uint8_t attribute = 0x07) {
+constexpr Cell BlankCell(uint8_t attribute = kDefaultAttribute) {
   return Cell(' ', attribute);
 }
 

@@ -18,7 +18,7 @@ class ScreenSnapshot {
   CellMemory cells_{};
   uint8_t column_ = 1;
   uint8_t row_ = 1;
-  uint8_t attribute_ = 0x07;  // grey on black, as a cleared console
+  uint8_t attribute_ = kDefaultAttribute;  // as a cleared console
 };
 
 }  // namespace kb

@@ -1,6 +1,5 @@
 #include "preview/program.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "base/version.h"
@@ -66,17 +65,19 @@ int RunCheck(const std::string& name, std::ostream& out, std::ostream& err) {
 // Makes sure the picture folder and the folders above it exist, creating each missing one;
 // false with a German message naming the folder that is not one or cannot be made.
 bool PrepareDirectory(const std::string& directory, std::ostream& err) {
-  std::string folder;
-  switch (MakeFolders(directory, folder)) {
+  const FoldersOutcome outcome = MakeFolders(directory);
+  switch (outcome.made) {
     case FoldersMade::kMade:
       return true;
     case FoldersMade::kNotAFolder:
-      err << folder << " ist kein Verzeichnis.\n";
+      err << outcome.failed << " ist kein Verzeichnis.\n";
       return false;
     case FoldersMade::kFailed:
       break;
   }
-  err << DescribeSystemError("Kann das Verzeichnis " + folder + " nicht anlegen", errno) << ".\n";
+  err << DescribeSystemError("Kann das Verzeichnis " + outcome.failed + " nicht anlegen",
+                             outcome.error)
+      << ".\n";
   return false;
 }
 
@@ -167,8 +168,9 @@ std::string UsageText() {
          "\n"
          "Exit-Codes: 0 in Ordnung (bei --check: keine Fehler, Hinweise sind erlaubt);\n"
          "1 --check fand Fehler, oder ein Bild ließ sich nicht schreiben; 2 falscher\n"
-         "Aufruf, oder NAME.VLX fehlt oder ist unbrauchbar, oder Laufzeitfehler (Bericht\n"
-         "auf der Standardfehlerausgabe); 3 kein Terminal; 255 mit Strg-C abgebrochen.\n";
+         "Aufruf, oder NAME.VLX fehlt oder ist unbrauchbar, oder --png ohne Bilder\n"
+         "gebaut oder libansilove nicht installiert, oder Laufzeitfehler (Bericht auf\n"
+         "der Standardfehlerausgabe); 3 kein Terminal; 255 mit Strg-C abgebrochen.\n";
 }
 
 int PreviewMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,

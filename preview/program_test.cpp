@@ -106,7 +106,9 @@ TEST(PreviewMain, UsageStatesOptionsAndExitCodes) {
         "  --version          Programmname und Version\n",
         "Exit-Codes: 0 in Ordnung (bei --check: keine Fehler, Hinweise sind erlaubt);\n1 --check "
         "fand Fehler",
-        "2 falscher\nAufruf, oder NAME.VLX fehlt oder ist unbrauchbar, oder Laufzeitfehler",
+        "2 falscher\nAufruf, oder NAME.VLX fehlt oder ist unbrauchbar, oder --png ohne Bilder\n"
+        "gebaut oder libansilove nicht installiert, oder Laufzeitfehler (Bericht auf\n"
+        "der Standardfehlerausgabe); 3 kein Terminal;",
         "3 kein Terminal;", "255 mit Strg-C abgebrochen.\n"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
 }

@@ -30,6 +30,10 @@ bool StatusOf(const FileHandle& file, FileStatus& status);
 // with errno set.
 std::ptrdiff_t ReadSome(const FileHandle& file, void* buffer, size_t size);
 
+// The bytes of a regular file of at most limit bytes, read whole in binary; nothing when it
+// cannot be opened or read, is no regular file or is longer (its size is looked at first).
+std::optional<std::string> ReadSmallFile(const std::string& path, size_t limit);
+
 // What path names; kMissing also when it cannot be looked at.
 FileKind KindAt(const std::string& path);
 
@@ -43,14 +47,22 @@ std::optional<std::vector<std::string>> FolderEntries(const std::string& folder)
 // something of that name is there already, false with errno set.
 bool MakeFolder(const std::string& path);
 
-// The outcome of making a folder with the folders above it.
+// How making a folder with the folders above it ended.
 enum class FoldersMade { kMade, kNotAFolder, kFailed };
 
-// Makes sure the folder and the folders above it exist, making each missing one; on failure
-// `failed` names the folder that is no folder or could not be made (errno set for kFailed).
-FoldersMade MakeFolders(const std::string& path, std::string& failed);
+// The outcome of MakeFolders: how it ended, and on failure which folder and why.
+struct FoldersOutcome {
+  FoldersMade made = FoldersMade::kMade;
+  std::string failed;  // the folder that is no folder or could not be made; empty for kMade
+  int error = 0;       // the system's error number for kFailed, else 0
+};
+
+// Makes sure the folder and the folders above it exist, making each missing one.
+FoldersOutcome MakeFolders(const std::string& path);
 
 // Removes a file; false with errno set.
 bool RemoveFile(const std::string& path);
+// Removes a file; false with the system's error number in error (0 on success).
+bool RemoveFile(const std::string& path, int& error);
 
 }  // namespace kb

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -205,6 +206,48 @@ TEST(FilesTest, TellsKindsListsFoldersAndMakesAndRemoves) {
   EXPECT_EQ(errno, ENOENT);
 }
 
+TEST(FilesTest, RemovingAFileGivesTheCauseOfAFailureBack) {
+  ScratchFolder scratch;
+  ScratchFolder::Write("plain", "x");
+  std::filesystem::create_directory("folder");
+  struct Case {
+    const char* path;
+    bool removed;
+    int error;
+  };
+  for (const Case& c : {Case{"plain", true, 0},
+                        {"plain", false, ENOENT},
+                        {"folder", false, EISDIR},
+                        {"missing/x", false, ENOENT}}) {
+    int error = -1;
+    EXPECT_EQ(RemoveFile(c.path, error), c.removed) << c.path;
+    EXPECT_EQ(error, c.error) << c.path;
+  }
+  EXPECT_EQ(KindAt("folder"), FileKind::kFolder);
+}
+
+TEST(FilesTest, ReadsASmallRegularFileWholeUpToItsLimit) {
+  ScratchFolder scratch;
+  ScratchFolder::Write("four", std::string("a\r\n\0", 4));
+  ScratchFolder::Write("empty", "");
+  std::filesystem::create_directory("folder");
+  ASSERT_EQ(mkfifo("fifo", 0600), 0);
+  struct Case {
+    const char* path;
+    size_t limit;
+    std::optional<std::string> bytes;
+  };
+  for (const Case& c : {Case{"four", 4, std::string("a\r\n\0", 4)},
+                        {"four", 100, std::string("a\r\n\0", 4)},
+                        {"four", 3, std::nullopt},  // longer than the limit
+                        {"empty", 0, std::string()},
+                        {"missing", 100, std::nullopt},
+                        {"folder", 100, std::nullopt},
+                        {"fifo", 100, std::nullopt}}) {  // neither blocks nor is read
+    EXPECT_EQ(ReadSmallFile(c.path, c.limit), c.bytes) << c.path << " " << c.limit;
+  }
+}
+
 TEST(FilesTest, MakesTheFoldersOfAPathAndNamesTheOneInTheWay) {
   ScratchFolder scratch;
   ScratchFolder::Write("file", "x");
@@ -213,16 +256,18 @@ TEST(FilesTest, MakesTheFoldersOfAPathAndNamesTheOneInTheWay) {
     const char* path;
     FoldersMade made;
     const char* failed;
+    int error;
   };
-  for (const Case& c : {Case{"a/b/c", FoldersMade::kMade, ""},
-                        {"a/b", FoldersMade::kMade, ""},
-                        {"./d/", FoldersMade::kMade, ""},
-                        {"file/x", FoldersMade::kNotAFolder, "file"},
-                        {"a/b/c/file", FoldersMade::kMade, ""},
-                        {tooLong.c_str(), FoldersMade::kFailed, tooLong.c_str()}}) {
-    std::string failed = "before";
-    EXPECT_EQ(MakeFolders(c.path, failed), c.made) << c.path;
-    EXPECT_EQ(failed, c.failed) << c.path;
+  for (const Case& c : {Case{"a/b/c", FoldersMade::kMade, "", 0},
+                        {"a/b", FoldersMade::kMade, "", 0},
+                        {"./d/", FoldersMade::kMade, "", 0},
+                        {"file/x", FoldersMade::kNotAFolder, "file", 0},
+                        {"a/b/c/file", FoldersMade::kMade, "", 0},
+                        {tooLong.c_str(), FoldersMade::kFailed, tooLong.c_str(), ENAMETOOLONG}}) {
+    const FoldersOutcome outcome = MakeFolders(c.path);
+    EXPECT_EQ(outcome.made, c.made) << c.path;
+    EXPECT_EQ(outcome.failed, c.failed) << c.path;
+    EXPECT_EQ(outcome.error, c.error) << c.path;
   }
   EXPECT_EQ(KindAt("a/b/c/file"), FileKind::kFolder);
   EXPECT_EQ(KindAt("d"), FileKind::kFolder);

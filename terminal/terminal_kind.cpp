@@ -2,10 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string_view>
+#include <utility>
+
+#include "system/files.h"
 
 namespace kb {
 namespace {
@@ -15,7 +16,7 @@ constexpr int kExtendedMagic = 01036;  // numbers of four bytes
 constexpr int kCupIndex = 10;          // "cup" among the string capabilities
 constexpr int kBceIndex = 28;          // "bce" among the boolean capabilities
 constexpr int kHeaderBytes = 12;
-constexpr size_t kMaxEntryBytes = 64 * 1024;
+constexpr size_t kMaxEntryBytes = 32 * 1024;  // the largest entry the terminal library writes
 
 // The system folders, as the common builds of the terminal library search them.
 constexpr const char* kSystemFolders[] = {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"};
@@ -27,12 +28,12 @@ int ShortAt(const std::string& bytes, size_t at) {
   return static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8)));
 }
 
-// The file's bytes (at most kMaxEntryBytes), or nothing when it cannot be read.
-bool ReadSmallFile(const std::string& path, std::string& bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad() && bytes.size() <= kMaxEntryBytes;
+// The bytes of the entry file (at most kMaxEntryBytes); false when it cannot be read.
+bool ReadEntryFile(const std::string& path, std::string& bytes) {
+  std::optional<std::string> read = ReadSmallFile(path, kMaxEntryBytes);
+  if (!read) return false;
+  bytes = std::move(*read);
+  return true;
 }
 
 // Adds the system folders to the list.
@@ -85,7 +86,7 @@ bool FindEntry(const std::string& term, const std::vector<std::string>& folders,
   std::snprintf(hex, sizeof hex, "%02x", static_cast<uint8_t>(term[0]));
   for (const std::string& folder : folders)
     for (const std::string& sub : {std::string(1, term[0]), std::string(hex)})
-      if (ReadSmallFile(folder + "/" + sub + "/" + term, bytes)) return true;
+      if (ReadEntryFile(folder + "/" + sub + "/" + term, bytes)) return true;
   return false;
 }
 

@@ -5,10 +5,10 @@
    fuzzers and end-to-end tools may use every layer; nothing else may use testing/.
 2. Only system/ talks to the operating system: a POSIX header (<unistd.h>, <termios.h>,
    <sys/...>, <fcntl.h>, <poll.h>, <signal.h>, <dirent.h>, <pty.h> ...) is included only by the
-   files of system/'s POSIX implementation (system/posix/); <dlfcn.h> also by system/*.cpp, where
-   shared libraries are loaded. Test code (tests, testing/, bench/, fuzz/, e2e/) may include them
-   to set up what it tests against: ptys, child processes, file permissions, limits. Such set-up
-   that more than one test needs belongs in a helper in testing/.
+   files of system/'s POSIX implementation (system/posix/). Test code (tests, testing/, bench/,
+   fuzz/, e2e/) may include them to set up what it tests against: ptys, child processes, file
+   permissions, limits. Such set-up that more than one test needs belongs in a helper in
+   testing/.
 3. Every folder that holds sources is known here."""
 
 import pathlib
@@ -46,8 +46,6 @@ SYSTEM_HEADER = re.compile(
     re.M)
 # Where system/ implements its interfaces for POSIX systems.
 POSIX_IMPLEMENTATION = ("system", "posix")
-# Where system/ may load shared libraries (the preview's pictures).
-DLFCN = "dlfcn.h"
 
 
 def is_test_code(path):
@@ -87,8 +85,6 @@ def wrong_system_headers():
         if may_include_system_headers(relative, path):
             continue
         for header in SYSTEM_HEADER.findall(path.read_text(encoding="utf-8")):
-            if header == DLFCN and relative.parts[0] == "system" and path.suffix == ".cpp":
-                continue
             yield "%s includes <%s> outside system/posix/" % (relative, header)
 
 

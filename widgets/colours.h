@@ -2,13 +2,15 @@
 
 #include <cstdint>
 
+#include "console/screen.h"
+
 namespace kb {
 
 // The attributes the programs draw their own screens in, by what they are for.
 namespace colours {
 
 // Grey on black: the dialogue's text and every cleared screen.
-inline constexpr uint8_t kNormal = 0x07;
+inline constexpr uint8_t kNormal = kDefaultAttribute;
 // Bright white on black: the text being typed into an input field.
 inline constexpr uint8_t kInput = 0x0F;
 // White on blue: an instruction row, a menu's prompt, a highlighted line or field.

@@ -81,4 +81,9 @@ bool RemoveFile(const std::string& path) {
   return ::unlink(path.c_str()) == 0;
 }
 
+bool RemoveFile(const std::string& path, int& error) {
+  error = RemoveFile(path) ? 0 : errno;
+  return error == 0;
+}
+
 }  // namespace kb
