@@ -7,6 +7,7 @@
 #include "system/file_names.h"
 #include "system/files.h"
 #include "template/template_file.h"
+#include "workshop/program.h"
 
 namespace kb {
 namespace {
@@ -49,10 +50,12 @@ KeptEditResult KeepInterruptedEdit(const TemplateRecord& record, std::string_vie
   options.keepBackup = false;
   const SaveResult result = WriteTemplateFile(record, path, options);
   if (!result) {
-    return {false, "Kulissenbau-Werkstatt: Die ungespeicherten Änderungen sind verloren. " +
+    return {false, std::string(kWorkshopProgram.title) +
+                       ": Die ungespeicherten Änderungen sind verloren. " +
                        WriteProblem(path, result)};
   }
-  return {true, "Kulissenbau-Werkstatt: Die ungespeicherten Änderungen stehen in " + path +
+  return {true, std::string(kWorkshopProgram.title) +
+                    ": Die ungespeicherten Änderungen stehen in " + path +
                     "; beim nächsten Start kann die Arbeit dort fortgesetzt werden."};
 }
 

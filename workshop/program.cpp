@@ -92,15 +92,16 @@ WorkshopOutcome RunWorkshop(Console& console, OpenedTemplate& opened) {
     return outcome;
   }
   if (end.saveFailed)
-    outcome.report = "Kulissenbau-Werkstatt: " + end.problem + " Die Änderungen sind verworfen.";
+    outcome.report = std::string(kWorkshopProgram.title) + ": " + end.problem +
+                     " Die Änderungen sind verworfen.";
   // Ended by choice: a continued NAME.SAV is saved or discarded now, and must not be offered again.
   std::string problem;
   if (opened.keptEdit && !DiscardKeptEdit(opened.name, problem) && outcome.report.empty())
-    outcome.report = "Kulissenbau-Werkstatt: " + problem;
+    outcome.report = std::string(kWorkshopProgram.title) + ": " + problem;
   // The terminal keeps the last screen: one line saying what became of the template.
   console.SetAttribute(0x07);
   console.ClearScreen();
-  console.PutLine("Kulissenbau-Werkstatt beendet.");
+  console.PutLine(std::string(kWorkshopProgram.title) + " beendet.");
   console.PutLine(ClosingLine(*document, opened.name, saves));
   return outcome;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/cp437.h"
+#include "chat/check.h"
 #include "testing/sample_records.h"
 #include "testing/scratch_folder.h"
 #include "testing/screen_rows.h"
@@ -287,7 +288,16 @@ TEST_F(WorkshopTest, Row25ShowsTheFindingOfTheSelectedWindowNotAnEarlierOne) {
     return r.starts_with(" Hinweis: ") || r.starts_with(" Fehler: ");
   });
   ASSERT_NE(shown, host.rows25.end());
-  EXPECT_TRUE(shown->starts_with(" Hinweis: ")) << *shown;
+  EXPECT_EQ(*shown, " Hinweis: das Namensfeld liegt im eigenen Fenster und verdeckt dessen Text.");
+  // Window 1's Fehler stands first in the check, and no row 25 shows it.
+  const std::vector<Finding> findings = CheckRecord(document.Record());
+  const auto first = std::find_if(findings.begin(), findings.end(), [](const Finding& f) {
+    return f.situation == 2 && f.window == 1 && f.kind == FindingKind::kError;
+  });
+  ASSERT_NE(first, findings.end());
+  const std::string windowOne = Cp437FromUtf8(FindingLineWithoutPlace(*first)).substr(0, 40);
+  for (const std::string& row : host.rows25)
+    EXPECT_EQ(row.find(windowOne), std::string::npos) << row;
 }
 
 }  // namespace
