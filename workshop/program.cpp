@@ -5,7 +5,7 @@
 #include "base/cp437.h"
 #include "console/program_exit.h"
 #include "frame/guarded_run.h"
-#include "system/file_names.h"
+#include "template/template_file.h"
 #include "widgets/menu_bar.h"
 #include "workshop/commands.h"
 #include "workshop/document.h"
@@ -17,8 +17,8 @@ namespace {
 // Asks whether to continue from the edit an interrupted run left in NAME.SAV.
 bool ContinueKeptEdit(Console& console, const std::string& name) {
   const std::string prompt =
-      "In " + name +
-      Cp437FromUtf8(".SAV stehen ungespeicherte Änderungen vom letzten Lauf. Fortsetzen?");
+      "In " + KeptEditFileName(name) +
+      Cp437FromUtf8(" stehen ungespeicherte Änderungen vom letzten Lauf. Fortsetzen?");
   return ChooseOnMenuBar(console, prompt, {"Fortsetzen", "Verwerfen"}, 1) == 1;
 }
 
@@ -33,11 +33,11 @@ SaveCall SaveAs(const std::string& name, int& saves) {
 
 // What the normal screen keeps after the run: what became of the template.
 std::string ClosingLine(const TemplateDocument& document, const std::string& name, int saves) {
-  const std::string file = name + ".VLX";
+  const std::string file = TemplateFileName(name);
   if (document.Modified())
     return Cp437FromUtf8("Änderungen verworfen; ") + file + " ist wie zuletzt gespeichert.";
   if (saves == 0) return file + Cp437FromUtf8(" ist unverändert.");
-  return file + " ist gespeichert; die vorige Fassung steht in " + name + ".BAK.";
+  return file + " ist gespeichert; die vorige Fassung steht in " + TemplateBackupName(name) + ".";
 }
 
 }  // namespace

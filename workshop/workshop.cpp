@@ -12,6 +12,7 @@
 #include "chat/situation_key.h"
 #include "console/event.h"
 #include "console/screen.h"
+#include "template/template_file.h"
 #include "widgets/menu_bar.h"
 #include "widgets/text_window.h"
 #include "widgets/window_steps.h"
@@ -301,7 +302,7 @@ SaveOutcome Workshop::Save() {
     Say(Cp437FromUtf8("Speichern fehlgeschlagen: " + problem), MessageKind::kError);
     return {SaveOutcome::Kind::kFailed, problem};
   }
-  Say(name_ + Cp437FromUtf8(".VLX gespeichert."));
+  Say(TemplateFileName(name_) + " gespeichert.");
   return {SaveOutcome::Kind::kSaved, {}};
 }
 
