@@ -1,5 +1,6 @@
 #include "workshop/program.h"
 
+#include <exception>
 #include <optional>
 
 #include "base/cp437.h"
@@ -64,7 +65,8 @@ std::string WorkshopUsage() {
          "SIGTERM beendet (Änderungen in NAME.SAV).\n";
 }
 
-WorkshopOutcome RunWorkshop(Console& console, OpenedTemplate& opened) {
+void RunWorkshop(Console& console, OpenedTemplate& opened, WorkshopOutcome& outcome) {
+  outcome = {};
   std::optional<TemplateDocument> document;
   if (opened.keptEdit) {
     console.SetAttribute(0x07);
@@ -73,13 +75,15 @@ WorkshopOutcome RunWorkshop(Console& console, OpenedTemplate& opened) {
       document.emplace(opened.record, *opened.keptEdit);
     } else {
       std::string problem;
-      if (!DiscardKeptEdit(opened.name, problem)) return {kExitOk, problem};
+      if (!DiscardKeptEdit(opened.name, problem)) {
+        outcome.report = problem;
+        return;
+      }
     }
   }
   if (!document) document.emplace(opened.record);
   int saves = 0;
   Workshop workshop(console, *document, opened.name, SaveAs(opened.name, saves));
-  WorkshopOutcome outcome;
   WorkshopEnd end;
   try {
     end = workshop.Run();
@@ -89,7 +93,12 @@ WorkshopOutcome RunWorkshop(Console& console, OpenedTemplate& opened) {
     outcome.code = exit.code;
     if (document->Modified())
       outcome.report = KeepInterruptedEdit(document->Record(), opened.name).message;
-    return outcome;
+    return;
+  } catch (const std::exception&) {
+    // A run-time failure: unsaved changes are kept too, and the frame reports the failure.
+    if (document->Modified())
+      outcome.report = KeepInterruptedEdit(document->Record(), opened.name).message;
+    throw;
   }
   if (end.saveFailed)
     outcome.report = std::string(kWorkshopProgram.title) + ": " + end.problem +
@@ -103,7 +112,17 @@ WorkshopOutcome RunWorkshop(Console& console, OpenedTemplate& opened) {
   console.ClearScreen();
   console.PutLine(std::string(kWorkshopProgram.title) + " beendet.");
   console.PutLine(ClosingLine(*document, opened.name, saves));
-  return outcome;
+}
+
+int GuardedWorkshopRun(Console& console, OpenedTemplate& opened,
+                       std::vector<std::string>& reports) {
+  WorkshopOutcome outcome;
+  const int code = GuardedRun(kWorkshopProgram.title, reports, [&] {
+    RunWorkshop(console, opened, outcome);
+    return outcome.code;
+  });
+  if (!outcome.report.empty()) reports.push_back(outcome.report);
+  return code;
 }
 
 int WorkshopMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
