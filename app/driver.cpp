@@ -69,10 +69,10 @@ bool SaveDialogueTemplate(Console& console, const DialogueTemplate& target, Term
   console.ClearScreen();
   console.PutText("Template abspeichern...");
   SaveOptions options;
-  options.backupPath = DiskPath(name, ".BAK");
+  options.backupPath = TemplateBackupPath(name);
   options.lastChance = [&console] { console.CheckBreakNow(); };
   options.calls = calls;
-  const SaveResult saved = WriteTemplateFile(target.record, DiskPath(name, ".VLX"), options);
+  const SaveResult saved = WriteTemplateFile(target.record, TemplatePath(name), options);
   if (!saved) {
     cause = "Kulissenbau: Konnte " + ShownName(name) +
             ".VLX nicht abspeichern: " + DescribeSystemError(saved.operation, saved.error) + ".";

@@ -52,16 +52,24 @@ void Console::SetBackground(uint8_t colour) {
 }
 
 Event Console::WaitEvent() {
-  constexpr uint8_t kCtrlC = 3;  // what a key read gives for a kept Ctrl-Break
+  breakAsked_ = false;
   for (;;) {
     CheckBreak();
-    if (std::exchange(breakKeyDue_, false)) return Key::Character(kCtrlC);
+    if (breakKeyDue_) return GiveBreakKey();
     Present();
     const std::optional<Event> event = host_.ReadEvent();
     CheckBreak();
-    if (std::exchange(breakKeyDue_, false)) return Key::Character(kCtrlC);
+    if (breakKeyDue_) return GiveBreakKey();
     if (event) return *event;
   }
+}
+
+// The Ctrl-C a kept Ctrl-Break gives the next key read, remembered as asked for.
+Event Console::GiveBreakKey() {
+  constexpr uint8_t kCtrlC = 3;
+  breakKeyDue_ = false;
+  breakAsked_ = true;
+  return Key::Character(kCtrlC);
 }
 
 void Console::Present() {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -110,6 +111,11 @@ class Console {
   // Whether a Ctrl-Break, instead of ending the run, only drops typed keys and makes the next
   // key read give Ctrl-C (byte 3), for a program that asks what the break means.
   void SetBreakAsCtrlC(bool on) { breakAsCtrlC_ = on; }
+  // True while the event WaitEvent gave last is the Ctrl-C of a Ctrl-Break (not a typed one),
+  // until the next WaitEvent or TakeBreakAsked: a dialogue leaves on it as on Esc.
+  bool BreakAsked() const { return breakAsked_; }
+  // BreakAsked, and forgets it: for the program's own loop, which asks what the break means.
+  bool TakeBreakAsked() { return std::exchange(breakAsked_, false); }
 
  private:
   static constexpr int kBehindCells = static_cast<int>(CellMemory{}.behind.size());
@@ -135,6 +141,7 @@ class Console {
   // Keeps a Ctrl-Break for the next key read, or ends the run through ActOnBreak.
   void OnBreak();
   [[noreturn]] void ActOnBreak();
+  Event GiveBreakKey();
   // Handles one output byte: a character at the cursor, or one of BEL, BS, LF and CR.
   void Emit(uint8_t byte) {
     if (byte > 13 || (byte != 7 && byte != 8 && byte != 10 && byte != 13))
@@ -174,6 +181,7 @@ class Console {
   bool breakMark_ = true;
   bool breakAsCtrlC_ = false;
   bool breakKeyDue_ = false;  // a kept Ctrl-Break: the next key read gives Ctrl-C
+  bool breakAsked_ = false;   // the last event given was that Ctrl-C
 };
 
 #if defined(__SSE2__)

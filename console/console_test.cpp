@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include "console/program_exit.h"
 #include "console/snapshot.h"
 #include "testing/scripted_host.h"
@@ -249,6 +251,29 @@ TEST_F(ConsoleTest, BreakAtTheRightEdgeLeavesTheEdgeInItsPlace) {
   console.PutChar('x');
   EXPECT_EQ(console.CursorColumn(), 1);
   EXPECT_EQ(console.CursorRow(), 2);
+}
+
+TEST_F(ConsoleTest, BreakAsCtrlCIsAKeyThatStaysAskedUntilTheNextEventOrTaken) {
+  console.SetBreakAsCtrlC(true);
+  const auto next = [this] { return std::get<Key>(console.WaitEvent()); };
+  host.Type("\x03");
+  EXPECT_EQ(next(), Key::Character(3));
+  EXPECT_FALSE(console.BreakAsked()) << "typed, not a break";
+  host.Break();
+  EXPECT_EQ(next(), Key::Character(3));
+  EXPECT_TRUE(console.BreakAsked());
+  EXPECT_TRUE(console.BreakAsked()) << "asking does not forget it";
+  host.Type("x");
+  EXPECT_EQ(next(), Key::Character('x'));
+  EXPECT_FALSE(console.BreakAsked()) << "forgotten at the next event";
+  host.Break();
+  host.ReadEvent();  // the break is now pending for the next output
+  console.PutText("a");
+  EXPECT_FALSE(console.BreakAsked()) << "only when its key is read";
+  EXPECT_EQ(next(), Key::Character(3));
+  EXPECT_TRUE(console.TakeBreakAsked());
+  EXPECT_FALSE(console.BreakAsked());
+  EXPECT_FALSE(console.TakeBreakAsked());
 }
 
 TEST(ScreenSnapshotTest, RestoresTwiceWithCursorAndAttribute) {

@@ -22,7 +22,7 @@ namespace {
 std::optional<TemplateRecord> LoadForPreview(const std::string& name, std::ostream& err) {
   TemplateRecord record;
   std::string problem;
-  if (ReadShowableTemplate(name, DiskPath(name, ".VLX"), record, problem)) return record;
+  if (ReadShowableTemplate(name, TemplatePath(name), record, problem)) return record;
   err << problem << "\n";
   return std::nullopt;
 }
@@ -40,7 +40,7 @@ std::string OkLine(const std::string& name, int screens, size_t hints) {
 // Checks NAME.VLX and its screens and prints one line per finding, then an OK line when no
 // finding is an error.
 int RunCheck(const std::string& name, std::ostream& out, std::ostream& err) {
-  const std::string fileName = DiskPath(name, ".VLX");
+  const std::string fileName = TemplatePath(name);
   TemplateFileBytes file;
   std::string problem;
   if (!ReadTemplateFile(fileName, file, problem)) {

@@ -38,6 +38,28 @@ TEST(TemplateFileTest, TheNameIsFollowedByVlx) {
   EXPECT_EQ(TemplateFileName("SUB/GR\x81N"), "SUB/GR\x81N.VLX");
 }
 
+TEST(TemplateFileTest, TemplateAndBackupAreNamedForTheConsoleAndOnDisk) {
+  ScratchFolder scratch;
+  std::filesystem::create_directory("Sub");
+  const struct {
+    const char* name;  // CP437
+    std::string shown;
+    std::string backupShown;
+    std::string path;  // UTF-8, the last part in capitals, the folder as it is on disk
+    std::string backupPath;
+  } cases[] = {
+      {"DEMO", "DEMO.VLX", "DEMO.BAK", "DEMO.VLX", "DEMO.BAK"},
+      {"gr\x81n", "gr\x81n.VLX", "gr\x81n.BAK", "GR\xc3\x9cN.VLX", "GR\xc3\x9cN.BAK"},
+      {"SUB/X", "SUB/X.VLX", "SUB/X.BAK", "Sub/X.VLX", "Sub/X.BAK"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TemplateFileName(c.name), c.shown) << c.name;
+    EXPECT_EQ(TemplateBackupName(c.name), c.backupShown) << c.name;
+    EXPECT_EQ(TemplatePath(c.name), c.path) << c.name;
+    EXPECT_EQ(TemplateBackupPath(c.name), c.backupPath) << c.name;
+  }
+}
+
 TEST(TemplateFileTest, TheFileIsTheWholeRecordAndThePreviousOneTheBackup) {
   ScratchFolder scratch;
   TemplateRecord record = SampleRecord();

@@ -24,8 +24,9 @@ inline constexpr uint8_t kDone = 0x2F;
 // White on brown: a hint worth a look.
 inline constexpr uint8_t kHint = 0x6F;
 
-// The marking of a selected cell: foreground and background swapped within the low seven bits,
-// so that every colour pair stays readable and the blink bit is kept.
+// The marking of a selected cell: every colour bit turned over (0x07 becomes 0x78), the blink bit
+// kept, so that the marked cell differs from its own colours on any background and its glyph
+// stays readable.
 constexpr uint8_t Marked(uint8_t attribute) {
   return static_cast<uint8_t>(attribute ^ 0x7F);
 }

@@ -86,6 +86,10 @@ LineEnd EditLine(Console& console, const LineField& field, std::string& text) {
   for (;;) {
     DrawFrom(console, field, text, scroll, cursor);
     const Key key = ReadKey(console);
+    if (console.BreakAsked()) {
+      end = LineEnd::kEscape;  // a Ctrl-Break given as a key leaves as Esc does
+      break;
+    }
     if (EndOf(key, end)) break;
     ApplyEditKey(text, cursor, key, field.maxLength);
     scroll = FollowCursor(field, scroll, cursor);

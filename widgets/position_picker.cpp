@@ -81,7 +81,7 @@ bool PositionPicker(Console& console, uint8_t& column, uint8_t& row) {
     console.MoveCursor(column, row);
     key = ReadKey(console);
     if (key.IsExtended()) ApplyScanCode(static_cast<Scan>(key.ScanCode()), column, row);
-  } while (!key.EndsLikeEnter() && !key.EndsLikeEsc());
+  } while (!key.EndsLikeEnter() && !key.EndsLikeEsc() && !console.BreakAsked());
   return key.EndsLikeEnter();
 }
 

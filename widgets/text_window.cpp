@@ -183,7 +183,7 @@ void ShowTextWindow(Console& console, std::string_view title,
       first = std::clamp(first + WheelLines(*mouse), 0, lastFirst);
     const Key* key = std::get_if<Key>(&event);
     if (key == nullptr) continue;
-    if (key->IsCharacter(kEscByte) || key->EndsLikeEnter()) break;
+    if (key->IsCharacter(kEscByte) || console.BreakAsked() || key->EndsLikeEnter()) break;
     // The movement keys move the first shown line.
     first = MovedLine(*key, first, lastFirst, ShownLines(frame));
   }
@@ -208,7 +208,7 @@ int ChooseFromList(Console& console, std::string_view title, const std::vector<s
       if (result >= 0) break;
       chosen = std::clamp(chosen + WheelLines(*mouse) / kWheelStep, 0, last);
     } else if (const Key* key = std::get_if<Key>(&event)) {
-      if (key->IsCharacter(kEscByte)) break;
+      if (key->IsCharacter(kEscByte) || console.BreakAsked()) break;
       if (key->EndsLikeEnter()) {
         result = chosen;
         break;

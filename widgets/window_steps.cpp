@@ -20,18 +20,20 @@ struct ColourChoice {
 
 // The read-out of a colour pair in row 25.
 std::string ColourReadOut(const ColourChoice& colour) {
-  return "(v:" + std::to_string(colour.foreground) + ",h:" + std::to_string(colour.background) + ")";
+  return "(v:" + std::to_string(colour.foreground) + ",h:" + std::to_string(colour.background) +
+         ")";
 }
 
 // What one key did to a choice.
 enum class KeyOutcome { kGoOn, kConfirmed, kCancelled };
 
-// Reads one key and hands an extended key to onScan. Esc cancels only as a character; Enter
-// confirms as the character or as the scan code.
+// Reads one key and hands an extended key to onScan. Esc cancels only as a character, and so
+// does a Ctrl-Break the console gives as a key; Enter confirms as the character or as the scan
+// code.
 template <typename OnScan>
 KeyOutcome ReadChoiceKey(Console& console, OnScan onScan) {
   const Key key = ReadKey(console);
-  if (key.IsCharacter(kEscByte)) return KeyOutcome::kCancelled;
+  if (key.IsCharacter(kEscByte) || console.BreakAsked()) return KeyOutcome::kCancelled;
   if (key.IsExtended()) onScan(key);
   return key.EndsLikeEnter() ? KeyOutcome::kConfirmed : KeyOutcome::kGoOn;
 }

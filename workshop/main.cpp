@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/guarded_run.h"
 #include "system/file_size_limit.h"
 #include "terminal/run_in_terminal.h"
 #include "workshop/program.h"
@@ -18,11 +17,7 @@ int WorkshopInTerminal(kb::OpenedTemplate& opened) {
   const std::string_view title = kb::kWorkshopProgram.title;
   return kb::RunInTerminal(title, options, [&](kb::Console& console) {
     kb::TerminalRun run;
-    run.code = kb::GuardedRun(title, run.reports, [&] {
-      const kb::WorkshopOutcome outcome = kb::RunWorkshop(console, opened);
-      if (!outcome.report.empty()) run.reports.push_back(outcome.report);
-      return outcome.code;
-    });
+    run.code = kb::GuardedWorkshopRun(console, opened, run.reports);
     return run;
   });
 }

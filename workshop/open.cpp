@@ -7,12 +7,12 @@
 #include "system/file_names.h"
 #include "system/files.h"
 #include "template/template_file.h"
+#include "workshop/program.h"
 
 namespace kb {
 namespace {
 
-constexpr const char* kTemplateSuffix = ".VLX";
-constexpr const char* kKeptSuffix = ".SAV";
+constexpr std::string_view kKeptSuffix = ".SAV";
 
 // The kept edit worth offering: NAME.SAV when it is usable and differs from the opened record.
 std::optional<TemplateRecord> OfferedKeptEdit(std::string_view name, const std::string& path,
@@ -32,11 +32,19 @@ std::string WriteProblem(const std::string& path, const SaveResult& result) {
 
 }  // namespace
 
+std::string KeptEditPath(std::string_view name) {
+  return DiskPath(name, kKeptSuffix);
+}
+
+std::string KeptEditFileName(std::string_view name) {
+  return std::string(name) + std::string(kKeptSuffix);
+}
+
 bool OpenTemplate(std::string_view name, OpenedTemplate& opened, std::string& problem) {
   OpenedTemplate result;
   result.name = std::string(name);
-  result.templatePath = DiskPath(name, kTemplateSuffix);
-  result.keptPath = DiskPath(name, kKeptSuffix);
+  result.templatePath = TemplatePath(name);
+  result.keptPath = KeptEditPath(name);
   if (!ReadShowableTemplate(name, result.templatePath, result.record, problem)) return false;
   result.keptEdit = OfferedKeptEdit(name, result.keptPath, result.record);
   opened = std::move(result);
@@ -44,28 +52,30 @@ bool OpenTemplate(std::string_view name, OpenedTemplate& opened, std::string& pr
 }
 
 KeptEditResult KeepInterruptedEdit(const TemplateRecord& record, std::string_view name) {
-  const std::string path = DiskPath(name, kKeptSuffix);
+  const std::string path = KeptEditPath(name);
   SaveOptions options;
   options.keepBackup = false;
   const SaveResult result = WriteTemplateFile(record, path, options);
   if (!result) {
-    return {false, "Kulissenbau-Werkstatt: Die ungespeicherten Änderungen sind verloren. " +
+    return {false, std::string(kWorkshopProgram.title) +
+                       ": Die ungespeicherten Änderungen sind verloren. " +
                        WriteProblem(path, result)};
   }
-  return {true, "Kulissenbau-Werkstatt: Die ungespeicherten Änderungen stehen in " + path +
+  return {true, std::string(kWorkshopProgram.title) +
+                    ": Die ungespeicherten Änderungen stehen in " + path +
                     "; beim nächsten Start kann die Arbeit dort fortgesetzt werden."};
 }
 
 bool DiscardKeptEdit(std::string_view name, std::string& problem) {
   // The one file the workshop removes itself: the writer never deletes a finished file.
-  const std::string path = DiskPath(name, kKeptSuffix);
+  const std::string path = KeptEditPath(name);
   if (RemoveFile(path) || errno == ENOENT) return true;
   problem = DescribeSystemError(path + " konnte nicht gelöscht werden", errno) + ".";
   return false;
 }
 
 bool SaveTemplate(TemplateDocument& document, std::string_view name, std::string& problem) {
-  const std::string path = DiskPath(name, kTemplateSuffix);
+  const std::string path = TemplatePath(name);
   const SaveResult result = WriteTemplateFile(document.Record(), path);
   if (!result) {
     problem = WriteProblem(path, result);

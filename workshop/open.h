@@ -20,6 +20,11 @@ struct OpenedTemplate {
   std::optional<TemplateRecord> keptEdit;
 };
 
+// Where the workshop keeps an interrupted edit of NAME (CP437): NAME.SAV on disk (UTF-8).
+std::string KeptEditPath(std::string_view name);
+// The file name of the kept edit as the console shows it: the name followed by ".SAV".
+std::string KeptEditFileName(std::string_view name);
+
 // Opens NAME.VLX (name in CP437, upper case) for editing and looks for NAME.SAV. False with a
 // German problem text when the file is missing or unreadable, not 2389 bytes long, or its
 // MaxUsers is outside 2-10; nothing is written in any case.

@@ -1,11 +1,12 @@
 #include "workshop/program.h"
 
+#include <exception>
 #include <optional>
 
 #include "base/cp437.h"
 #include "console/program_exit.h"
 #include "frame/guarded_run.h"
-#include "system/file_names.h"
+#include "template/template_file.h"
 #include "widgets/menu_bar.h"
 #include "workshop/commands.h"
 #include "workshop/document.h"
@@ -17,8 +18,8 @@ namespace {
 // Asks whether to continue from the edit an interrupted run left in NAME.SAV.
 bool ContinueKeptEdit(Console& console, const std::string& name) {
   const std::string prompt =
-      "In " + name +
-      Cp437FromUtf8(".SAV stehen ungespeicherte Änderungen vom letzten Lauf. Fortsetzen?");
+      "In " + KeptEditFileName(name) +
+      Cp437FromUtf8(" stehen ungespeicherte Änderungen vom letzten Lauf. Fortsetzen?");
   return ChooseOnMenuBar(console, prompt, {"Fortsetzen", "Verwerfen"}, 1) == 1;
 }
 
@@ -33,11 +34,11 @@ SaveCall SaveAs(const std::string& name, int& saves) {
 
 // What the normal screen keeps after the run: what became of the template.
 std::string ClosingLine(const TemplateDocument& document, const std::string& name, int saves) {
-  const std::string file = name + ".VLX";
+  const std::string file = TemplateFileName(name);
   if (document.Modified())
     return Cp437FromUtf8("Änderungen verworfen; ") + file + " ist wie zuletzt gespeichert.";
   if (saves == 0) return file + Cp437FromUtf8(" ist unverändert.");
-  return file + " ist gespeichert; die vorige Fassung steht in " + name + ".BAK.";
+  return file + " ist gespeichert; die vorige Fassung steht in " + TemplateBackupName(name) + ".";
 }
 
 }  // namespace
@@ -64,7 +65,8 @@ std::string WorkshopUsage() {
          "SIGTERM beendet (Änderungen in NAME.SAV).\n";
 }
 
-WorkshopOutcome RunWorkshop(Console& console, OpenedTemplate& opened) {
+void RunWorkshop(Console& console, OpenedTemplate& opened, WorkshopOutcome& outcome) {
+  outcome = {};
   std::optional<TemplateDocument> document;
   if (opened.keptEdit) {
     console.SetAttribute(0x07);
@@ -73,13 +75,15 @@ WorkshopOutcome RunWorkshop(Console& console, OpenedTemplate& opened) {
       document.emplace(opened.record, *opened.keptEdit);
     } else {
       std::string problem;
-      if (!DiscardKeptEdit(opened.name, problem)) return {kExitOk, problem};
+      if (!DiscardKeptEdit(opened.name, problem)) {
+        outcome.report = problem;
+        return;
+      }
     }
   }
   if (!document) document.emplace(opened.record);
   int saves = 0;
   Workshop workshop(console, *document, opened.name, SaveAs(opened.name, saves));
-  WorkshopOutcome outcome;
   WorkshopEnd end;
   try {
     end = workshop.Run();
@@ -89,20 +93,36 @@ WorkshopOutcome RunWorkshop(Console& console, OpenedTemplate& opened) {
     outcome.code = exit.code;
     if (document->Modified())
       outcome.report = KeepInterruptedEdit(document->Record(), opened.name).message;
-    return outcome;
+    return;
+  } catch (const std::exception&) {
+    // A run-time failure: unsaved changes are kept too, and the frame reports the failure.
+    if (document->Modified())
+      outcome.report = KeepInterruptedEdit(document->Record(), opened.name).message;
+    throw;
   }
   if (end.saveFailed)
-    outcome.report = "Kulissenbau-Werkstatt: " + end.problem + " Die Änderungen sind verworfen.";
+    outcome.report = std::string(kWorkshopProgram.title) + ": " + end.problem +
+                     " Die Änderungen sind verworfen.";
   // Ended by choice: a continued NAME.SAV is saved or discarded now, and must not be offered again.
   std::string problem;
   if (opened.keptEdit && !DiscardKeptEdit(opened.name, problem) && outcome.report.empty())
-    outcome.report = "Kulissenbau-Werkstatt: " + problem;
+    outcome.report = std::string(kWorkshopProgram.title) + ": " + problem;
   // The terminal keeps the last screen: one line saying what became of the template.
   console.SetAttribute(0x07);
   console.ClearScreen();
-  console.PutLine("Kulissenbau-Werkstatt beendet.");
+  console.PutLine(std::string(kWorkshopProgram.title) + " beendet.");
   console.PutLine(ClosingLine(*document, opened.name, saves));
-  return outcome;
+}
+
+int GuardedWorkshopRun(Console& console, OpenedTemplate& opened,
+                       std::vector<std::string>& reports) {
+  WorkshopOutcome outcome;
+  const int code = GuardedRun(kWorkshopProgram.title, reports, [&] {
+    RunWorkshop(console, opened, outcome);
+    return outcome.code;
+  });
+  if (!outcome.report.empty()) reports.push_back(outcome.report);
+  return code;
 }
 
 int WorkshopMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,

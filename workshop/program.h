@@ -27,9 +27,14 @@ struct WorkshopOutcome {
   std::string report;  // UTF-8; empty when there is nothing to say
 };
 
-// Runs the workshop on a console: offers NAME.SAV, edits until the end, and on SIGTERM or
-// SIGHUP (a ProgramExit from the host) keeps unsaved changes in NAME.SAV.
-WorkshopOutcome RunWorkshop(Console& console, OpenedTemplate& opened);
+// Runs the workshop on a console: offers NAME.SAV and edits until the end. On SIGTERM or SIGHUP
+// (a ProgramExit from the host) and on a run-time failure (an exception, which then goes on to
+// the caller) unsaved changes are kept in NAME.SAV; outcome is filled in either way.
+void RunWorkshop(Console& console, OpenedTemplate& opened, WorkshopOutcome& outcome);
+
+// RunWorkshop in the programs' guarded run; the exit code, and the lines for standard error
+// added to reports: a run-time failure's report, then the workshop's own.
+int GuardedWorkshopRun(Console& console, OpenedTemplate& opened, std::vector<std::string>& reports);
 
 // The interactive part of the program, given the opened template; returns the exit code.
 using InteractiveWorkshop = std::function<int(OpenedTemplate& opened)>;

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <new>
 #include <sstream>
+#include <utility>
+#include <vector>
 
+#include "base/system_error.h"
 #include "console/program_exit.h"
 #include "testing/sample_records.h"
 #include "testing/scratch_folder.h"
@@ -27,6 +31,26 @@ class TerminatedHost : public ScriptedHost {
     return ScriptedHost::ReadEvent();
   }
 };
+
+// A scripted host that, once its keys are used up, fails as a screen read or an allocation can.
+class FailingHost : public ScriptedHost {
+ public:
+  explicit FailingHost(std::function<void()> fail) : fail_(std::move(fail)) {}
+  std::optional<Event> ReadEvent() override {
+    if (KeysLeft() == 0) fail_();
+    return ScriptedHost::ReadEvent();
+  }
+
+ private:
+  std::function<void()> fail_;
+};
+
+// Runs the workshop on the console to its end and gives the outcome.
+WorkshopOutcome OutcomeOf(Console& console, OpenedTemplate& opened) {
+  WorkshopOutcome outcome;
+  RunWorkshop(console, opened, outcome);
+  return outcome;
+}
 
 TEST(WorkshopMainTest, CallsThatAreWrongOrAskForHelpWriteNothing) {
   ScratchFolder folder;
@@ -115,7 +139,7 @@ TEST(RunWorkshopTest, TerminationWithChangesKeepsThemInNameSavAndTheNextStartCon
   TerminatedHost host;
   Console console(host);
   host.Type("2\t").Scan(Scan::kDown);
-  const WorkshopOutcome outcome = RunWorkshop(console, opened);
+  const WorkshopOutcome outcome = OutcomeOf(console, opened);
   EXPECT_EQ(outcome.code, 143);
   EXPECT_NE(outcome.report.find("TEST.SAV"), std::string::npos) << outcome.report;
   TemplateRecord edited = original;
@@ -132,10 +156,61 @@ TEST(RunWorkshopTest, TerminationWithChangesKeepsThemInNameSavAndTheNextStartCon
   ScriptedHost keys;
   Console next(keys);
   keys.Enter().Esc().Enter();
-  EXPECT_EQ(RunWorkshop(next, again).code, 0);
+  EXPECT_EQ(OutcomeOf(next, again).code, 0);
   EXPECT_EQ(ScratchFolder::Read("TEST.VLX"), Bytes(edited));
   EXPECT_EQ(ScratchFolder::Read("TEST.BAK"), Bytes(original));
   EXPECT_FALSE(std::filesystem::exists("TEST.SAV"));
+}
+
+TEST(RunWorkshopTest, ARunTimeFailureKeepsChangesInNameSavAndEndsWithCode2) {
+  const std::string failed =
+      "Kulissenbau-Werkstatt: Laufzeitfehler: Lesefehler in der Ansi-Datei TEST.2: "
+      "Ein-/Ausgabefehler (Exit-Code 2)";
+  const std::string noMemory =
+      "Kulissenbau-Werkstatt: Laufzeitfehler: nicht genug Arbeitsspeicher (Exit-Code 2)";
+  const std::string kept =
+      "Kulissenbau-Werkstatt: Die ungespeicherten \xc3\x84nderungen stehen in TEST.SAV; beim "
+      "n\xc3\xa4"
+      "chsten Start kann die Arbeit dort fortgesetzt werden.";
+  const struct {
+    const char* what;
+    std::function<void()> fail;
+    bool edited;
+    std::vector<std::string> reports;
+  } cases[] = {
+      {"read error",
+       [] { throw SystemError("Lesefehler in der Ansi-Datei TEST.2", EIO); },
+       true,
+       {failed, kept}},
+      {"too little memory", [] { throw std::bad_alloc(); }, true, {noMemory, kept}},
+      {"nothing edited",
+       [] { throw SystemError("Lesefehler in der Ansi-Datei TEST.2", EIO); },
+       false,
+       {failed}},
+  };
+  const TemplateRecord original = SoundRecord(3);
+  TemplateRecord edited = original;
+  WindowEntry(edited, 2, 2).Top += 1;
+  WindowEntry(edited, 2, 2).Bottom += 1;
+  WindowEntry(edited, 2, 2).NameRow += 1;
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    WriteRecordFile("TEST.VLX", original);
+    OpenedTemplate opened;
+    std::string problem;
+    ASSERT_TRUE(OpenTemplate("TEST", opened, problem)) << problem;
+    FailingHost host(c.fail);
+    Console console(host);
+    if (c.edited) host.Type("2\t").Scan(Scan::kDown);
+    std::vector<std::string> reports;
+    EXPECT_EQ(GuardedWorkshopRun(console, opened, reports), kExitRuntimeFailure) << c.what;
+    EXPECT_EQ(reports, c.reports) << c.what;
+    EXPECT_EQ(std::filesystem::exists("TEST.SAV"), c.edited) << c.what;
+    if (c.edited) {
+      EXPECT_EQ(ScratchFolder::Read("TEST.SAV"), Bytes(edited)) << c.what;
+    }
+    EXPECT_EQ(ScratchFolder::Read("TEST.VLX"), Bytes(original)) << c.what;
+  }
 }
 
 // Writes TEST.VLX and a TEST.SAV that differs from it in one value, then opens TEST.
@@ -157,7 +232,7 @@ TEST(RunWorkshopTest, AContinuedKeptEditThatIsDiscardedAtTheEndIsNotOfferedAgain
   ScriptedHost keys;
   Console console(keys);
   keys.Enter().Esc().Scan(Scan::kRight).Enter();  // "Fortsetzen", then Esc and "Verwerfen"
-  const WorkshopOutcome outcome = RunWorkshop(console, opened);
+  const WorkshopOutcome outcome = OutcomeOf(console, opened);
   EXPECT_EQ(outcome.code, 0);
   EXPECT_EQ(outcome.report, "");
   EXPECT_EQ(ScratchFolder::Read("TEST.VLX"), Bytes(original));
@@ -173,7 +248,7 @@ TEST(RunWorkshopTest, TerminationWithoutChangesWritesNothingAndDeclinedKeptEditI
   TerminatedHost host;
   Console console(host);
   host.Scan(Scan::kRight).Enter();  // "Verwerfen"
-  const WorkshopOutcome outcome = RunWorkshop(console, opened);
+  const WorkshopOutcome outcome = OutcomeOf(console, opened);
   EXPECT_EQ(outcome.code, 143);
   EXPECT_EQ(outcome.report, "");
   EXPECT_FALSE(std::filesystem::exists("TEST.SAV"));
@@ -215,7 +290,7 @@ TEST(RunWorkshopTest, TheNormalScreenKeepsWhatBecameOfTheTemplate) {
     ScriptedHost host;
     Console console(host);
     c.keys(host);
-    EXPECT_EQ(RunWorkshop(console, opened).code, 0) << c.closing;
+    EXPECT_EQ(OutcomeOf(console, opened).code, 0) << c.closing;
     EXPECT_EQ(ClosingRows(console), c.closing);
     EXPECT_EQ(host.KeysLeft(), 0u);
   }
@@ -234,7 +309,7 @@ TEST(RunWorkshopTest, ASaveThatFailsAtTheEndSaysWhyOnStandardError) {
   Console console(host);
   host.Type("2").Scan(Scan::kDown).Esc().Enter();  // "Speichern" fails,
   host.Scan(Scan::kRight).Enter();                 // then "Verwerfen"
-  const WorkshopOutcome outcome = RunWorkshop(console, opened);
+  const WorkshopOutcome outcome = OutcomeOf(console, opened);
   EXPECT_EQ(outcome.code, 1);
   EXPECT_NE(outcome.report.find("TEST.VLX konnte nicht geschrieben werden"), std::string::npos)
       << outcome.report;

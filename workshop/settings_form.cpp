@@ -215,7 +215,7 @@ Move StepStatusColours(Console& console, FormValues& values) {
     DrawForm(console, values, kStatusColours);
     console.MoveCursor(static_cast<uint8_t>(kFieldColumn), static_cast<uint8_t>(row));
     const Key key = ReadKey(console);
-    if (key.IsCharacter(kEscByte)) return Move::kCancel;
+    if (key.IsCharacter(kEscByte) || console.BreakAsked()) return Move::kCancel;
     if (key.EndsLikeEnter()) return Move::kTake;
     if (key.IsCharacter(kTabByte)) return Move::kNext;
     if (key.Is(Scan::kShiftTab)) return Move::kPrevious;

@@ -151,7 +151,7 @@ void WorkshopView::Mark(const TemplateRecord& record, int s, int w) {
     for (int column = 1; column <= kColumns; ++column) {
       if (!marked[static_cast<size_t>((row - 1) * kColumns + column - 1)]) continue;
       painter.Put({row, column}, console_.CharAt(column, row),
-                  MarkedAttribute(console_.AttributeAt(column, row)));
+                  colours::Marked(console_.AttributeAt(column, row)));
     }
 }
 

@@ -47,12 +47,6 @@ inline constexpr uint8_t kInfoAttribute = colours::kDone;
 inline constexpr uint8_t kHintAttribute = colours::kHint;
 inline constexpr uint8_t kErrorAttribute = colours::kSelection;
 
-// How a marked cell's attribute is shown: every colour bit turned over (blink kept), so that
-// it differs from the cell's own colours on any background and its glyph stays readable.
-constexpr uint8_t MarkedAttribute(uint8_t attribute) {
-  return colours::Marked(attribute);
-}
-
 // What lies under a cell in situation s as the chat draws it: the name fields lie over every
 // window, and a window with a higher number over a lower one. The bottom-right cell of a window
 // is its corner.

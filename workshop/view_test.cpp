@@ -10,6 +10,7 @@
 #include "testing/scratch_folder.h"
 #include "testing/screen_rows.h"
 #include "testing/scripted_host.h"
+#include "widgets/colours.h"
 
 namespace kb {
 namespace {
@@ -62,7 +63,7 @@ TEST_F(WorkshopViewTest, SelectedWindowBorderAndNameFieldAreTurnedOverAndNothing
         const Cell before = plain.screen.At(row, column);
         ASSERT_EQ(console.CharAt(column, row), before.Glyph()) << w << ": " << row << "," << column;
         const uint8_t expected =
-            border || name ? MarkedAttribute(before.Attribute()) : before.Attribute();
+            border || name ? colours::Marked(before.Attribute()) : before.Attribute();
         ASSERT_EQ(console.AttributeAt(column, row), expected) << w << ": " << row << "," << column;
       }
   }
@@ -73,12 +74,12 @@ TEST_F(WorkshopViewTest, MarkingTurnsOverTheColoursAndKeepsTheBlink) {
     uint8_t attribute;
     uint8_t marked;
   } cases[] = {{0x07, 0x78}, {0x1E, 0x61}, {0x70, 0x0F}, {0x00, 0x7F}, {0xCE, 0xB1}, {0xFF, 0x80}};
-  for (const auto& c : cases) EXPECT_EQ(MarkedAttribute(c.attribute), c.marked) << int(c.attribute);
+  for (const auto& c : cases) EXPECT_EQ(colours::Marked(c.attribute), c.marked) << int(c.attribute);
 }
 
 TEST_F(WorkshopViewTest, MarkingDiffersFromEveryAttribute) {
   for (int attribute = 0; attribute < 256; ++attribute) {
-    const uint8_t marked = MarkedAttribute(static_cast<uint8_t>(attribute));
+    const uint8_t marked = colours::Marked(static_cast<uint8_t>(attribute));
     EXPECT_NE(marked & 0x0F, attribute & 0x0F);
     EXPECT_NE(marked & 0x70, attribute & 0x70);
     EXPECT_EQ(marked & 0x80, attribute & 0x80);

@@ -12,6 +12,7 @@
 #include "chat/situation_key.h"
 #include "console/event.h"
 #include "console/screen.h"
+#include "template/template_file.h"
 #include "widgets/menu_bar.h"
 #include "widgets/text_window.h"
 #include "widgets/window_steps.h"
@@ -44,7 +45,8 @@ Workshop::Workshop(Console& console, TemplateDocument& document, std::string nam
       view_(console, name_) {}
 
 WorkshopEnd Workshop::Run() {
-  // A Ctrl-Break reaches the workshop as Ctrl-C, which asks the end question.
+  // A Ctrl-Break reaches the workshop as Ctrl-C, which asks the end question; inside a dialogue
+  // it leaves the dialogue as Esc does, and the question follows here.
   console_.SetBreakMark(false);
   console_.SetBreakAsCtrlC(true);
   struct BreakAsCtrlCOff {
@@ -54,6 +56,7 @@ WorkshopEnd Workshop::Run() {
   for (;;) {
     Draw();
     const Event event = console_.WaitEvent();
+    console_.TakeBreakAsked();  // here it is the Ctrl-C that asks the question itself
     if (std::holds_alternative<Resize>(event)) continue;  // the host has shown it anew
     state_.message.clear();
     if (const MouseEvent* mouse = std::get_if<MouseEvent>(&event)) {
@@ -61,6 +64,8 @@ WorkshopEnd Workshop::Run() {
       continue;
     }
     if (std::optional<WorkshopEnd> end = Dispatch(std::get<Key>(event))) return std::move(*end);
+    if (console_.TakeBreakAsked())
+      if (std::optional<WorkshopEnd> end = Execute(Command::kEnd)) return std::move(*end);
   }
 }
 
@@ -301,7 +306,7 @@ SaveOutcome Workshop::Save() {
     Say(Cp437FromUtf8("Speichern fehlgeschlagen: " + problem), MessageKind::kError);
     return {SaveOutcome::Kind::kFailed, problem};
   }
-  Say(name_ + Cp437FromUtf8(".VLX gespeichert."));
+  Say(TemplateFileName(name_) + " gespeichert.");
   return {SaveOutcome::Kind::kSaved, {}};
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/cp437.h"
+#include "chat/check.h"
 #include "testing/sample_records.h"
 #include "testing/scratch_folder.h"
 #include "testing/screen_rows.h"
@@ -205,6 +206,46 @@ TEST_F(WorkshopTest, CtrlBreakAsksTheEndQuestionToo) {
   EXPECT_FALSE(Run().saveFailed);
   EXPECT_EQ(saves, 0);
   EXPECT_EQ(host.KeysLeft(), 0u);
+
+  // Inside a dialogue a Ctrl-Break leaves it as Esc does, and the end question follows; a typed
+  // Ctrl-C is ignored there, as before.
+  const struct {
+    const char* what;
+    void (*open)(ScriptedHost&);  // opens the dialogue and changes something in it
+  } dialogues[] = {
+      {"settings form", [](ScriptedHost& h) { h.Type("e").Type("xy"); }},
+      {"window steps", [](ScriptedHost& h) { h.Enter().Scan(Scan::kRight); }},
+      {"text colours", [](ScriptedHost& h) { h.Type("f").Scan(Scan::kRight); }},
+      {"help", [](ScriptedHost& h) { h.Scan(Scan::kF1).Scan(Scan::kDown); }},
+      {"command list", [](ScriptedHost& h) { h.Scan(Scan::kF10).Scan(Scan::kDown); }},
+  };
+  for (const bool typed : {false, true}) {
+    for (const auto& d : dialogues) {
+      const std::string what = std::string(d.what) + (typed ? ", typed Ctrl-C" : ", Ctrl-Break");
+      document = TemplateDocument(original);
+      host.rows25.clear();
+      host.Type("2").Scan(Scan::kDown);
+      d.open(host);
+      // A Break: the end question, "Speichern". Typed: ignored; Esc leaves, Down moves the
+      // window once more, then Esc and "Speichern".
+      if (typed)
+        host.Type("\x03").Esc().Scan(Scan::kDown).Esc().Enter();
+      else
+        host.Break().Enter();
+      const int savesBefore = saves;
+      bool saveFailed = true;
+      EXPECT_NO_THROW(saveFailed = Run().saveFailed) << what;
+      EXPECT_FALSE(saveFailed) << what;
+      EXPECT_EQ(saves, savesBefore + 1) << what;
+      const TemplateRecord expected = MoveWindow(original, 2, 1, typed ? 2 : 1, 0);
+      EXPECT_TRUE(SameBytes(saved, expected)) << what;
+      EXPECT_NE(std::find(host.rows25.begin(), host.rows25.end(),
+                          Cp437FromUtf8("  [Speichern]  [Verwerfen]  [Zurück]")),
+                host.rows25.end())
+          << what;
+      EXPECT_EQ(host.KeysLeft(), 0u) << what;
+    }
+  }
 }
 
 TEST_F(WorkshopTest, AFailedSaveKeepsTheEditsAndAtTheEndGivesExitCode1) {
@@ -287,7 +328,16 @@ TEST_F(WorkshopTest, Row25ShowsTheFindingOfTheSelectedWindowNotAnEarlierOne) {
     return r.starts_with(" Hinweis: ") || r.starts_with(" Fehler: ");
   });
   ASSERT_NE(shown, host.rows25.end());
-  EXPECT_TRUE(shown->starts_with(" Hinweis: ")) << *shown;
+  EXPECT_EQ(*shown, " Hinweis: das Namensfeld liegt im eigenen Fenster und verdeckt dessen Text.");
+  // Window 1's Fehler stands first in the check, and no row 25 shows it.
+  const std::vector<Finding> findings = CheckRecord(document.Record());
+  const auto first = std::find_if(findings.begin(), findings.end(), [](const Finding& f) {
+    return f.situation == 2 && f.window == 1 && f.kind == FindingKind::kError;
+  });
+  ASSERT_NE(first, findings.end());
+  const std::string windowOne = Cp437FromUtf8(FindingLineWithoutPlace(*first)).substr(0, 40);
+  for (const std::string& row : host.rows25)
+    EXPECT_EQ(row.find(windowOne), std::string::npos) << row;
 }
 
 }  // namespace
