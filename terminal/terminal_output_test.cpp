@@ -629,40 +629,47 @@ TEST(TerminalOutputTest, ShiftedRowsShowEveryCellExactly) {
 }
 
 TEST(TerminalOutputTest, ABandOfRowsMovedIsShiftedByDeletingAndInsertingLines) {
-  // Rows of text (a different glyph per row) on blue; the rows `top` to `bottom` move by `rows`
-  // (up where positive) and the row coming in is blank on blue. The lines are deleted and
-  // inserted (IL and DL only where the band ends above row 25 or the window is not known to be
-  // 80x25); the update takes fewer bytes than one row's cells.
+  // Rows of text (a different glyph per row) in one attribute; the rows `top` to `bottom` move by
+  // `rows` (up where positive) and the rows coming in are blanks in that attribute. The lines are
+  // deleted and inserted (both only where the band ends above row 25 or the window is not known
+  // to be 80x25) and the update takes few bytes: the rows coming in blank on blue need none;
+  // blinking ones are drawn, as lines inserted do not blink (libvterm's do, so the replay cannot
+  // tell: the bytes show it).
   struct Case {
     const char* name;
     int top, bottom, rows;
     bool fits;          // the window is told to be 80x25
+    uint8_t attribute;  // of every cell
     const char* shift;  // the lines deleted and inserted, in order
+    size_t least;       // bytes at least
+    size_t most;        // and at most
   };
   const Case cases[] = {
-      {"up by one within rows 5-12", 5, 12, 1, true, "\x1b[M\x1b[7B\x1b[L"},
-      {"down by one within rows 5-12", 5, 12, -1, true, "\x1b[M\x1b[7A\x1b[L"},
-      {"up by three within rows 4-20", 4, 20, 3, true, "\x1b[3M\x1b[14B\x1b[3L"},
-      {"up to row 25 in a window of 80x25", 10, 25, 2, true, "\x1b[2M"},
-      {"down to row 25 in a window of 80x25", 10, 25, -2, true, "\x1b[2L"},
-      {"up to row 25 in a larger window", 10, 25, 2, false, "\x1b[2M\x1b[14B\x1b[2L"},
+      {"up by one within rows 5-12", 5, 12, 1, true, 0x1F, "\x1b[M\x1b[7B\x1b[L", 0, 30},
+      {"down by one within rows 5-12", 5, 12, -1, true, 0x1F, "\x1b[M\x1b[7A\x1b[L", 0, 30},
+      {"up by three within rows 4-20", 4, 20, 3, true, 0x1F, "\x1b[3M\x1b[14B\x1b[3L", 0, 30},
+      {"up to row 25 in a window of 80x25", 10, 25, 2, true, 0x1F, "\x1b[2M", 0, 30},
+      {"down to row 25 in a window of 80x25", 10, 25, -2, true, 0x1F, "\x1b[2L", 0, 30},
+      {"up to row 25 in a larger window", 10, 25, 2, false, 0x1F, "\x1b[2M\x1b[14B\x1b[2L", 0, 60},
+      {"blinking, up by one within rows 5-12", 5, 12, 1, true, 0x9F, "\x1b[M\x1b[7B\x1b[L", 80,
+       120},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TerminalOutput output(false);
     if (c.fits) output.SetWindowSize(80, 25);
     VtScreen terminal(c.fits ? 80 : 90, c.fits ? 25 : 28);
-    Cells cells = Blank(0x1F);
+    Cells cells = Blank(c.attribute);
     for (int row = 1; row <= 25; ++row)
       for (int column = 1; column <= 80; ++column)
-        Put(cells, column, row, static_cast<uint8_t>('A' + (row + column) % 26), 0x1F);
+        Put(cells, column, row, static_cast<uint8_t>('A' + (row + column) % 26), c.attribute);
     terminal.Write(output.Repaint(ViewOf(cells, 1, 1)));
     Cells moved = cells;
     for (int row = c.top; row <= c.bottom; ++row)
       for (int column = 1; column <= 80; ++column) {
         const int from = row + c.rows;
         moved.At(row, column) =
-            from >= c.top && from <= c.bottom ? cells.At(from, column) : Cell(' ', 0x1F);
+            from >= c.top && from <= c.bottom ? cells.At(from, column) : Cell(' ', c.attribute);
       }
     const std::string bytes(output.Update(ViewOf(moved, 1, 1)));
     terminal.Write(bytes);
@@ -673,7 +680,8 @@ TEST(TerminalOutputTest, ABandOfRowsMovedIsShiftedByDeletingAndInsertingLines) {
     const bool both = std::string_view(c.shift).find('L') != std::string_view::npos &&
                       std::string_view(c.shift).find('M') != std::string_view::npos;
     EXPECT_EQ(HoldsCsi(bytes, 'L') && HoldsCsi(bytes, 'M'), both) << bytes;
-    EXPECT_LT(bytes.size(), 80u) << bytes;
+    EXPECT_GE(bytes.size(), c.least) << bytes;
+    EXPECT_LE(bytes.size(), c.most) << bytes;
   }
 }
 
