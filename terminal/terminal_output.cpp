@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
 
 #include "base/cp437.h"
 #include "console/colours.h"
@@ -113,6 +114,8 @@ std::optional<TerminalOutput::RowShift> TerminalOutput::FindRowShift(const Scree
     for (int column = 1; column <= kColumns; ++column)
       unlikeBlank[static_cast<size_t>(row)] += view.screen.At(row, column) != blank;
   }
+  // No band spares more cells than have changed.
+  if (std::accumulate(changed.begin(), changed.end(), 0) <= kLeastGain) return std::nullopt;
   std::optional<RowShift> best;
   int bestGain = kLeastGain;
   for (int rows = 1; rows < kRows; ++rows) {
