@@ -62,6 +62,7 @@ std::string_view TerminalOutput::Shorter(First first, Second second) {
   return {buffers_[kKept].data(), firstBytes.size()};
 }
 
+// Takes what the terminal shows and its state as they were at another point.
 void TerminalOutput::SetState(const Shown& shown) {
   front_ = shown.front;
   frontKnown_ = shown.frontKnown;

@@ -21,7 +21,7 @@ enum class DrawingOrder { kCheaper, kReading, kByColour };
 // the shorter is written. A run of blanks in one colour is erased with ECH where that and the
 // move after it are shorter than drawing the blanks. Where a band of whole rows shows again
 // shifted up or down, the update is also built with the terminal shifting that band first, and
-// the shorter is written. Every result is a view of one of two
+// the shorter is written. Every result is a view of one of three
 // preallocated buffers, valid until the next call; nothing is allocated on the way.
 class TerminalOutput {
  public:
