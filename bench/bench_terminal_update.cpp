@@ -592,6 +592,7 @@ struct ScreenSequence {
 // one update per further screen.
 std::vector<size_t> OurBytes(const std::vector<kb::ScreenView>& screens, bool erasesRuns) {
   kb::TerminalOutput output(false, kb::DrawingOrder::kCheaper, erasesRuns);
+  output.SetWindowSize(kb::kColumns, kb::kRows);  // as ncurses is told
   std::vector<size_t> bytes;
   for (size_t k = 0; k < screens.size(); ++k) {
     if (k == 0) {

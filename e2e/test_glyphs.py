@@ -18,9 +18,9 @@ HOSTILE = (b"\x1b]0;HACKED\x07\x1b]2;HACKED\x1b\\\x1bP+q544e\x1b\\\x1bPq#0;2;0;0
            b"\x1b[6n\x1b[>c\x1b(0\x1b)0\x0e\x1b#8\x1b[?3h\x1b[?7l\x1b[4h\x1b[20h\x1b[3g"
            b"\x1b[?2004h\x1b[?1049h\x1b[r\x1b[1;2r\x1bD\x1bM\x1b7\x1b8\x1bH\x1b[0c\x1b[?5h")
 
-# The program's own sequences: cursor moves, erase (ED, ECH), colours, cursor and alternate screen
-# modes.
-OWN_SEQUENCE = re.compile(rb"\x1b\[(?:\?(?:25|1049)[hl]|[0-9;]*[HGABCDJXm])")
+# The program's own sequences: cursor moves, erase (ED, ECH), colours, lines inserted and deleted
+# (IL, DL) to shift rows, cursor and alternate screen modes.
+OWN_SEQUENCE = re.compile(rb"\x1b\[(?:\?(?:25|1049)[hl]|[0-9;]*[HGABCDJXm]|[0-9]*[LM])")
 
 
 def check_only_own_controls(test, recorded):

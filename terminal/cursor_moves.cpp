@@ -174,6 +174,10 @@ Piece WithinRow(const MoveContext& context, int row, int from, int to) {
 
 }  // namespace
 
+Piece RowMove(int rows) {
+  return rows >= 0 ? RowsDown(rows) : RowsUp(-rows);
+}
+
 // The cheapest of an absolute move, rows up or down then a move within the row, and a carriage
 // return first; ties keep the earlier.
 Piece CheapestMove(const MoveContext& context, Position to) {
@@ -183,8 +187,7 @@ Piece CheapestMove(const MoveContext& context, Position to) {
   // A choice is built only where its bound is below the best so far: else it cannot be shorter.
   const bool redraws = context.Redraws();
   const Position from = *context.cursor;
-  const Piece vertical =
-      to.row >= from.row ? RowsDown(to.row - from.row) : RowsUp(from.row - to.row);
+  const Piece vertical = RowMove(to.row - from.row);
   // In column 81 the cursor waits to wrap, and terminals differ in what a relative move does
   // from there; so from there only moves that set the column (CR first, or absolute) are used.
   if (from.column <= kColumns &&

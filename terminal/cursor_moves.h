@@ -51,6 +51,8 @@ struct MoveContext {
 
 // CSI row;column H, leaving out the parameters that are 1.
 Piece AbsoluteMove(Position to);
+// The cheapest move by rows (down when positive) that keeps the column, whatever it is.
+Piece RowMove(int rows);
 // The cheapest bytes that bring the terminal's cursor to a cell (columns 1-80).
 Piece CheapestMove(const MoveContext& context, Position to);
 // A bound that CheapestMove's length never falls below, whatever the cells: its choices counted

@@ -248,10 +248,13 @@ void TerminalHost::ServiceSignals() {
 
 // Reads the window size; a window below 80x25 gets the notice instead of the screen.
 void TerminalHost::CheckWindowSize() {
-  if (const std::optional<WindowSize> size = ReadWindowSize(output_)) {
+  const std::optional<WindowSize> size = ReadWindowSize(output_);
+  if (size) {
     columns_ = size->columns;
     rows_ = size->rows;
   }
+  // A size not read now is not known: the output then keeps off the window beyond the screen.
+  screen_.SetWindowSize(size ? columns_ : 0, size ? rows_ : 0);
   tooSmall_ = columns_ < kColumns || rows_ < kRows;
   if (!tooSmall_) return;
   decoder_.DiscardKeys();

@@ -1,7 +1,9 @@
 #include "terminal/terminal_output.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <numeric>
 
 #include "base/cp437.h"
 #include "console/colours.h"
@@ -26,12 +28,170 @@ bool TerminalOutput::WantsTrueColour(const char* colorterm) {
 }
 
 std::string_view TerminalOutput::Update(const ScreenView& view) {
-  return Draw(view, {});
+  const std::optional<RowShift> shift = frontKnown_ ? FindRowShift(view) : std::nullopt;
+  if (!shift) return Draw(view, {});
+  return Shorter([&] { return Draw(view, {}); },
+                 [&] { return Draw(view, AppendRowShift(view, *shift)); });
 }
 
 std::string_view TerminalOutput::Repaint(const ScreenView& view) {
+  const auto cleared = [&] {
+    Forget();
+    return Draw(view, "\x1b[0m\x1b[2J");
+  };
+  if (!fitsWindow_ || !erasesRuns_) return cleared();
+  return Shorter(cleared, [&] { return Draw(view, ClearInColour(view)); });
+}
+
+void TerminalOutput::SetWindowSize(int columns, int rows) {
+  fitsWindow_ = columns == kColumns && rows == kRows;
+}
+
+// Builds the bytes both ways from the same state and keeps the shorter (the first on a tie) and
+// the state after it; the first is kept aside while the second is built.
+template <typename First, typename Second>
+std::string_view TerminalOutput::Shorter(First first, Second second) {
+  const Shown before = State();
+  const std::string_view firstBytes = first();
+  std::memcpy(buffers_[kKept].data(), firstBytes.data(), firstBytes.size());
+  const Shown afterFirst = State();
+  SetState(before);
+  const std::string_view secondBytes = second();
+  if (secondBytes.size() < firstBytes.size()) return secondBytes;
+  SetState(afterFirst);
+  return {buffers_[kKept].data(), firstBytes.size()};
+}
+
+// Takes what the terminal shows and its state as they were at another point.
+void TerminalOutput::SetState(const Shown& shown) {
+  front_ = shown.front;
+  frontKnown_ = shown.frontKnown;
+  attribute_ = shown.attribute;
+  cursor_ = shown.cursor;
+}
+
+// The bytes that clear the terminal in the colours of the screen's most common blank cell (bce
+// erases in the present colours), and the front buffer as they leave it.
+std::string_view TerminalOutput::ClearInColour(const ScreenView& view) {
+  std::array<int, 0x80> count{};
+  for (const Cell cell : view.screen.Cells())
+    if (cell.Glyph() == ' ' && cell.Attribute() < 0x80) ++count[cell.Attribute()];
+  const auto most =
+      static_cast<uint8_t>(std::max_element(count.begin(), count.end()) - count.begin());
   Forget();
-  return Draw(view, "\x1b[0m\x1b[2J");
+  target_ = kPrelude;
+  length_ = 0;
+  AppendAttribute(most);
+  Append("\x1b[2J");
+  front_.Fill(Cell(' ', most));
+  frontKnown_ = true;
+  return {prelude_.data(), length_};
+}
+
+namespace {
+
+// How many of the 80 cells of row `a` of one screen differ from those of row `b` of another.
+int DifferingCells(const Screen& first, int a, const Screen& second, int b) {
+  int count = 0;
+  for (int column = 1; column <= kColumns; ++column)
+    count += first.At(a, column) != second.At(b, column);
+  return count;
+}
+
+}  // namespace
+
+// The band of rows whose shift spares the most cells to draw: for each shift of 1-24 rows up or
+// down and each band, the changed cells that the rows shifted into it no longer differ in, less
+// the cells that differ once the rows come in blank. Nothing when no band spares enough
+// to pay for the shift; the update built with it is kept only where it is shorter.
+std::optional<TerminalOutput::RowShift> TerminalOutput::FindRowShift(const ScreenView& view) const {
+  constexpr int kLeastGain = 8;
+  // Per row, the cells that differ now and those that differ from the blanks coming in.
+  std::array<int, kRows + 1> changed{};
+  std::array<int, kRows + 1> unlikeBlank{};
+  const std::optional<Cell> blank = BlankComingIn();
+  for (int row = 1; row <= kRows; ++row) {
+    changed[static_cast<size_t>(row)] = DifferingCells(view.screen, row, front_, row);
+    for (int column = 1; column <= kColumns; ++column)
+      unlikeBlank[static_cast<size_t>(row)] += view.screen.At(row, column) != blank;
+  }
+  // No band spares more cells than have changed.
+  if (std::accumulate(changed.begin(), changed.end(), 0) <= kLeastGain) return std::nullopt;
+  std::optional<RowShift> best;
+  int bestGain = kLeastGain;
+  for (int rows = 1; rows < kRows; ++rows) {
+    for (const int direction : {1, -1}) {
+      // The rows that may show a row shifted into place, and the gain of each, summed up.
+      const int first = direction > 0 ? 1 : 1 + rows;
+      const int last = direction > 0 ? kRows - rows : kRows;
+      std::array<int, kRows + 1> gains{};
+      for (int row = first; row <= last; ++row)
+        gains[static_cast<size_t>(row)] =
+            gains[static_cast<size_t>(row - 1)] + changed[static_cast<size_t>(row)] -
+            DifferingCells(view.screen, row, front_, row + direction * rows);
+      for (int top = first; top <= last; ++top)
+        for (int bottom = top; bottom <= last; ++bottom) {
+          int gain = gains[static_cast<size_t>(bottom)] - gains[static_cast<size_t>(top - 1)];
+          // The rows that come in blank: below the rows kept when they move up, else above.
+          const int blankTop = direction > 0 ? bottom + 1 : top - rows;
+          for (int row = blankTop; row < blankTop + rows; ++row)
+            gain += changed[static_cast<size_t>(row)] - unlikeBlank[static_cast<size_t>(row)];
+          if (gain <= bestGain) continue;
+          bestGain = gain;
+          best = direction > 0 ? RowShift{top, bottom + rows, rows}
+                               : RowShift{top - rows, bottom, -rows};
+        }
+    }
+  }
+  return best;
+}
+
+// Shifts the band on the terminal and in the front buffer; the bytes go before the cells. No
+// scroll region (DECSTBM), which homes the cursor and would stay set if the program stopped in
+// between: lines deleted at one end of the band and inserted at the other (DL and IL, in every
+// xterm-compatible terminal, tmux, screen and the Linux console) bound the shift alike; where the
+// window is exactly 80x25 and the band ends in row 25, one of them does. The lines inserted take
+// the present background where bce holds and nothing lies beyond the screen; else the colours
+// are reset first, so that the window beyond the screen keeps its own, and the new rows count as
+// unknown. IL and DL put the cursor in column 1 on some terminals (VT510, xterm) and leave it on
+// others (Linux, libvterm): a CR after them makes it known.
+std::string_view TerminalOutput::AppendRowShift(const ScreenView& view, RowShift shift) {
+  target_ = kPrelude;
+  length_ = 0;
+  const int rows = std::abs(shift.rows);
+  const bool fillKnown = BlankComingIn().has_value();
+  if (!fillKnown) {
+    Append("\x1b[0m");
+    attribute_ = -1;
+  }
+  // Up: delete at the top, insert below the rows kept; down: delete at the bottom, insert on top.
+  const bool oneOperation = fitsWindow_ && shift.bottom == kRows;
+  struct Operation {
+    int row;
+    char final;
+  };
+  std::array<Operation, 2> operations{};
+  int count = 0;
+  if (shift.rows > 0) {
+    operations[static_cast<size_t>(count++)] = {shift.top, 'M'};
+    if (!oneOperation) operations[static_cast<size_t>(count++)] = {shift.bottom - rows + 1, 'L'};
+  } else {
+    if (!oneOperation) operations[static_cast<size_t>(count++)] = {shift.bottom - rows + 1, 'M'};
+    operations[static_cast<size_t>(count++)] = {shift.top, 'L'};
+  }
+  const int column = cursor_ && cursor_->column <= kColumns ? cursor_->column : 1;
+  AppendMove({operations[0].row, column}, view);
+  for (int k = 0; k < count; ++k) {
+    const Operation& operation = operations[static_cast<size_t>(k)];
+    if (k > 0) Append(RowMove(operation.row - operations[0].row).Bytes());
+    Piece bytes;
+    bytes.AddCsi(rows, operation.final);
+    Append(bytes.Bytes());
+  }
+  Append("\r");
+  cursor_ = Position{operations[static_cast<size_t>(count - 1)].row, 1};
+  ShiftFront(shift, view.screen, fillKnown);
+  return {prelude_.data(), length_};
 }
 
 // Draws the changed cells and the cursor after the prelude in reading order and, where that may
@@ -240,6 +400,34 @@ void TerminalOutput::AppendRun(const ScreenView& view, int index, int count, Pos
   cursor_ = end;
 }
 
+// The cell that lines inserted show: a blank in the present colours without blink where bce holds
+// and nothing lies beyond the screen; nothing where that is not known.
+std::optional<Cell> TerminalOutput::BlankComingIn() const {
+  if (!fitsWindow_ || !erasesRuns_ || attribute_ < 0) return std::nullopt;
+  return Cell(' ', static_cast<uint8_t>(attribute_ & 0x7F));
+}
+
+// Shifts the band's rows in the front buffer; the rows coming in show blanks in the present
+// colours (without blink) where those are known, else a cell unlike the one to show, so that it
+// is drawn.
+void TerminalOutput::ShiftFront(RowShift shift, const Screen& target, bool fillKnown) {
+  const int rows = std::abs(shift.rows);
+  const auto copyRow = [&](int to, int from) {
+    std::memmove(&front_.At(to, 1), &front_.At(from, 1), kColumns * sizeof(Cell));
+  };
+  if (shift.rows > 0)
+    for (int row = shift.top; row <= shift.bottom - rows; ++row) copyRow(row, row + rows);
+  else
+    for (int row = shift.bottom; row >= shift.top + rows; --row) copyRow(row, row - rows);
+  const int blankTop = shift.rows > 0 ? shift.bottom - rows + 1 : shift.top;
+  for (int row = blankTop; row < blankTop + rows; ++row)
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell wanted = target.At(row, column);
+      front_.At(row, column) =
+          fillKnown ? *BlankComingIn() : Cell(wanted.Glyph() ^ 1, wanted.Attribute());
+    }
+}
+
 void TerminalOutput::Forget() {
   frontKnown_ = false;
   attribute_ = -1;
@@ -247,6 +435,7 @@ void TerminalOutput::Forget() {
 }
 
 std::string_view TerminalOutput::Enter() {
+  target_ = 0;
   length_ = 0;
   Forget();
   Append("\x1b[?1049h\x1b[?25h");
@@ -254,6 +443,7 @@ std::string_view TerminalOutput::Enter() {
 }
 
 std::string_view TerminalOutput::Pause() {
+  target_ = 0;
   length_ = 0;
   Append("\x1b[0m\x1b[?25h\x1b[?1049l");
   Forget();
@@ -261,6 +451,7 @@ std::string_view TerminalOutput::Pause() {
 }
 
 std::string_view TerminalOutput::Leave(const ScreenView& last) {
+  target_ = 0;
   length_ = 0;
   Append("\x1b[0m\x1b[?25h\x1b[?1049l");
   attribute_ = -1;
@@ -270,6 +461,7 @@ std::string_view TerminalOutput::Leave(const ScreenView& last) {
 }
 
 std::string_view TerminalOutput::SizeNotice(int columns, int rows) {
+  target_ = 0;
   length_ = 0;
   Forget();
   Append(
@@ -284,10 +476,20 @@ std::string_view TerminalOutput::SizeNotice(int columns, int rows) {
   return {buffers_[target_].data(), length_};
 }
 
+// Where the bytes go: one of the buffers, or the prelude's.
+char* TerminalOutput::Out() {
+  return target_ == kPrelude ? prelude_.data() : buffers_[static_cast<size_t>(target_)].data();
+}
+
+// How many bytes the present target holds.
+size_t TerminalOutput::Capacity() const {
+  return target_ == kPrelude ? prelude_.size() : kCapacity;
+}
+
 void TerminalOutput::Append(std::string_view bytes) {
-  const size_t n = std::min(bytes.size(), kCapacity - length_);
+  const size_t n = std::min(bytes.size(), Capacity() - length_);
   if (n == 0) return;  // an empty view may hold no pointer
-  std::memcpy(buffers_[target_].data() + length_, bytes.data(), n);
+  std::memcpy(Out() + length_, bytes.data(), n);
   length_ += n;
 }
 

@@ -19,7 +19,9 @@ enum class DrawingOrder { kCheaper, kReading, kByColour };
 // changes only where the attribute changes and the shortest cursor moves. An update is built in
 // reading order and, where the changed cells' attributes interleave, also attribute by attribute;
 // the shorter is written. A run of blanks in one colour is erased with ECH where that and the
-// move after it are shorter than drawing the blanks. Every result is a view of one of two
+// move after it are shorter than drawing the blanks. Where a band of whole rows shows again
+// shifted up or down, the update is also built with the terminal shifting that band first, and
+// the shorter is written. Every result is a view of one of three
 // preallocated buffers, valid until the next call; nothing is allocated on the way.
 class TerminalOutput {
  public:
@@ -37,6 +39,9 @@ class TerminalOutput {
   std::string_view Repaint(const ScreenView& view);
   // Forgets what the terminal shows, so that the next update draws everything.
   void Forget();
+  // Tells the window's size (0, 0 when not known): only a window of exactly 80x25 may be cleared
+  // or take new rows in the screen's colours, as nothing lies beyond the screen there.
+  void SetWindowSize(int columns, int rows);
 
   // Switches to the alternate screen and shows the cursor.
   std::string_view Enter();
@@ -50,7 +55,34 @@ class TerminalOutput {
 
  private:
   static constexpr size_t kCapacity = 160 * 1024;
+  static constexpr int kKept = 2;     // the buffer that keeps the first of two ways built
+  static constexpr int kPrelude = 3;  // the target of the bytes that go before the cells
 
+  // A band of whole rows (top to bottom) shifted by `rows`: up where positive, down where not.
+  struct RowShift {
+    int top = 0;
+    int bottom = 0;
+    int rows = 0;
+  };
+  // What the terminal shows and the state it draws in.
+  struct Shown {
+    Screen front;
+    bool frontKnown = false;
+    int attribute = -1;
+    std::optional<Position> cursor;
+  };
+
+  template <typename First, typename Second>
+  std::string_view Shorter(First first, Second second);
+  std::string_view ClearInColour(const ScreenView& view);
+  std::optional<RowShift> FindRowShift(const ScreenView& view) const;
+  std::string_view AppendRowShift(const ScreenView& view, RowShift shift);
+  std::optional<Cell> BlankComingIn() const;
+  void ShiftFront(RowShift shift, const Screen& target, bool fillKnown);
+  Shown State() const { return {front_, frontKnown_, attribute_, cursor_}; }
+  void SetState(const Shown& shown);
+  char* Out();
+  size_t Capacity() const;
   std::string_view Draw(const ScreenView& view, std::string_view prelude);
   void CollectChangedCells(const ScreenView& view);
   void GroupChangedCells(const ScreenView& view, int present);
@@ -72,8 +104,10 @@ class TerminalOutput {
 
   bool trueColour_;
   bool erasesRuns_;
+  bool fitsWindow_ = false;  // the window is known to be exactly 80x25
   DrawingOrder order_;
-  std::array<std::array<char, kCapacity>, 2> buffers_;
+  std::array<std::array<char, kCapacity>, 3> buffers_;
+  std::array<char, 256> prelude_;
   int target_ = 0;  // the buffer the bytes go into
   size_t length_ = 0;
   // The changed cells of the update (indices into the screen) in reading order, the same cells

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <string_view>
@@ -531,6 +532,190 @@ TEST(TerminalOutputTest, RunsOfBlanksAreErasedWhereThatIsShorter) {
       else
         EXPECT_EQ(bytes.find('X'), std::string::npos) << bytes;
     }
+  }
+}
+
+// Expects the window beyond the screen (columns 81 on, rows 26 on) blank in the default colours.
+void ExpectBeyondTheScreenUntouched(const VtScreen& terminal, int width, int height) {
+  for (int row = 1; row <= height; ++row)
+    for (int column = row > kRows ? 1 : kColumns + 1; column <= width; ++column) {
+      const VTermScreenCell cell = terminal.Cell(column, row);
+      const std::string where = "cell " + std::to_string(column) + "," + std::to_string(row);
+      EXPECT_EQ(cell.chars[0], 0u) << where;
+      EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) << where;
+      if (::testing::Test::HasFailure()) return;
+    }
+}
+
+// Shifts rows top to bottom of the cells by `rows` (up where positive) and fills the rows left
+// behind with blanks in one attribute, or with random cells.
+void ShiftRows(Cells& cells, int top, int bottom, int rows, std::mt19937& random,
+               const std::array<uint8_t, 5>& palette) {
+  const Cells before = cells;
+  const uint8_t attribute = RandomAttribute(random, palette);
+  const bool blanks = random() % 2 == 0;
+  for (int row = top; row <= bottom; ++row) {
+    const int from = row + rows;
+    for (int column = 1; column <= 80; ++column) {
+      if (from >= top && from <= bottom)
+        cells.At(row, column) = before.At(from, column);
+      else
+        cells.At(row, column) =
+            blanks ? Cell(' ', attribute)
+                   : Cell(static_cast<uint8_t>(random()), RandomAttribute(random, palette));
+    }
+  }
+}
+
+// Whether the bytes hold a CSI ending in the final byte (IL "L", DL "M").
+bool HoldsCsi(std::string_view bytes, char final) {
+  for (size_t i = 0; i + 2 < bytes.size(); ++i) {
+    if (bytes[i] != '\x1b' || bytes[i + 1] != '[') continue;
+    size_t k = i + 2;
+    while (k < bytes.size() && bytes[k] >= '0' && bytes[k] <= '9') ++k;
+    if (k < bytes.size() && bytes[k] == final) return true;
+  }
+  return false;
+}
+
+TEST(TerminalOutputTest, ShiftedRowsShowEveryCellExactly) {
+  // Random screens whose bands of rows move up or down, now and then with other changes, in a
+  // window of exactly 80x25 and in a larger one, with and without bce: after every update each
+  // cell's glyph and colours and the cursor are right, and the window beyond the screen keeps
+  // its own colours.
+  struct Window {
+    int width;
+    int height;
+    bool sizeTold;
+  };
+  const Window windows[] = {{80, 25, true}, {100, 30, true}, {80, 25, false}};
+  int shifted = 0;
+  for (const bool trueColour : {false, true})
+    for (const bool erases : {true, false})
+      for (const Window& window : windows)
+        for (int seed = 0; seed < 6 && !HasFailure(); ++seed) {
+          SCOPED_TRACE(std::string(trueColour ? "24-bit" : "16 colours") +
+                       (erases ? ", bce" : ", no bce") + ", window " +
+                       std::to_string(window.width) + "x" + std::to_string(window.height) +
+                       (window.sizeTold ? "" : " not told") + ", seed " + std::to_string(seed));
+          std::mt19937 random(static_cast<unsigned>(500 + seed));
+          const std::array<uint8_t, 5> palette = RandomPalette(random);
+          TerminalOutput output(trueColour, DrawingOrder::kCheaper, erases);
+          if (window.sizeTold) output.SetWindowSize(window.width, window.height);
+          VtScreen terminal(window.width, window.height);
+          terminal.Write(output.Enter());
+          Cells cells;
+          for (Cell& cell : cells.Cells())
+            cell = Cell(static_cast<uint8_t>(random()), RandomAttribute(random, palette));
+          terminal.Write(output.Repaint(ViewOf(cells, 1, 1)));
+          for (int round = 0; round < 12 && !HasFailure(); ++round) {
+            const int top = 1 + static_cast<int>(random() % 24);
+            const int bottom =
+                random() % 3 == 0 ? 25 : top + 1 + static_cast<int>(random() % (25 - top));
+            const int rows = 1 + static_cast<int>(random() % std::min(4, bottom - top));
+            ShiftRows(cells, top, bottom, random() % 2 ? rows : -rows, random, palette);
+            if (random() % 3 == 0) ChangeRandomly(cells, random, palette);
+            const int column = 1 + random() % 81;
+            const int row = 1 + random() % 25;
+            const std::string bytes(output.Update(ViewOf(cells, column, row)));
+            shifted += HoldsCsi(bytes, 'L') || HoldsCsi(bytes, 'M');
+            terminal.Write(bytes);
+            ExpectShows(terminal, cells, trueColour);
+            ExpectCursorAt(terminal, std::min(column, 80), row);
+            ExpectBeyondTheScreenUntouched(terminal, window.width, window.height);
+          }
+        }
+  EXPECT_GT(shifted, 100);  // the shifts are taken
+}
+
+TEST(TerminalOutputTest, ABandOfRowsMovedIsShiftedByDeletingAndInsertingLines) {
+  // Rows of text (a different glyph per row) in one attribute; the rows `top` to `bottom` move by
+  // `rows` (up where positive) and the rows coming in are blanks in that attribute. The lines are
+  // deleted and inserted (both only where the band ends above row 25 or the window is not known
+  // to be 80x25) and the update takes few bytes: the rows coming in blank on blue need none;
+  // blinking ones are drawn, as lines inserted do not blink (libvterm's do, so the replay cannot
+  // tell: the bytes show it).
+  struct Case {
+    const char* name;
+    int top, bottom, rows;
+    bool fits;          // the window is told to be 80x25
+    uint8_t attribute;  // of every cell
+    const char* shift;  // the lines deleted and inserted, in order
+    size_t least;       // bytes at least
+    size_t most;        // and at most
+  };
+  const Case cases[] = {
+      {"up by one within rows 5-12", 5, 12, 1, true, 0x1F, "\x1b[M\x1b[7B\x1b[L", 0, 30},
+      {"down by one within rows 5-12", 5, 12, -1, true, 0x1F, "\x1b[M\x1b[7A\x1b[L", 0, 30},
+      {"up by three within rows 4-20", 4, 20, 3, true, 0x1F, "\x1b[3M\x1b[14B\x1b[3L", 0, 30},
+      {"up to row 25 in a window of 80x25", 10, 25, 2, true, 0x1F, "\x1b[2M", 0, 30},
+      {"down to row 25 in a window of 80x25", 10, 25, -2, true, 0x1F, "\x1b[2L", 0, 30},
+      {"up to row 25 in a larger window", 10, 25, 2, false, 0x1F, "\x1b[2M\x1b[14B\x1b[2L", 0, 60},
+      {"blinking, up by one within rows 5-12", 5, 12, 1, true, 0x9F, "\x1b[M\x1b[7B\x1b[L", 80,
+       120},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalOutput output(false);
+    if (c.fits) output.SetWindowSize(80, 25);
+    VtScreen terminal(c.fits ? 80 : 90, c.fits ? 25 : 28);
+    Cells cells = Blank(c.attribute);
+    for (int row = 1; row <= 25; ++row)
+      for (int column = 1; column <= 80; ++column)
+        Put(cells, column, row, static_cast<uint8_t>('A' + (row + column) % 26), c.attribute);
+    terminal.Write(output.Repaint(ViewOf(cells, 1, 1)));
+    Cells moved = cells;
+    for (int row = c.top; row <= c.bottom; ++row)
+      for (int column = 1; column <= 80; ++column) {
+        const int from = row + c.rows;
+        moved.At(row, column) =
+            from >= c.top && from <= c.bottom ? cells.At(from, column) : Cell(' ', c.attribute);
+      }
+    const std::string bytes(output.Update(ViewOf(moved, 1, 1)));
+    terminal.Write(bytes);
+    ExpectShows(terminal, moved, false);
+    ExpectCursorAt(terminal, 1, 1);
+    if (!c.fits) ExpectBeyondTheScreenUntouched(terminal, 90, 28);
+    EXPECT_NE(bytes.find(c.shift), std::string::npos) << bytes;
+    const bool both = std::string_view(c.shift).find('L') != std::string_view::npos &&
+                      std::string_view(c.shift).find('M') != std::string_view::npos;
+    EXPECT_EQ(HoldsCsi(bytes, 'L') && HoldsCsi(bytes, 'M'), both) << bytes;
+    EXPECT_GE(bytes.size(), c.least) << bytes;
+    EXPECT_LE(bytes.size(), c.most) << bytes;
+  }
+}
+
+TEST(TerminalOutputTest, AWindowOfExactly80x25IsClearedInTheCommonestBlank) {
+  // A screen of blanks on blue with a line of text: where the window is 80x25 and bce holds, the
+  // repaint clears in the blanks' colours and draws only the text; else it clears in the
+  // terminal's own colours and erases or draws every blank.
+  struct Case {
+    const char* name;
+    bool fits;
+    bool erases;
+    const char* clear;  // how the repaint starts
+    size_t most;        // its bytes at most
+  };
+  const Case cases[] = {
+      {"80x25 with bce", true, true, "\x1b[0;37;44m\x1b[2J", 120},
+      {"80x25 without bce", true, false, "\x1b[0m\x1b[2J", 2500},
+      {"a larger window", false, true, "\x1b[0m\x1b[2J", 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalOutput output(false, DrawingOrder::kCheaper, c.erases);
+    output.SetWindowSize(c.fits ? 80 : 81, 25);
+    VtScreen terminal(c.fits ? 80 : 81, 25);
+    Cells cells = Blank(0x17);
+    for (int column = 10; column <= 70; ++column)
+      Put(cells, column, 3, static_cast<uint8_t>('a' + column % 26), 0x17);
+    const std::string bytes(output.Repaint(ViewOf(cells, 5, 6)));
+    terminal.Write(bytes);
+    ExpectShows(terminal, cells, false);
+    ExpectCursorAt(terminal, 5, 6);
+    if (!c.fits) ExpectBeyondTheScreenUntouched(terminal, 81, 25);
+    EXPECT_EQ(bytes.rfind(c.clear, 0), 0u) << bytes;
+    EXPECT_LE(bytes.size(), c.most);
   }
 }
 
