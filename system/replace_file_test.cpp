@@ -23,6 +23,7 @@
 #include "system/file_handle.h"
 #include "system/file_size_limit.h"
 #include "testing/file_permissions.h"
+#include "testing/special_files.h"
 
 namespace kb {
 namespace {
@@ -239,78 +240,18 @@ TEST_F(ReplaceFileTest, ALinkIsFollowedAndStays) {
   EXPECT_FALSE(fs::exists(Path("NEW.BAK")));
 }
 
-// The kinds of file that are never replaced, as a test makes them.
-enum class Kind { kFifo, kSocket, kFolder, kDevice };
-
-const char* KindName(Kind kind) {
-  switch (kind) {
-    case Kind::kFifo:
-      return "FIFO";
-    case Kind::kSocket:
-      return "socket";
-    case Kind::kFolder:
-      return "folder";
-    case Kind::kDevice:
-      return "character device";
-  }
-  return "";
-}
-
-// Makes a file of the kind at path; false when the test may not (a device needs root).
-bool Make(Kind kind, const std::string& path) {
-  switch (kind) {
-    case Kind::kFifo:
-      return ::mkfifo(path.c_str(), 0600) == 0;
-    case Kind::kSocket: {
-      const FileHandle socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-      sockaddr_un address{};
-      address.sun_family = AF_UNIX;
-      if (path.size() >= sizeof address.sun_path) return false;
-      std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-      return socket.valid() &&
-             ::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    }
-    case Kind::kFolder:
-      return ::mkdir(path.c_str(), 0700) == 0;
-    case Kind::kDevice:
-      return ::geteuid() == 0 && ::mknod(path.c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0;
-  }
-  return false;
-}
-
-// Whether path (not followed) still is the kind of file the test made.
-bool StillThe(Kind kind, const std::string& path) {
-  struct stat status {};
-  if (::lstat(path.c_str(), &status) != 0) return false;
-  switch (kind) {
-    case Kind::kFifo:
-      return S_ISFIFO(status.st_mode);
-    case Kind::kSocket:
-      return S_ISSOCK(status.st_mode);
-    case Kind::kFolder:
-      return S_ISDIR(status.st_mode);
-    case Kind::kDevice:
-      return S_ISCHR(status.st_mode) && status.st_rdev == ::makedev(1, 3);
-  }
-  return false;
-}
-
 // Where a file that is no regular file stands in a save's way.
 enum class Place { kTemplate, kBehindLink, kBackup, kName };
 
 TEST_F(ReplaceFileTest, OnlyRegularFilesAreReplacedOrKeptAsBackup) {
-  const std::vector<Kind> kinds = {Kind::kFifo, Kind::kSocket, Kind::kFolder, Kind::kDevice};
   const std::vector<Place> places = {Place::kTemplate, Place::kBehindLink, Place::kBackup,
                                      Place::kName};
   const char* placeNames[] = {"TEST.VLX", "behind the link TEST.VLX", "TEST.BAK",
                               "the name with replaceName"};
-  for (const Kind kind : kinds) {
-    if (kind == Kind::kDevice && ::geteuid() != 0) {
-      std::cout << "[  SKIPPED ] no device node: only root may make one\n";
-      continue;
-    }
+  for (const test::Kind kind : test::KindsToMake()) {
     for (const Place place : places) {
-      SCOPED_TRACE(std::string(KindName(kind)) + " at " + placeNames[static_cast<int>(place)]);
+      SCOPED_TRACE(std::string(test::KindName(kind)) + " at " +
+                   placeNames[static_cast<int>(place)]);
       fs::remove_all(folder);
       fs::create_directory(folder);
       std::string made = Path();
@@ -335,12 +276,12 @@ TEST_F(ReplaceFileTest, OnlyRegularFilesAreReplacedOrKeptAsBackup) {
           Write(Path("TEST.BAK"), "older backup");
           break;
       }
-      ASSERT_TRUE(Make(kind, made)) << std::strerror(errno);
+      ASSERT_TRUE(test::Make(kind, made)) << std::strerror(errno);
       const SaveResult saved = Save(Path(), options);
-      EXPECT_EQ(saved.error, kind == Kind::kFolder ? EISDIR : kNotRegularFile)
+      EXPECT_EQ(saved.error, kind == test::Kind::kFolder ? EISDIR : kNotRegularFile)
           << saved.operation << ": " << std::strerror(saved.error);
       EXPECT_NE(saved.operation.find(made), std::string::npos) << saved.operation;
-      EXPECT_TRUE(StillThe(kind, made));
+      EXPECT_TRUE(test::StillThe(kind, made));
       EXPECT_EQ(Names(folder), names);
       if (place == Place::kBackup) {
         EXPECT_EQ(Read(Path()), "old template");
