@@ -14,8 +14,9 @@ namespace kb {
 namespace {
 
 // Opens an ANSI file for reading in binary; no handle when it is missing, unreadable or not a
-// regular file.
+// regular file (its kind is looked at first: a FIFO or device is never opened).
 FileHandle OpenScreenFile(const std::string& path) {
+  if (KindAt(path) != FileKind::kRegular) return {};
   FileHandle file = OpenForReading(path);
   FileStatus status;
   if (!file.valid() || !StatusOf(file, status) || status.kind != FileKind::kRegular) return {};
@@ -23,6 +24,19 @@ FileHandle OpenScreenFile(const std::string& path) {
 }
 
 }  // namespace
+
+ScreenAccess ScreenAccessAt(const std::string& path) {
+  switch (KindAt(path)) {
+    case FileKind::kMissing:
+      return ScreenAccess::kMissing;
+    case FileKind::kFolder:
+    case FileKind::kOther:
+      return ScreenAccess::kNoFile;
+    case FileKind::kRegular:
+      break;
+  }
+  return OpenScreenFile(path).valid() ? ScreenAccess::kReadable : ScreenAccess::kUnreadable;
+}
 
 ScreenFit FitOfPlayedScreen(const Console& console) {
   return console.CursorRow() > kLastLayoutRow + 1 ? ScreenFit::kTooTall : ScreenFit::kFits;

@@ -18,6 +18,13 @@ using ReadBuffer = std::array<uint8_t, 32000>;
 // Whether a screen file is there and leaves the chat's two status rows free.
 enum class ScreenFit { kFits, kMissing, kTooTall };
 
+// Whether a screen file can be read: there and readable, missing, there but unreadable, or
+// something that is no file (a folder, FIFO, device or socket).
+enum class ScreenAccess { kReadable, kMissing, kUnreadable, kNoFile };
+
+// What stands at path (on disk, UTF-8), told without opening anything but a regular file.
+ScreenAccess ScreenAccessAt(const std::string& path);
+
 // Whether the screen just played on the console ends in row 24 or above, told by its cursor.
 ScreenFit FitOfPlayedScreen(const Console& console);
 

@@ -74,8 +74,8 @@ bool SaveDialogueTemplate(Console& console, const DialogueTemplate& target, Term
   options.calls = calls;
   const SaveResult saved = WriteTemplateFile(target.record, TemplatePath(name), options);
   if (!saved) {
-    cause = "Kulissenbau: Konnte " + ShownName(name) +
-            ".VLX nicht abspeichern: " + DescribeSystemError(saved.operation, saved.error) + ".";
+    cause = "Kulissenbau: Konnte " + ShownName(name + ".VLX") +
+            " nicht abspeichern: " + DescribeSystemError(saved.operation, saved.error) + ".";
     console.PutLine("FEHLER!");
     console.PutLine("");
     console.PutLine("Konnte Templatedatei " + name + ".VLX nicht abspeichern!");
@@ -84,9 +84,14 @@ bool SaveDialogueTemplate(Console& console, const DialogueTemplate& target, Term
   hook.Remove();  // the template is in place: a Ctrl-Break from now on is dropped
   PutLineAfterSave(console, "OK");
   PutLineAfterSave(console, "");
-  PutLineAfterSave(console, "Das Template ist nun in den Dateien " + name + ".VLX und in den");
-  PutLineAfterSave(console, "Ansi-Dateien " + name + ".1 bis " + name + "." +
-                                std::to_string(target.record.MaxUsers) + " gespeichert.");
+  // The names as they are on disk, in CP437 for the console.
+  const auto shown = [&name](const std::string& suffix) {
+    return Cp437FromUtf8(ShownName(name + suffix));
+  };
+  PutLineAfterSave(console, "Das Template ist nun in den Dateien " + shown(".VLX") + " und in den");
+  PutLineAfterSave(console, "Ansi-Dateien " + shown(".1") + " bis " +
+                                shown("." + std::to_string(target.record.MaxUsers)) +
+                                " gespeichert.");
   PutLineAfterSave(console, "");
   PutLineAfterSave(console, Cp437FromUtf8("Viel Spaß damit!"));
   PutLineAfterSave(console, "");

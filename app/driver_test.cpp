@@ -185,5 +185,22 @@ TEST_F(DriverTest, AScreenMissingInTheLayoutEndsWithCode1AndNothingSaved) {
   EXPECT_FALSE(std::filesystem::exists("TEST.VLX"));
 }
 
+TEST_F(DriverTest, TheSummaryNamesTheFilesAsTheyAreOnDisk) {
+  std::filesystem::create_directories("vorlagen");
+  ScratchFolder::Write("vorlagen/gr\xc3\xbcn.1", "");
+  ScratchFolder::Write("vorlagen/GR\xc3\x9cN.2", "");
+  DialogueTemplate target;
+  target.name = "VORLAGEN/GR\x81N";
+  target.record.MaxUsers = 2;
+  TerminationHook hook;
+  std::string cause;
+  ASSERT_TRUE(SaveDialogueTemplate(console, target, hook, cause, {})) << cause;
+  EXPECT_TRUE(std::filesystem::exists("vorlagen/GR\xc3\x9cN.VLX"));
+  EXPECT_EQ(test::RowLine(console, 3),
+            "Das Template ist nun in den Dateien vorlagen/GR\x9aN.VLX und in den");
+  EXPECT_EQ(test::RowLine(console, 4),
+            "Ansi-Dateien vorlagen/gr\x81n.1 bis vorlagen/GR\x9aN.2 gespeichert.");
+}
+
 }  // namespace
 }  // namespace kb

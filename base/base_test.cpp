@@ -38,7 +38,7 @@ TEST(SystemErrorTest, UsualCausesAreGermanAndRareOnesTheSystemText) {
         {EMFILE, "zu viele offene Dateien"},
         {ENFILE, "zu viele offene Dateien"},
         {EFBIG, "Datei zu gro\xc3\x9f"},
-        {EXDEV, std::strerror(EXDEV)}})
+        {EXDEV, "liegt auf einem anderen Dateisystem"}})
     EXPECT_EQ(DescribeSystemError("Kann X.VLX nicht \xc3\xb6"
                                   "ffnen",
                                   c.error),

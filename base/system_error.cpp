@@ -4,9 +4,13 @@
 #include <cstring>
 
 namespace kb {
+namespace {
 
-std::string SystemErrorCause(int error) {
+// The German cause of the errno values the programs can meet; empty for any other.
+std::string KnownCause(int error) {
   switch (error) {
+    case kNotRegularFile:
+      return "ist keine gewöhnliche Datei";
     case ENOENT:
       return "Datei oder Verzeichnis nicht gefunden";
     case EACCES:
@@ -35,9 +39,73 @@ std::string SystemErrorCause(int error) {
       return "zu viele offene Dateien";
     case EFBIG:
       return "Datei zu groß";
+    case ENXIO:
+      return "Gerät oder Gegenstelle nicht vorhanden (keine gewöhnliche Datei)";
+    case ENODEV:
+      return "kein passendes Gerät (keine gewöhnliche Datei)";
+    case EXDEV:
+      return "liegt auf einem anderen Dateisystem";
+    case EBUSY:
+      return "wird gerade benutzt";
+    case ETXTBSY:
+      return "Programmdatei wird gerade ausgeführt";
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+      return "gerade nicht verfügbar, bitte später erneut versuchen";
+    case EINVAL:
+      return "ungültiges Argument";
+    case ENOTEMPTY:
+      return "Verzeichnis ist nicht leer";
+    case EEXIST:
+      return "ist schon vorhanden";
+    case ESPIPE:
+      return "keine gewöhnliche Datei (nicht positionierbar)";
+    case EPIPE:
+      return "Gegenstelle hat die Verbindung geschlossen";
+    case EBADF:
+      return "ungültiger Dateideskriptor";
+    case EINTR:
+      return "unterbrochen";
+    case ETIMEDOUT:
+      return "Zeitüberschreitung";
+    case ESTALE:
+      return "Datei auf dem Netzlaufwerk nicht mehr gültig";
+    case ENOTSUP:
+#if EOPNOTSUPP != ENOTSUP
+    case EOPNOTSUPP:
+#endif
+      return "vom Dateisystem nicht unterstützt";
+    case ENOMEM:
+      return "nicht genug Speicher";
+    case EFAULT:
+      return "ungültige Adresse";
+    case ENOLCK:
+      return "keine Sperren mehr verfügbar";
+    case ENOSYS:
+      return "vom System nicht unterstützt";
+    case EOVERFLOW:
+      return "Wert zu groß für den Datentyp";
+    case ECONNREFUSED:
+      return "Verbindung abgelehnt";
+    case ECONNRESET:
+      return "Verbindung von der Gegenstelle zurückgesetzt";
+    case ENOTCONN:
+      return "keine Verbindung";
+    case EDEADLK:
+      return "Verklemmung beim Sperren vermieden";
     default:
-      return std::strerror(error);
+      return {};
   }
+}
+
+}  // namespace
+
+std::string SystemErrorCause(int error) {
+  std::string cause = KnownCause(error);
+  if (!cause.empty()) return cause;
+  return "Systemfehler " + std::to_string(error) + " (" + std::strerror(error) + ")";
 }
 
 std::string DescribeSystemError(const std::string& operation, int error) {

@@ -5,6 +5,9 @@
 
 namespace kb {
 
+// The error number of a device, FIFO or socket where a regular file is wanted; no errno value.
+inline constexpr int kNotRegularFile = 0x4B420001;
+
 // A failure of a file or console operation that the program does not handle itself.
 class RuntimeFailure : public std::runtime_error {
  public:
@@ -24,7 +27,8 @@ class SystemError : public RuntimeFailure {
   int error_;
 };
 
-// The German cause of an errno value; the system's own text for the rare ones.
+// The German cause of an errno value (or kNotRegularFile); for the rare ones a German sentence
+// with the number and the system's own text.
 std::string SystemErrorCause(int error);
 
 // The text of a system error: the operation, ": " and the German cause of errno.

@@ -207,6 +207,24 @@ std::vector<Finding> CheckTemplateBytes(const std::string& fileName, uint64_t si
   return CheckRecord(*record);
 }
 
+namespace {
+
+// What the check says of a screen that could not be played, after its name.
+std::string WhyNotPlayed(ScreenAccess access) {
+  switch (access) {
+    case ScreenAccess::kUnreadable:
+      return " kann nicht gelesen werden.";
+    case ScreenAccess::kNoFile:
+      return " ist keine Datei.";
+    case ScreenAccess::kReadable:
+    case ScreenAccess::kMissing:
+      break;
+  }
+  return " fehlt.";
+}
+
+}  // namespace
+
 std::vector<Finding> CheckScreens(PlayedScreens& screens, int count) {
   std::vector<Finding> findings;
   for (int k = 1; k <= count; ++k) {
@@ -214,7 +232,7 @@ std::vector<Finding> CheckScreens(PlayedScreens& screens, int count) {
     const Place screen{findings, k};
     switch (screens.Fit(k)) {
       case ScreenFit::kMissing:
-        screen.Error("Ansi-Datei " + ShownName(fileName) + " fehlt.");
+        screen.Error("Ansi-Datei " + ShownName(fileName) + WhyNotPlayed(screens.Access(k)));
         break;
       case ScreenFit::kTooTall:
         screen.Error("Ansi-Datei " + ShownName(fileName) + " ist länger als 23 Zeilen.");

@@ -2,9 +2,14 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "testing/file_permissions.h"
 #include "testing/sample_records.h"
 #include "testing/scripted_host.h"
 
@@ -12,6 +17,7 @@ namespace kb {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 // The printed lines of findings.
@@ -325,6 +331,31 @@ TEST(CheckScreens, MissingAndTooLongScreensAreErrorsOfTheirSituation) {
   EXPECT_EQ(findings[1].situation, 3);
   EXPECT_EQ(findings[1].window, 0);
   EXPECT_EQ(console.CharAt(1, 1), 'b');  // checked behind the saved screen
+}
+
+TEST(CheckScreens, AScreenThatIsThereButUnreadableOrNoFileIsToldFromAMissingOne) {
+  ScratchFolder scratch;
+  ScratchFolder::Write("TEST.1", "");
+  ASSERT_EQ(::chmod("TEST.1", 0), 0);
+  ASSERT_EQ(::mkfifo("TEST.2", 0600), 0);  // would block an open for reading without a writer
+  std::filesystem::create_directories("TEST.3");
+  std::filesystem::create_directories("vorlagen");
+  ASSERT_EQ(::mkfifo("vorlagen/gr\xc3\xbcn.1", 0600), 0);
+  ScriptedHost host;
+  Console console(host);
+  std::vector<std::string> expected = {"Fehler: Ansi-Datei TEST.2 ist keine Datei.",
+                                       "Fehler: Ansi-Datei TEST.3 ist keine Datei.",
+                                       "Fehler: Ansi-Datei TEST.4 fehlt."};
+  {
+    const test::FilePermissionsObeyed obeyed;
+    if (obeyed.Obeyed())
+      expected.insert(expected.begin(), "Fehler: Ansi-Datei TEST.1 kann nicht gelesen werden.");
+    EXPECT_THAT(Lines(CheckScreens(console, "TEST", 4)), ElementsAreArray(expected));
+  }
+  // Names as on disk: the folder's case, the screen found ignoring case.
+  EXPECT_THAT(Lines(CheckScreens(console, "VORLAGEN/GR\x81N", 2)),
+              ElementsAre("Fehler: Ansi-Datei vorlagen/gr\xc3\xbcn.1 ist keine Datei.",
+                          "Fehler: Ansi-Datei vorlagen/GR\xc3\x9cN.2 fehlt."));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ansi/renderer.h"
+#include "system/file_names.h"
 
 namespace kb {
 
@@ -19,7 +20,12 @@ const PlayedScreen& PlayedScreens::Played(int s) {
   // situation was looked at before it.
   AnsiRenderer renderer(console_);
   AnsiPlayer player(console_, renderer, snapshot_, *buffer_);
-  if (player.PlayScreen(name_, s)) played->fit = FitOfPlayedScreen(console_);
+  if (player.PlayScreen(name_, s)) {
+    played->fit = FitOfPlayedScreen(console_);
+    played->access = ScreenAccess::kReadable;
+  } else {
+    played->access = ScreenAccessAt(ScreenDiskPath(name_, s));
+  }
   played->cells = console_.View().screen;
   played->cursor = console_.Cursor();
   played->attribute = console_.CurrentAttribute();

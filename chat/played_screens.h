@@ -15,9 +15,10 @@
 namespace kb {
 
 // One screen file as playing it on a cleared screen left the console: the visible cells, the
-// cursor, the attribute, and whether the screen is there and fits.
+// cursor, the attribute, whether the screen is there and fits, and why it could not be played.
 struct PlayedScreen {
   ScreenFit fit = ScreenFit::kMissing;
+  ScreenAccess access = ScreenAccess::kMissing;
   Screen cells;
   Position cursor;
   uint8_t attribute = colours::kNormal;
@@ -35,6 +36,8 @@ class PlayedScreens {
   const PlayedScreen& Played(int s);
   // Whether NAME.s is there and leaves rows 24 and 25 free.
   ScreenFit Fit(int s) { return Played(s).fit; }
+  // Whether NAME.s could be read, and if not, why.
+  ScreenAccess Access(int s) { return Played(s).access; }
   // Puts screen s's cells on the console, leaving cursor and attribute as they are.
   void PutCells(int s);
   // Puts screen s on the console as playing it leaves it: cells, cursor and attribute (a cursor

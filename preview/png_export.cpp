@@ -164,9 +164,11 @@ bool WriteScreenPng(const PictureLibrary& library, const Console& console, const
                     std::string& problem) {
   const std::vector<uint8_t> png = EncodeScreenPng(library, console, problem);
   if (png.empty()) return false;
-  // Through a temporary file renamed into place, so that no cut-off picture stands under its name.
+  // Through a temporary file renamed into place, so that no cut-off picture stands under its name;
+  // the name itself is replaced, so that a link planted there leads nowhere.
   SaveOptions options;
   options.keepBackup = false;
+  options.replaceName = true;
   const SaveResult saved = WriteFileReplacing(path, png.data(), png.size(), options);
   if (saved) return true;
   problem = DescribeSystemError("Kann " + path + " nicht schreiben", saved.error) + ".";

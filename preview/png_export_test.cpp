@@ -13,12 +13,14 @@
 #include <iterator>
 #include <sstream>
 
+#include "base/system_error.h"
 #include "chat/composer.h"
 #include "console/colours.h"
 #include "preview/program.h"
 #include "system/file_size_limit.h"
 #include "testing/sample_records.h"
 #include "testing/scripted_host.h"
+#include "testing/special_files.h"
 
 namespace kb {
 namespace {
@@ -166,6 +168,30 @@ TEST_F(PngTest, WrittenFileIsThePicture) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);  // nothing beside
   EXPECT_FALSE(WriteScreenPng(pictures, console, "fehlt/bild.png", problem));
   EXPECT_EQ(problem.rfind("Kann fehlt/bild.png nicht schreiben: ", 0), 0u) << problem;
+}
+
+TEST_F(PngTest, APlantedLinkIsReplacedNotFollowedAndWhatIsNoFileStays) {
+  ScratchFolder scratch;
+  ScratchFolder::Write("fremd", "somebody's file");
+  std::filesystem::create_symlink("fremd", "bild.png");
+  std::string problem;
+  ASSERT_TRUE(WriteScreenPng(pictures, console, "bild.png", problem)) << problem;
+  EXPECT_FALSE(std::filesystem::is_symlink("bild.png"));
+  EXPECT_EQ(Decode(ScratchFolder::Read("bild.png")).width, 640u);
+  const auto other = ScratchFolder::Read("fremd");
+  EXPECT_EQ(std::string(other.begin(), other.end()), "somebody's file");
+
+  for (const test::Kind kind : test::KindsToMake()) {
+    SCOPED_TRACE(test::KindName(kind));
+    ASSERT_TRUE(test::Make(kind, "ding.png"));
+    EXPECT_FALSE(WriteScreenPng(pictures, console, "ding.png", problem));
+    EXPECT_EQ(problem,
+              "Kann ding.png nicht schreiben: " +
+                  SystemErrorCause(kind == test::Kind::kFolder ? EISDIR : kNotRegularFile) + ".");
+    EXPECT_TRUE(test::StillThe(kind, "ding.png"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 3);
+    std::filesystem::remove("ding.png");
+  }
 }
 
 TEST_F(PngTest, APictureCutOffByTheFileSizeLimitNeverStandsUnderItsName) {

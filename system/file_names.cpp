@@ -44,6 +44,17 @@ std::string InCapitals(std::string_view lastPart) {
   return Utf8FromCp437(capitals);
 }
 
+// The path itself when something is there, else the one entry of its folder that matches its
+// last part ignoring case; the path when none or several match.
+std::string FoundOnDisk(const std::string& path) {
+  if (SomethingAt(path)) return path;
+  const size_t lastStart = LastPartStart(path);
+  const std::string folder = path.substr(0, lastStart);
+  const std::optional<std::string> found = FindOneIgnoringCase(
+      folder.empty() ? "." : folder, std::string_view(path).substr(lastStart), EntryKind::Any);
+  return found ? folder + *found : path;
+}
+
 }  // namespace
 
 std::optional<std::string> TemplateNameFromArgument(std::string_view argument) {
@@ -64,18 +75,11 @@ std::string DiskPath(std::string_view name, std::string_view suffix) {
 }
 
 std::string ScreenDiskPath(std::string_view name, int k) {
-  const std::string exact = DiskPath(name, "." + std::to_string(k));
-  if (SomethingAt(exact)) return exact;
-  const size_t lastStart = LastPartStart(exact);
-  const std::string folder = exact.substr(0, lastStart);
-  const std::optional<std::string> found = FindOneIgnoringCase(
-      folder.empty() ? "." : folder, std::string_view(exact).substr(lastStart), EntryKind::Any);
-  return found ? folder + *found : exact;
+  return FoundOnDisk(DiskPath(name, "." + std::to_string(k)));
 }
 
 std::string ShownName(std::string_view cp437Name) {
-  const size_t lastStart = LastPartStart(cp437Name);
-  return Utf8FromCp437(cp437Name.substr(0, lastStart)) + InCapitals(cp437Name.substr(lastStart));
+  return FoundOnDisk(DiskPath(cp437Name, ""));
 }
 
 }  // namespace kb

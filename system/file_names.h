@@ -26,8 +26,9 @@ std::string ScreenDiskPath(std::string_view name, int k);
 // Where the last part of a name (after its folder part) begins.
 size_t LastPartStart(std::string_view name);
 
-// A name held in CP437 (a file name with its suffix, say), for a message on a UTF-8 stream: as
-// the file is called on disk, the last part in capitals ("GRüN.1" is shown as GRÜN.1).
+// A file name held in CP437 (NAME with its suffix), for a message (UTF-8) as the file is found on
+// disk: the folder part as DiskPath finds it, the last part in capitals ("GRüN.1" is GRÜN.1) or,
+// when that is missing, the one file of the folder that matches it ignoring case.
 std::string ShownName(std::string_view cp437Name);
 
 }  // namespace kb

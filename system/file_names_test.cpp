@@ -110,5 +110,21 @@ TEST(FileNamesTest, TypedGruenFindsItsScreenAndWritesGruenInCapitals) {
   EXPECT_EQ(ShownName("SUB/gr\x81n.1"), "SUB/GR\xc3\x9cN.1");
 }
 
+TEST(ShownNameTest, NamesFilesAsTheyAreFoundOnDisk) {
+  ScratchFolder scratch;
+  fs::create_directories("vorlagen");
+  ScratchFolder::Write("vorlagen/gr\xc3\xbcn.3", "");
+  ScratchFolder::Write("vorlagen/GR\xc3\x9cN.VLX", "");
+  struct Case {
+    const char* name;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"VORLAGEN/GR\x81N.3", "vorlagen/gr\xc3\xbcn.3"},  // ignoring case
+                        {"VORLAGEN/GR\x81N.VLX", "vorlagen/GR\xc3\x9cN.VLX"},
+                        {"VORLAGEN/DEMO.3", "vorlagen/DEMO.3"},  // missing: as it would be written
+                        {"ANDERE/GR\x81N.1", "ANDERE/GR\xc3\x9cN.1"}})
+    EXPECT_EQ(ShownName(c.name), c.shown) << c.name;
+}
+
 }  // namespace
 }  // namespace kb

@@ -26,6 +26,9 @@ struct FileCalls {
 struct SaveOptions {
   // Whether the previous file is kept as the backup.
   bool keepBackup = true;
+  // Whether the name itself is replaced: a link there is replaced, not followed, and a
+  // read-only file is replaced wherever its folder may be written.
+  bool replaceName = false;
   // Where the previous file is kept; empty: the path with its extension replaced by ".BAK".
   std::string backupPath;
   // Called once the new file is written and synced, just before it takes the old one's place;
@@ -46,12 +49,13 @@ struct SaveResult {
 // The path with the extension of its last part replaced by ".BAK" (added when it has none).
 std::string BackupPath(const std::string& path);
 
-// Replaces the file at path (a symbolic link is followed) with the bytes: a locked temporary file
-// beside the real target, written and synced with the old file's permission bits, the old file
-// kept as the backup, then renamed over it and the folder synced. At every moment the path holds
-// the old or the new file; on failure nothing is left and the old file stays. A file the user
-// may not write is not replaced (EACCES). After success, temporary files of the same target left
-// by a killed run are removed.
+// Replaces the file at path (a symbolic link is followed unless replaceName) with the bytes: a
+// locked temporary file beside the real target, written and synced with the old file's permission
+// bits, the old file kept as the backup, then renamed over it and the folder synced. At every
+// moment the path holds the old or the new file; on failure nothing is left and the old file
+// stays. Only regular files are replaced and kept as backups: a folder is EISDIR, a device, FIFO
+// or socket kNotRegularFile. A file the user may not write is not replaced (EACCES) unless
+// replaceName. After success, temporary files of the same target left by a killed run are removed.
 SaveResult WriteFileReplacing(const std::string& path, const void* bytes, size_t size,
                               const SaveOptions& options = {});
 

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,12 +15,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <vector>
 
+#include "base/system_error.h"
 #include "system/file_handle.h"
 #include "system/file_size_limit.h"
 #include "testing/file_permissions.h"
+#include "testing/special_files.h"
 
 namespace kb {
 namespace {
@@ -232,6 +238,109 @@ TEST_F(ReplaceFileTest, ALinkIsFollowedAndStays) {
   EXPECT_TRUE(fs::is_symlink(Path("NEW.VLX")));
   EXPECT_EQ(Read(folder / "real" / "NEW.VLX"), content);
   EXPECT_FALSE(fs::exists(Path("NEW.BAK")));
+}
+
+// Where a file that is no regular file stands in a save's way.
+enum class Place { kTemplate, kBehindLink, kBackup, kName };
+
+TEST_F(ReplaceFileTest, OnlyRegularFilesAreReplacedOrKeptAsBackup) {
+  const std::vector<Place> places = {Place::kTemplate, Place::kBehindLink, Place::kBackup,
+                                     Place::kName};
+  const char* placeNames[] = {"TEST.VLX", "behind the link TEST.VLX", "TEST.BAK",
+                              "the name with replaceName"};
+  for (const test::Kind kind : test::KindsToMake()) {
+    for (const Place place : places) {
+      SCOPED_TRACE(std::string(test::KindName(kind)) + " at " +
+                   placeNames[static_cast<int>(place)]);
+      fs::remove_all(folder);
+      fs::create_directory(folder);
+      std::string made = Path();
+      std::vector<std::string> names = {"TEST.BAK", "TEST.VLX"};
+      SaveOptions options;
+      switch (place) {
+        case Place::kTemplate:
+          Write(Path("TEST.BAK"), "older backup");
+          break;
+        case Place::kBehindLink:
+          made = Path("THING");
+          fs::create_symlink("THING", Path());
+          Write(Path("TEST.BAK"), "older backup");
+          names = {"TEST.BAK", "TEST.VLX", "THING"};
+          break;
+        case Place::kBackup:
+          made = Path("TEST.BAK");
+          Write(Path(), "old template");
+          break;
+        case Place::kName:
+          options.replaceName = true;
+          Write(Path("TEST.BAK"), "older backup");
+          break;
+      }
+      ASSERT_TRUE(test::Make(kind, made)) << std::strerror(errno);
+      const SaveResult saved = Save(Path(), options);
+      EXPECT_EQ(saved.error, kind == test::Kind::kFolder ? EISDIR : kNotRegularFile)
+          << saved.operation << ": " << std::strerror(saved.error);
+      EXPECT_NE(saved.operation.find(made), std::string::npos) << saved.operation;
+      EXPECT_TRUE(test::StillThe(kind, made));
+      EXPECT_EQ(Names(folder), names);
+      if (place == Place::kBackup) {
+        EXPECT_EQ(Read(Path()), "old template");
+      } else {
+        EXPECT_EQ(Read(Path("TEST.BAK")), "older backup");
+      }
+      if (place == Place::kBehindLink) {
+        EXPECT_EQ(fs::read_symlink(Path()), "THING");
+      }
+    }
+  }
+  EXPECT_EQ(DescribeSystemError("Ersetzen von TEST.VLX", kNotRegularFile),
+            "Ersetzen von TEST.VLX: ist keine gew\xc3\xb6hnliche Datei");
+}
+
+TEST_F(ReplaceFileTest, ReplacingTheNameReplacesALinkThereAndLeavesItsTargetBe) {
+  Write(Path("OTHER"), "other file");
+  fs::create_symlink("OTHER", Path("TEST.SAV"));
+  SaveOptions options;
+  options.replaceName = true;
+  options.keepBackup = false;
+  ASSERT_TRUE(Save(Path("TEST.SAV"), options));
+  EXPECT_FALSE(fs::is_symlink(Path("TEST.SAV")));
+  EXPECT_TRUE(fs::is_regular_file(Path("TEST.SAV")));
+  EXPECT_EQ(Read(Path("TEST.SAV")), content);
+  EXPECT_EQ(Read(Path("OTHER")), "other file");
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{"OTHER", "TEST.SAV"}));
+
+  // Kept as a backup, a link there would be nothing of the user's: none is made.
+  fs::remove(Path("TEST.SAV"));
+  fs::create_symlink("OTHER", Path("TEST.SAV"));
+  options.keepBackup = true;
+  ASSERT_TRUE(Save(Path("TEST.SAV"), options));
+  EXPECT_EQ(Read(Path("OTHER")), "other file");
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{"OTHER", "TEST.SAV"}));
+}
+
+TEST_F(ReplaceFileTest, ReplacingTheNameTakesAReadOnlyFileInAWritableFolder) {
+  WriteOldFiles();
+  fs::permissions(Path(), fs::perms::owner_read | fs::perms::group_read);
+  SaveOptions options;
+  options.replaceName = true;
+  {
+    const test::FilePermissionsObeyed obeyed;
+    if (!obeyed.Obeyed()) GTEST_SKIP() << "root writes files without permission";
+    ASSERT_EQ(Save(Path()).error, EACCES);  // without replaceName it is not replaced
+    ASSERT_TRUE(Save(Path(), options));
+  }
+  EXPECT_EQ(Read(Path()), content);
+  EXPECT_EQ(ModeOf(Path()), 0440u);
+  EXPECT_EQ(Read(Path("TEST.BAK")), "old template");
+
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  {
+    const test::FilePermissionsObeyed obeyed;
+    EXPECT_EQ(Save(Path(), options).error, EACCES);  // the folder is what counts
+  }
+  fs::permissions(folder, fs::perms::owner_all);
+  EXPECT_EQ(Read(Path()), content);
 }
 
 TEST_F(ReplaceFileTest, AFileOrFolderTheUserMayNotWriteIsNotReplaced) {

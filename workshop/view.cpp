@@ -94,6 +94,17 @@ std::string WorkshopLine(const TemplateRecord& record, const ViewState& state, S
   return line;
 }
 
+std::string FittedToRow(const std::string& message, size_t width) {
+  static constexpr std::string_view kCut = "...";
+  if (message.size() <= width) return message;
+  const size_t colon = message.rfind(": ");
+  const std::string cause = colon == std::string::npos ? "" : message.substr(colon);
+  // Without a cause, or with one that alone fills the row, the end is what is cut.
+  if (cause.empty() || cause.size() + kCut.size() >= width)
+    return message.substr(0, width - kCut.size()) + std::string(kCut);
+  return message.substr(0, width - kCut.size() - cause.size()) + std::string(kCut) + cause;
+}
+
 WorkshopView::WorkshopView(Console& console, std::string name)
     : console_(console), name_(name), screens_(console, std::move(name)) {}
 
@@ -118,7 +129,7 @@ void WorkshopView::Draw(const TemplateRecord& record, const ViewState& state) {
     const uint8_t attribute = state.messageKind == MessageKind::kError  ? kErrorAttribute
                               : state.messageKind == MessageKind::kHint ? kHintAttribute
                                                                         : kInfoAttribute;
-    DrawLine(" " + state.message, attribute);
+    DrawLine(" " + FittedToRow(state.message, kColumns - 1), attribute);
   } else {
     DrawLine(WorkshopLine(record, state, Screen(s), name_), kWorkshopLineAttribute);
   }

@@ -57,6 +57,10 @@ Hit HitTest(const TemplateRecord& record, int s, Position at);
 std::string WorkshopLine(const TemplateRecord& record, const ViewState& state, ScreenFit screen,
                          const std::string& name);
 
+// A message (CP437) shortened to width cells: the cause after its last ": " stays whole and what
+// stands before it (file and operation) is cut with "..."; as it is when it fits.
+std::string FittedToRow(const std::string& message, size_t width);
+
 // Draws the situations of one template the way the chat shows them, with the selected window
 // marked and the workshop's own row 25.
 class WorkshopView {

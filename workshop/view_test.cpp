@@ -182,5 +182,38 @@ TEST(WorkshopHitTest, NameFieldsLieOverWindowsAndHigherWindowsOverLowerOnes) {
   EXPECT_EQ(HitTest(over, 2, {5, 10}), (Hit{2, WindowPart::kNameField}));
 }
 
+TEST(FittedToRow, ShortensFileAndOperationNeverTheCause) {
+  const std::string cause = ": ist keine gew\x94hnliche Datei.";
+  const std::string head = "Speichern fehlgeschlagen: TEST.VLX konnte nicht geschrieben werden: ";
+  const std::string longHead = head + "Ersetzen von /ein/sehr/langer/pfad/zum/template/TEST.VLX";
+  struct Case {
+    std::string message;
+    size_t width;
+    std::string fitted;
+  };
+  for (const Case& c : {
+           Case{"Gespeichert.", 79, "Gespeichert."},
+           {longHead + cause, longHead.size() + cause.size(), longHead + cause},
+           {longHead + cause, 79, longHead.substr(0, 79 - 3 - cause.size()) + "..." + cause},
+           {std::string(100, 'x'), 79, std::string(76, 'x') + "..."},
+           {"kurz: " + std::string(90, 'y'), 40, "kurz: " + std::string(31, 'y') + "..."},
+       }) {
+    const std::string fitted = FittedToRow(c.message, c.width);
+    EXPECT_EQ(fitted, c.fitted) << c.message;
+    EXPECT_LE(fitted.size(), c.width);
+  }
+}
+
+TEST_F(WorkshopViewTest, ALongErrorInRow25EndsWithItsCause) {
+  ViewState state;
+  state.message = std::string("Speichern fehlgeschlagen: /tmp/ein/langer/pfad/TEST.VLX konnte ") +
+                  "nicht geschrieben werden: Ersetzen von /tmp/ein/langer/pfad/TEST.VLX: ist " +
+                  "keine gew\x94hnliche Datei.";
+  state.messageKind = MessageKind::kError;
+  view.Draw(SoundRecord(3), state);
+  const std::string row = test::RowChars(console, 25);
+  EXPECT_NE(row.find("...: ist keine gew\x94hnliche Datei."), std::string::npos) << row;
+}
+
 }  // namespace
 }  // namespace kb

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/system_error.h"
 #include "system/file_handle.h"
 #include "system/write_fully.h"
 
@@ -67,13 +68,52 @@ SaveResult ResolveLinks(const std::string& path, std::string& target, struct sta
   return Failure("Folgen des Verweises " + path, ELOOP);
 }
 
-// Whether the existing file at target (its status in old) may be replaced: a directory or a
-// file the user may not write is not.
-SaveResult CheckReplaceable(const std::string& target, const struct stat& old) {
-  if (S_ISDIR(old.st_mode)) return Failure("Ersetzen von " + target, EISDIR);
-  const FileHandle probe(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!probe.valid()) return Failure("Öffnen von " + target + " zum Schreiben", errno);
+// The failure for something other than a regular file at target: a folder or a device, FIFO or
+// socket is never replaced.
+SaveResult CheckRegular(const std::string& target, const struct stat& status) {
+  if (S_ISDIR(status.st_mode)) return Failure("Ersetzen von " + target, EISDIR);
+  if (!S_ISREG(status.st_mode)) return Failure("Ersetzen von " + target, kNotRegularFile);
   return {};
+}
+
+// Whether the user may write the regular file at target: opened for writing without following
+// a link, without blocking and without taking a terminal, and looked at again once open.
+SaveResult CheckWritable(const std::string& target) {
+  const FileHandle probe(
+      ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  if (!probe.valid()) return Failure("Öffnen von " + target + " zum Schreiben", errno);
+  struct stat opened {};
+  if (::fstat(probe.get(), &opened) != 0) return Failure("Prüfen von " + target, errno);
+  return CheckRegular(target, opened);
+}
+
+// The file a save replaces: the name itself when replaceName, else the end of its links; with
+// its status (not followed) when it exists.
+SaveResult FindTarget(const std::string& path, bool replaceName, std::string& target,
+                      struct stat& status, bool& exists) {
+  if (!replaceName) return ResolveLinks(path, target, status, exists);
+  target = path;
+  exists = ::lstat(path.c_str(), &status) == 0;
+  if (!exists && errno != ENOENT) return Failure("Prüfen von " + path, errno);
+  return {};
+}
+
+// Whether the backup may go where backup names: nothing there, a regular file or a link (which
+// is replaced, not followed); a folder, device, FIFO or socket stays and calls the save off.
+SaveResult CheckBackupPlace(const std::string& backup) {
+  struct stat status {};
+  if (::lstat(backup.c_str(), &status) != 0)
+    return errno == ENOENT ? SaveResult{} : Failure("Prüfen von " + backup, errno);
+  if (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)) return {};
+  return Failure("Anlegen der Sicherungskopie " + backup,
+                 S_ISDIR(status.st_mode) ? EISDIR : kNotRegularFile);
+}
+
+// Whether the file at path (not followed) is the regular file old describes.
+bool IsSameRegularFile(const std::string& path, const struct stat& old) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         status.st_dev == old.st_dev && status.st_ino == old.st_ino;
 }
 
 // Removes a file when it goes out of scope (also on a throw), unless it was kept.
@@ -153,8 +193,11 @@ SaveResult GivePermissions(const LockedTemporary& temporary, const std::string& 
 SaveResult CopyFile(const std::string& source, const struct stat& old,
                     const std::string& destination, const FileCalls& calls) {
   const std::string operation = "Kopieren von " + source + " nach " + destination;
-  const FileHandle in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  const FileHandle in(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!in.valid()) return Failure(operation, errno);
+  struct stat opened {};
+  if (::fstat(in.get(), &opened) != 0) return Failure(operation, errno);
+  if (!S_ISREG(opened.st_mode)) return Failure(operation, kNotRegularFile);
   FileHandle out(::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
   if (!out.valid()) return Failure(operation, errno);
   std::vector<char> block(32768);
@@ -187,6 +230,8 @@ SaveResult KeepBackup(const std::string& target, const struct stat& old, const s
     const int error = errno;
     if (!CopyInstead(error)) return Failure("Anlegen der Sicherungskopie " + backup, error);
     if (SaveResult copied = CopyFile(target, old, temporary, calls); !copied) return copied;
+  } else if (!IsSameRegularFile(temporary, old)) {
+    return Failure("Anlegen der Sicherungskopie " + backup, kNotRegularFile);
   }
   if (calls.rename(temporary.c_str(), backup.c_str()) != 0)
     return Failure("Anlegen der Sicherungskopie " + backup, errno);
@@ -271,10 +316,22 @@ SaveResult WriteFileReplacing(const std::string& path, const void* bytes, size_t
   const FileCalls& calls = options.calls;
   std::string target;
   struct stat old {};
-  bool replacing = false;
-  if (SaveResult resolved = ResolveLinks(path, target, old, replacing); !resolved) return resolved;
+  bool exists = false;
+  if (SaveResult found = FindTarget(path, options.replaceName, target, old, exists); !found)
+    return found;
+  // Only with replaceName: a link under the name is replaced itself and kept as nothing.
+  const bool aLink = exists && S_ISLNK(old.st_mode);
+  const bool replacing = exists && !aLink;
   if (replacing) {
-    if (SaveResult checked = CheckReplaceable(target, old); !checked) return checked;
+    if (SaveResult regular = CheckRegular(target, old); !regular) return regular;
+    if (!options.replaceName) {
+      if (SaveResult writable = CheckWritable(target); !writable) return writable;
+    }
+  }
+  const std::string backup = options.backupPath.empty() ? BackupPath(path) : options.backupPath;
+  const bool backingUp = replacing && options.keepBackup;
+  if (backingUp) {
+    if (SaveResult place = CheckBackupPlace(backup); !place) return place;
   }
 
   LockedTemporary temporary;
@@ -287,8 +344,6 @@ SaveResult WriteFileReplacing(const std::string& path, const void* bytes, size_t
   if (calls.fsync(fd) != 0) return Failure("Sichern von " + target + " auf die Platte", errno);
 
   if (options.lastChance) options.lastChance();
-  const std::string backup = options.backupPath.empty() ? BackupPath(path) : options.backupPath;
-  const bool backingUp = replacing && options.keepBackup;
   if (backingUp) {
     if (SaveResult kept = KeepBackup(target, old, backup, temporary.suffix, calls); !kept)
       return kept;
