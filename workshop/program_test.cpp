@@ -26,9 +26,10 @@ std::vector<uint8_t> Bytes(const TemplateRecord& record) {
 // A scripted host that, once its keys are used up, ends the run as SIGTERM does.
 class TerminatedHost : public ScriptedHost {
  public:
-  std::optional<Event> ReadEvent() override {
+  using ScriptedHost::ReadEvent;
+  std::optional<Event> ReadEvent(std::optional<int64_t> timeoutMs) override {
     if (KeysLeft() == 0) throw ProgramExit{143};
-    return ScriptedHost::ReadEvent();
+    return ScriptedHost::ReadEvent(timeoutMs);
   }
 };
 
@@ -36,9 +37,10 @@ class TerminatedHost : public ScriptedHost {
 class FailingHost : public ScriptedHost {
  public:
   explicit FailingHost(std::function<void()> fail) : fail_(std::move(fail)) {}
-  std::optional<Event> ReadEvent() override {
+  using ScriptedHost::ReadEvent;
+  std::optional<Event> ReadEvent(std::optional<int64_t> timeoutMs) override {
     if (KeysLeft() == 0) fail_();
-    return ScriptedHost::ReadEvent();
+    return ScriptedHost::ReadEvent(timeoutMs);
   }
 
  private:

@@ -58,16 +58,19 @@ class WorkshopTest : public ::testing::Test {
  protected:
   // Runs the workshop on situation 2 (PgDn first) with the keys the test queued.
   WorkshopEnd Run() {
-    Workshop workshop(console, document, "TEST", [this](TemplateDocument& d, std::string& problem) {
-      ++saves;
-      if (!saveProblem.empty()) {
-        problem = saveProblem;
-        return false;
-      }
-      saved = d.Record();
-      d.MarkSaved();
-      return true;
-    });
+    Workshop workshop(
+        console, document, "TEST",
+        [this](TemplateDocument& d, std::string& problem) {
+          ++saves;
+          if (!saveProblem.empty()) {
+            problem = saveProblem;
+            return false;
+          }
+          saved = d.Record();
+          d.MarkSaved();
+          return true;
+        },
+        host.clock);
     return workshop.Run();
   }
   // Queues the end: Esc, then "Verwerfen" on the question when there are changes.
@@ -107,7 +110,7 @@ TEST_F(WorkshopTest, ArrowsMoveShiftArrowsAndGArrowsResize) {
     host.Scan(Scan::kPageDown);
     c.keys(host);
     host.Esc().Scan(Scan::kRight).Enter();
-    Workshop workshop(console, fresh, "TEST", nullptr);
+    Workshop workshop(console, fresh, "TEST", nullptr, host.clock);
     EXPECT_FALSE(workshop.Run().saveFailed) << c.what;
     EXPECT_EQ(Fields(WindowEntry(fresh.Record(), 2, 1)), c.expected) << c.what;
     EXPECT_EQ(host.KeysLeft(), 0u);
