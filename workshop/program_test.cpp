@@ -309,7 +309,8 @@ TEST(RunWorkshopTest, ASaveThatFailsAtTheEndSaysWhyOnStandardError) {
   std::filesystem::create_directory("TEST.VLX");
   ScriptedHost host;
   Console console(host);
-  host.Type("2").Scan(Scan::kDown).Esc().Enter();  // "Speichern" fails,
+  host.Type("2").Scan(Scan::kDown).Esc().Enter();  // "Speichern": TEST.VLX changed on disk,
+  host.Scan(Scan::kLeft, 2).Enter();               // "Überschreiben" fails,
   host.Scan(Scan::kRight).Enter();                 // then "Verwerfen"
   const WorkshopOutcome outcome = OutcomeOf(console, opened);
   EXPECT_EQ(outcome.code, 1);
