@@ -51,13 +51,13 @@ void Console::SetBackground(uint8_t colour) {
   attribute_ = (attribute_ & 0x8F) | ((colour & 7) << 4);
 }
 
-Event Console::WaitEvent() {
+Event Console::WaitEvent(std::optional<int64_t> timeoutMs) {
   breakAsked_ = false;
   for (;;) {
     CheckBreak();
     if (breakKeyDue_) return GiveBreakKey();
     Present();
-    const std::optional<Event> event = host_.ReadEvent();
+    const std::optional<Event> event = host_.ReadEvent(timeoutMs);
     CheckBreak();
     if (breakKeyDue_) return GiveBreakKey();
     if (event) return *event;

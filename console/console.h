@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -54,7 +55,8 @@ class Console {
   void LowIntensity() { attribute_ &= 0xF7; }
 
   // Shows the screen and waits for the next event; a pending Ctrl-Break is acted on first.
-  Event WaitEvent();
+  // With a time-out in milliseconds, TimeUp when it passed without another event.
+  Event WaitEvent(std::optional<int64_t> timeoutMs = std::nullopt);
   // Brings the host's screen up to date without waiting.
   void Present();
   // The visible screen and cursor, as the host shows them; valid until the next call.

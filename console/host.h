@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "console/event.h"
@@ -13,10 +14,12 @@ class Host {
   virtual ~Host() = default;
   // Brings the shown screen up to date with the console's cells and cursor.
   virtual void Show(const ScreenView& screen) = 0;
-  // Waits for the next event: a key, a mouse report (from hosts asked for the mouse) or a new
-  // window size. Returns nothing at once when a Ctrl-Break is pending (the console then acts on
-  // it).
-  virtual std::optional<Event> ReadEvent() = 0;
+  // Waits for the next event: a key, a mouse report (from hosts asked for the mouse), a new
+  // window size or the return after a stop; TimeUp when timeoutMs (if given) passed first.
+  // Returns nothing at once when a Ctrl-Break is pending (the console then acts on it).
+  virtual std::optional<Event> ReadEvent(std::optional<int64_t> timeoutMs) = 0;
+  // Waits for the next event without a time-out.
+  std::optional<Event> ReadEvent() { return ReadEvent(std::nullopt); }
   // True once for every Ctrl-Break the operator pressed since the last call.
   virtual bool TakeBreak() = 0;
   // Drops every key typed but not yet read.

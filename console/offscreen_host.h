@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 
@@ -11,8 +12,9 @@ namespace kb {
 // looked at in memory.
 class OffscreenHost : public Host {
  public:
+  using Host::ReadEvent;
   void Show(const ScreenView&) override {}
-  std::optional<Event> ReadEvent() override {
+  std::optional<Event> ReadEvent(std::optional<int64_t>) override {
     throw std::logic_error("offscreen host: there is no keyboard");
   }
   bool TakeBreak() override { return false; }

@@ -1,5 +1,6 @@
 #include "terminal/terminal_host.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -131,6 +132,7 @@ bool TerminalHost::Restore(bool printScreen) {
 void TerminalHost::Resume() {
   if (!SetRawModes(input_, saved_)) hungUp_ = true;  // cannot go on
   TakeScreen();
+  resumed_ = true;
 }
 
 // Switches to the alternate screen (with the mouse where asked) and draws everything there.
@@ -162,19 +164,31 @@ void TerminalHost::WriteAll(std::string_view bytes) {
   if (!WriteFully(output_, bytes.data(), bytes.size())) hungUp_ = true;  // the terminal is gone
 }
 
-std::optional<Event> TerminalHost::ReadEvent() {
+std::optional<Event> TerminalHost::ReadEvent(std::optional<int64_t> timeoutMs) {
+  const std::optional<int64_t> deadline =
+      timeoutMs ? std::optional<int64_t>(NowMs() + std::max<int64_t>(*timeoutMs, 0)) : std::nullopt;
   for (;;) {
     ServiceSignals();
     if (const int signo = signals::TerminatedBy(); signo != 0)
       throw ProgramExit{kExitSignalBase + signo};
     if (hungUp_) throw ProgramExit{kExitSignalBase + signals::kHangUp};
     if (breakPending_) return std::nullopt;
+    if (!tooSmall_ && resumed_) {
+      resumed_ = false;
+      return Resumed{};
+    }
     if (!tooSmall_ && resized_) {
       resized_ = false;
       return Resize{columns_, rows_};
     }
     if (!tooSmall_ && decoder_.HasEvent()) return decoder_.TakeEvent();
-    ReadWaitingInput(decoder_.MillisecondsUntilTimeout());
+    int wait = decoder_.MillisecondsUntilTimeout();
+    if (deadline) {
+      const int64_t left = *deadline - NowMs();
+      if (left <= 0) return TimeUp{};
+      if (wait < 0 || left < wait) wait = static_cast<int>(std::min<int64_t>(left, 1 << 30));
+    }
+    ReadWaitingInput(wait);
   }
 }
 

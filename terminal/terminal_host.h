@@ -37,9 +37,11 @@ class TerminalHost : public Host {
   void Finish(const ScreenView& last);
 
   void Show(const ScreenView& screen) override;
-  // Gives a new window size (once the screen is shown again) before the decoded events. Throws
+  using Host::ReadEvent;
+  // Gives the return after a stop and a new window size (once the screen is shown again) before
+  // the decoded events, TimeUp when the time-out passed without them. Throws
   // ProgramExit{128 + signal} after SIGTERM or SIGHUP, or when the terminal went away.
-  std::optional<Event> ReadEvent() override;
+  std::optional<Event> ReadEvent(std::optional<int64_t> timeoutMs) override;
   bool TakeBreak() override;
   void DiscardKeys() override;
   void Bell() override;
@@ -73,6 +75,7 @@ class TerminalHost : public Host {
   Position shownCursor_;
   bool tooSmall_ = false;
   bool resized_ = false;    // the window changed size since the last event handed over
+  bool resumed_ = false;    // the run went on after a stop since the last event handed over
   int columns_ = kColumns;  // the window's size
   int rows_ = kRows;
   bool breakPending_ = false;

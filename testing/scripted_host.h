@@ -10,6 +10,7 @@
 #include "console/event.h"
 #include "console/host.h"
 #include "console/key.h"
+#include "system/clock.h"
 
 namespace kb {
 
@@ -20,33 +21,58 @@ struct ScriptEnded : std::exception {
   }
 };
 
+// A clock for tests that stands still until the test (or a scripted host) moves it on.
+class TestClock : public Clock {
+ public:
+  int64_t NowMs() const override { return nowMs_; }
+  void Advance(int64_t ms) { nowMs_ += ms; }
+
+ private:
+  int64_t nowMs_ = 0;
+};
+
 // A host for tests: plays a prepared list of events and records what the console asked of it.
+// Time passes only in the script's Pass steps, on its clock.
 class ScriptedHost : public Host {
  public:
+  using Host::ReadEvent;
   // Queues key bytes as typed (characters, 8, 13, 27).
   ScriptedHost& Type(std::string_view bytes) {
-    for (char c : bytes) script_.push_back(Key::Character(static_cast<uint8_t>(c)));
+    for (char c : bytes)
+      script_.push_back(Step{Step::Kind::kEvent, Key::Character(static_cast<uint8_t>(c)), 0});
     return *this;
   }
   // Queues an extended key with its scan code.
   ScriptedHost& Scan(uint8_t code, int times = 1) {
-    for (int i = 0; i < times; ++i) script_.push_back(Key::Extended(code));
+    for (int i = 0; i < times; ++i)
+      script_.push_back(Step{Step::Kind::kEvent, Key::Extended(code), 0});
     return *this;
   }
   ScriptedHost& Scan(kb::Scan key, int times = 1) { return Scan(static_cast<uint8_t>(key), times); }
   ScriptedHost& Mouse(const MouseEvent& event) {
-    script_.push_back(event);
+    script_.push_back(Step{Step::Kind::kEvent, event, 0});
     return *this;
   }
   ScriptedHost& Resized(int columns, int rows) {
-    script_.push_back(Resize{columns, rows});
+    script_.push_back(Step{Step::Kind::kEvent, Resize{columns, rows}, 0});
+    return *this;
+  }
+  // Queues the return after a stop (Ctrl-Z, then fg).
+  ScriptedHost& Resume() {
+    script_.push_back(Step{Step::Kind::kEvent, Resumed{}, 0});
+    return *this;
+  }
+  // Queues ms milliseconds without input: a wait whose time-out ends within them gives TimeUp
+  // there (the clock moved on to it) and leaves the rest of them for the next wait.
+  ScriptedHost& Pass(int64_t ms) {
+    script_.push_back(Step{Step::Kind::kPass, TimeUp{}, ms});
     return *this;
   }
   ScriptedHost& Enter() { return Type("\r"); }
   ScriptedHost& Esc() { return Type("\x1b"); }
   // Queues a Ctrl-Break at this point of the script.
   ScriptedHost& Break() {
-    script_.push_back(std::nullopt);
+    script_.push_back(Step{Step::Kind::kBreak, TimeUp{}, 0});
     return *this;
   }
 
@@ -55,12 +81,30 @@ class ScriptedHost : public Host {
     lastColumn = screen.cursor.column;
     lastRow = screen.cursor.row;
   }
-  std::optional<Event> ReadEvent() override {
-    if (script_.empty()) throw ScriptEnded{};
-    const std::optional<Event> next = script_.front();
-    script_.pop_front();
-    if (!next) breakPending_ = true;
-    return next;
+  std::optional<Event> ReadEvent(std::optional<int64_t> timeoutMs) override {
+    for (;;) {
+      if (script_.empty()) throw ScriptEnded{};
+      Step& next = script_.front();
+      if (next.kind == Step::Kind::kPass) {
+        if (timeoutMs && *timeoutMs <= next.ms) {
+          clock.Advance(*timeoutMs);
+          next.ms -= *timeoutMs;
+          if (next.ms == 0) script_.pop_front();
+          return TimeUp{};
+        }
+        clock.Advance(next.ms);
+        if (timeoutMs) *timeoutMs -= next.ms;
+        script_.pop_front();
+        continue;
+      }
+      const Step step = next;
+      script_.pop_front();
+      if (step.kind == Step::Kind::kBreak) {
+        breakPending_ = true;
+        return std::nullopt;
+      }
+      return step.event;
+    }
   }
   bool TakeBreak() override {
     const bool pending = breakPending_;
@@ -73,13 +117,21 @@ class ScriptedHost : public Host {
   // How many events (and Ctrl-Breaks) of the script are still to come.
   size_t KeysLeft() const { return script_.size(); }
 
+  TestClock clock;  // moved on by the script's Pass steps
   int shows = 0;
   int bells = 0;
   int lastColumn = 0;
   int lastRow = 0;
 
  private:
-  std::deque<std::optional<Event>> script_;  // nothing: a Ctrl-Break
+  // One entry of the script: an event, a Ctrl-Break, or time passing.
+  struct Step {
+    enum class Kind { kEvent, kBreak, kPass };
+    Kind kind = Kind::kEvent;
+    Event event{TimeUp{}};
+    int64_t ms = 0;  // of a Pass still to pass
+  };
+  std::deque<Step> script_;
   bool breakPending_ = false;
 };
 

@@ -15,6 +15,8 @@ class TemplateDocument {
   TemplateDocument(const TemplateRecord& opened, const TemplateRecord& continued);
 
   const TemplateRecord& Record() const { return current_; }
+  // The record as last saved (or opened).
+  const TemplateRecord& Saved() const { return saved_; }
   // MaxUsers: the situations the template has (2-10 once opened).
   int Situations() const;
 

@@ -6,6 +6,8 @@
 #include "base/cp437.h"
 #include "console/program_exit.h"
 #include "frame/guarded_run.h"
+#include "system/clock.h"
+#include "system/file_lock.h"
 #include "template/template_file.h"
 #include "widgets/menu_bar.h"
 #include "workshop/commands.h"
@@ -23,11 +25,24 @@ bool ContinueKeptEdit(Console& console, const std::string& name) {
   return ChooseOnMenuBar(console, prompt, {"Fortsetzen", "Verwerfen"}, 1) == 1;
 }
 
-// Saves the document as NAME.VLX through the template writer, counting the saves that worked.
-SaveCall SaveAs(const std::string& name, int& saves) {
-  return [name, &saves](TemplateDocument& document, std::string& problem) {
+// Asks whether to open a template that another workshop holds open.
+bool OpenDespiteOtherWorkshop(Console& console, const std::string& name) {
+  console.SetAttribute(0x07);
+  console.ClearScreen();
+  const std::string prompt =
+      TemplateFileName(name) + " ist schon in einer anderen Werkstatt offen.";
+  return ChooseOnMenuBar(console, prompt, {Cp437FromUtf8("Trotzdem öffnen"), "Beenden"}, 2) == 1;
+}
+
+// Saves the document as NAME.VLX through the template writer, counting the saves that worked;
+// the lock then moves to the new file, which replaced the locked one.
+SaveCall SaveAs(const std::string& name, int& saves, FileLock& lock) {
+  return [name, &saves, &lock](TemplateDocument& document, std::string& problem) {
     const bool saved = SaveTemplate(document, name, problem);
-    if (saved) ++saves;
+    if (saved) {
+      ++saves;
+      lock.Take(TemplatePath(name));
+    }
     return saved;
   };
 }
@@ -67,6 +82,16 @@ std::string WorkshopUsage() {
 
 void RunWorkshop(Console& console, OpenedTemplate& opened, WorkshopOutcome& outcome) {
   outcome = {};
+  // Held for the whole run, so that a second workshop on the template is told.
+  FileLock lock;
+  if (lock.Take(opened.templatePath) == FileLock::Result::kHeldElsewhere &&
+      !OpenDespiteOtherWorkshop(console, opened.name)) {
+    console.SetAttribute(0x07);
+    console.ClearScreen();
+    console.PutLine(std::string(kWorkshopProgram.title) + " beendet.");
+    console.PutLine(TemplateFileName(opened.name) + Cp437FromUtf8(" ist unverändert."));
+    return;
+  }
   std::optional<TemplateDocument> document;
   if (opened.keptEdit) {
     console.SetAttribute(0x07);
@@ -83,7 +108,8 @@ void RunWorkshop(Console& console, OpenedTemplate& opened, WorkshopOutcome& outc
   }
   if (!document) document.emplace(opened.record);
   int saves = 0;
-  Workshop workshop(console, *document, opened.name, SaveAs(opened.name, saves));
+  const SteadyClock clock;
+  Workshop workshop(console, *document, opened.name, SaveAs(opened.name, saves, lock), clock);
   WorkshopEnd end;
   try {
     end = workshop.Run();
@@ -103,9 +129,11 @@ void RunWorkshop(Console& console, OpenedTemplate& opened, WorkshopOutcome& outc
   if (end.saveFailed)
     outcome.report = std::string(kWorkshopProgram.title) + ": " + end.problem +
                      " Die Änderungen sind verworfen.";
-  // Ended by choice: a continued NAME.SAV is saved or discarded now, and must not be offered again.
+  // Ended by choice: a continued or kept NAME.SAV is saved or discarded now, not to be offered
+  // again.
   std::string problem;
-  if (opened.keptEdit && !DiscardKeptEdit(opened.name, problem) && outcome.report.empty())
+  if ((opened.keptEdit || end.keptEdit) && !DiscardKeptEdit(opened.name, problem) &&
+      outcome.report.empty())
     outcome.report = std::string(kWorkshopProgram.title) + ": " + problem;
   // The terminal keeps the last screen: one line saying what became of the template.
   console.SetAttribute(0x07);

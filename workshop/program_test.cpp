@@ -11,9 +11,11 @@
 
 #include "base/system_error.h"
 #include "console/program_exit.h"
+#include "system/file_lock.h"
 #include "testing/sample_records.h"
 #include "testing/scratch_folder.h"
 #include "testing/scripted_host.h"
+#include "workshop/edits.h"
 
 namespace kb {
 namespace {
@@ -26,9 +28,10 @@ std::vector<uint8_t> Bytes(const TemplateRecord& record) {
 // A scripted host that, once its keys are used up, ends the run as SIGTERM does.
 class TerminatedHost : public ScriptedHost {
  public:
-  std::optional<Event> ReadEvent() override {
+  using ScriptedHost::ReadEvent;
+  std::optional<Event> ReadEvent(std::optional<int64_t> timeoutMs) override {
     if (KeysLeft() == 0) throw ProgramExit{143};
-    return ScriptedHost::ReadEvent();
+    return ScriptedHost::ReadEvent(timeoutMs);
   }
 };
 
@@ -36,9 +39,10 @@ class TerminatedHost : public ScriptedHost {
 class FailingHost : public ScriptedHost {
  public:
   explicit FailingHost(std::function<void()> fail) : fail_(std::move(fail)) {}
-  std::optional<Event> ReadEvent() override {
+  using ScriptedHost::ReadEvent;
+  std::optional<Event> ReadEvent(std::optional<int64_t> timeoutMs) override {
     if (KeysLeft() == 0) fail_();
-    return ScriptedHost::ReadEvent();
+    return ScriptedHost::ReadEvent(timeoutMs);
   }
 
  private:
@@ -307,7 +311,8 @@ TEST(RunWorkshopTest, ASaveThatFailsAtTheEndSaysWhyOnStandardError) {
   std::filesystem::create_directory("TEST.VLX");
   ScriptedHost host;
   Console console(host);
-  host.Type("2").Scan(Scan::kDown).Esc().Enter();  // "Speichern" fails,
+  host.Type("2").Scan(Scan::kDown).Esc().Enter();  // "Speichern": TEST.VLX changed on disk,
+  host.Scan(Scan::kLeft, 2).Enter();               // "Überschreiben" fails,
   host.Scan(Scan::kRight).Enter();                 // then "Verwerfen"
   const WorkshopOutcome outcome = OutcomeOf(console, opened);
   EXPECT_EQ(outcome.code, 1);
@@ -315,6 +320,114 @@ TEST(RunWorkshopTest, ASaveThatFailsAtTheEndSaysWhyOnStandardError) {
       << outcome.report;
   EXPECT_NE(outcome.report.find("ist ein Verzeichnis"), std::string::npos) << outcome.report;
   EXPECT_TRUE(outcome.report.ends_with("Die Änderungen sind verworfen.")) << outcome.report;
+}
+
+// A scripted host that notes whether any screen it showed holds a text (CP437).
+class ToldHost : public ScriptedHost {
+ public:
+  explicit ToldHost(std::string text) : text_(std::move(text)) {}
+  void Show(const ScreenView& screen) override {
+    ScriptedHost::Show(screen);
+    for (int row = 1; row <= kRows; ++row) {
+      std::string line;
+      for (const Cell& cell : screen.screen.Row(row))
+        line.push_back(static_cast<char>(cell.Glyph()));
+      if (line.find(text_) != std::string::npos) told = true;
+    }
+  }
+  bool told = false;
+
+ private:
+  std::string text_;
+};
+
+// A scripted host that, once its keys are used up, looks at the files and then ends the run as
+// SIGTERM does.
+class LookingHost : public ScriptedHost {
+ public:
+  explicit LookingHost(std::function<void()> look) : look_(std::move(look)) {}
+  using ScriptedHost::ReadEvent;
+  std::optional<Event> ReadEvent(std::optional<int64_t> timeoutMs) override {
+    if (KeysLeft() == 0) {
+      look_();
+      throw ProgramExit{143};
+    }
+    return ScriptedHost::ReadEvent(timeoutMs);
+  }
+
+ private:
+  std::function<void()> look_;
+};
+
+TEST(RunWorkshopTest, ASecondWorkshopIsToldTheTemplateIsOpenAndMayEndOrOpenItAllTheSame) {
+  ScratchFolder folder;
+  const TemplateRecord original = SoundRecord(3);
+  WriteRecordFile("TEST.VLX", original);
+  OpenedTemplate opened;
+  std::string problem;
+  ASSERT_TRUE(OpenTemplate("TEST", opened, problem)) << problem;
+  FileLock first;  // the first workshop's lock
+  ASSERT_EQ(first.Take("TEST.VLX"), FileLock::Result::kTaken);
+  const std::string told = "TEST.VLX ist schon in einer anderen Werkstatt offen.";
+
+  // "Beenden" (preselected): nothing is opened or written.
+  {
+    ToldHost host(told);
+    Console console(host);
+    host.Enter();
+    const WorkshopOutcome outcome = OutcomeOf(console, opened);
+    EXPECT_TRUE(host.told);
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_EQ(host.KeysLeft(), 0u);
+    EXPECT_EQ(ScratchFolder::Read("TEST.VLX"), Bytes(original));
+  }
+  // "Trotzdem öffnen": the workshop runs and saves.
+  {
+    ToldHost host(told);
+    Console console(host);
+    host.Scan(Scan::kLeft).Enter();
+    host.Type("2").Scan(Scan::kRight).Type("\x13").Esc();
+    const WorkshopOutcome outcome = OutcomeOf(console, opened);
+    EXPECT_TRUE(host.told);
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_EQ(host.KeysLeft(), 0u);
+    EXPECT_EQ(ScratchFolder::Read("TEST.VLX"), Bytes(MoveWindow(original, 2, 1, 0, 1)));
+  }
+  // Without another workshop nothing is asked, and the lock is given up at the end.
+  first.Release();
+  {
+    ToldHost host(told);
+    Console console(host);
+    host.Esc();
+    EXPECT_EQ(OutcomeOf(console, opened).code, 0);
+    EXPECT_FALSE(host.told);
+    EXPECT_EQ(host.KeysLeft(), 0u);
+    FileLock after;
+    EXPECT_EQ(after.Take("TEST.VLX"), FileLock::Result::kTaken);
+  }
+}
+
+TEST(RunWorkshopTest, TheWorkshopHoldsTheLockWhileItRunsAndOnTheFileItSaved) {
+  ScratchFolder folder;
+  WriteRecordFile("TEST.VLX", SoundRecord(3));
+  OpenedTemplate opened;
+  std::string problem;
+  ASSERT_TRUE(OpenTemplate("TEST", opened, problem)) << problem;
+  const struct {
+    const char* what;
+    const char* keys;
+  } cases[] = {{"opened", "2"}, {"saved: TEST.VLX is a new file now", "2\x13"}};
+  for (const auto& c : cases) {
+    FileLock::Result seen = FileLock::Result::kTaken;
+    LookingHost host([&] {
+      FileLock second;
+      seen = second.Take("TEST.VLX");
+    });
+    Console console(host);
+    host.Type(c.keys);
+    EXPECT_EQ(OutcomeOf(console, opened).code, 143) << c.what;
+    EXPECT_EQ(seen, FileLock::Result::kHeldElsewhere) << c.what;
+  }
 }
 
 }  // namespace

@@ -12,11 +12,13 @@
 #include "chat/situation_key.h"
 #include "console/event.h"
 #include "console/screen.h"
+#include "system/file_identity.h"
 #include "template/template_file.h"
 #include "widgets/menu_bar.h"
 #include "widgets/text_window.h"
 #include "widgets/window_steps.h"
 #include "workshop/edits.h"
+#include "workshop/open.h"
 #include "workshop/settings_form.h"
 
 namespace kb {
@@ -37,11 +39,16 @@ std::string ShortFindingLine(const Finding& finding) {
 
 }  // namespace
 
-Workshop::Workshop(Console& console, TemplateDocument& document, std::string name, SaveCall save)
+Workshop::Workshop(Console& console, TemplateDocument& document, std::string name, SaveCall save,
+                   const Clock& clock)
     : console_(console),
       document_(document),
       name_(std::move(name)),
       save_(std::move(save)),
+      clock_(clock),
+      path_(TemplatePath(name_)),
+      known_{IdentityOf(path_), document.Saved()},
+      kept_(document.Record()),
       view_(console, name_) {}
 
 WorkshopEnd Workshop::Run() {
@@ -54,18 +61,30 @@ WorkshopEnd Workshop::Run() {
     ~BreakAsCtrlCOff() { console.SetBreakAsCtrlC(false); }
   } off{console_};
   for (;;) {
+    ScheduleKeep();
     Draw();
-    const Event event = console_.WaitEvent();
+    const Event event = console_.WaitEvent(TimeUntilKeep());
     console_.TakeBreakAsked();  // here it is the Ctrl-C that asks the question itself
     if (std::holds_alternative<Resize>(event)) continue;  // the host has shown it anew
+    if (std::holds_alternative<TimeUp>(event)) {
+      KeepUnsavedEdits();
+      continue;
+    }
     state_.message.clear();
+    if (std::holds_alternative<Resumed>(event)) {
+      CheckAfterResume();
+      continue;
+    }
     if (const MouseEvent* mouse = std::get_if<MouseEvent>(&event)) {
       OnMouse(*mouse);
       continue;
     }
-    if (std::optional<WorkshopEnd> end = Dispatch(std::get<Key>(event))) return std::move(*end);
-    if (console_.TakeBreakAsked())
-      if (std::optional<WorkshopEnd> end = Execute(Command::kEnd)) return std::move(*end);
+    std::optional<WorkshopEnd> end = Dispatch(std::get<Key>(event));
+    if (!end && console_.TakeBreakAsked()) end = Execute(Command::kEnd);
+    if (end) {
+      end->keptEdit = keptEdit_;
+      return std::move(*end);
+    }
   }
 }
 
@@ -291,6 +310,18 @@ std::optional<WorkshopEnd> Workshop::RunMenu() {
 }
 
 SaveOutcome Workshop::Save() {
+  if (ChangedOnDisk(name_, path_, known_)) {
+    const DiskChoice choice = AskAboutChangedFile();
+    if (choice != DiskChoice::kOverwrite) {
+      if (choice == DiskChoice::kBack && state_.message.empty())
+        Say(Cp437FromUtf8("Nicht gespeichert."));
+      return {SaveOutcome::Kind::kDeclined, {}};
+    }
+  }
+  return SaveOverDisk();
+}
+
+SaveOutcome Workshop::SaveOverDisk() {
   if (HasError(CheckRecord(document_.Record()))) {
     Draw();
     const int choice =
@@ -306,8 +337,91 @@ SaveOutcome Workshop::Save() {
     Say(Cp437FromUtf8("Speichern fehlgeschlagen: " + problem), MessageKind::kError);
     return {SaveOutcome::Kind::kFailed, problem};
   }
+  KnowFile(document_.Record());
+  kept_ = document_.Record();  // the save removed NAME.SAV
   Say(TemplateFileName(name_) + " gespeichert.");
   return {SaveOutcome::Kind::kSaved, {}};
+}
+
+// Asks what becomes of edits when NAME.VLX changed on disk: overwrite it, load it (the edits
+// discarded), or go back; a file that cannot be loaded says why and counts as back.
+Workshop::DiskChoice Workshop::AskAboutChangedFile() {
+  Draw();
+  const std::string prompt = TemplateFileName(name_) + Cp437FromUtf8(" wurde inzwischen geändert.");
+  switch (ChooseOnMenuBar(console_, prompt,
+                          {Cp437FromUtf8("Überschreiben"), "Neu laden", Cp437FromUtf8("Zurück")},
+                          3)) {
+    case 1:
+      return DiskChoice::kOverwrite;
+    case 2:
+      return Reload() ? DiskChoice::kReloaded : DiskChoice::kBack;
+    default:
+      return DiskChoice::kBack;
+  }
+}
+
+// Makes NAME.VLX as it is now the opened state: the edits and their history are gone.
+bool Workshop::Reload() {
+  const std::optional<FileIdentity> identity = IdentityOf(path_);  // before the read: safe side
+  TemplateRecord record;
+  std::string problem;
+  if (!ReadShowableTemplate(name_, path_, record, problem)) {
+    Say(Cp437FromUtf8(problem + " Nicht neu geladen."), MessageKind::kError);
+    return false;
+  }
+  document_ = TemplateDocument(record);
+  known_ = {identity, record};
+  kept_ = record;
+  drag_.active = false;
+  SelectSituation(state_.situation);
+  Say(TemplateFileName(name_) + " neu geladen.");
+  return true;
+}
+
+void Workshop::CheckAfterResume() {
+  if (!ChangedOnDisk(name_, path_, known_)) return;
+  const DiskChoice choice = AskAboutChangedFile();
+  if (choice == DiskChoice::kOverwrite) {
+    SaveOverDisk();
+  } else if (choice == DiskChoice::kBack && state_.message.empty()) {
+    Say(TemplateFileName(name_) +
+            Cp437FromUtf8(" wurde inzwischen geändert; Speichern fragt noch einmal."),
+        MessageKind::kHint);
+  }
+}
+
+void Workshop::KnowFile(const TemplateRecord& record) {
+  known_ = {IdentityOf(path_), record};
+}
+
+void Workshop::ScheduleKeep() {
+  if (!document_.Modified() || SameBytes(document_.Record(), kept_)) {
+    keepAt_.reset();
+    return;
+  }
+  if (!keepAt_) keepAt_ = clock_.NowMs() + kKeepAfterMs;
+}
+
+// Milliseconds until unsaved edits are to be kept; nothing while none wait.
+std::optional<int64_t> Workshop::TimeUntilKeep() const {
+  if (!keepAt_) return std::nullopt;
+  return std::max<int64_t>(*keepAt_ - clock_.NowMs(), 0);
+}
+
+// Writes unsaved edits to NAME.SAV, so that a kill or a power cut loses at most half a minute;
+// a failure says so in row 25, and the next try follows half a minute later.
+void Workshop::KeepUnsavedEdits() {
+  keepAt_.reset();
+  if (!document_.Modified() || SameBytes(document_.Record(), kept_)) return;
+  const KeptEditResult result = KeepInterruptedEdit(document_.Record(), name_);
+  if (!result.ok) {
+    Say(Cp437FromUtf8("Zwischenstand nicht gesichert: ") + KeptEditFileName(name_) +
+            Cp437FromUtf8(" lässt sich nicht schreiben."),
+        MessageKind::kError);
+    return;
+  }
+  kept_ = document_.Record();
+  keptEdit_ = true;
 }
 
 std::optional<WorkshopEnd> Workshop::AskToEnd() {

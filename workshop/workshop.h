@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -7,9 +8,11 @@
 #include "console/console.h"
 #include "console/key.h"
 #include "console/snapshot.h"
+#include "system/clock.h"
 #include "template/record.h"
 #include "workshop/commands.h"
 #include "workshop/document.h"
+#include "workshop/template_on_disk.h"
 #include "workshop/view.h"
 
 namespace kb {
@@ -24,17 +27,25 @@ struct SaveOutcome {
   std::string problem;  // UTF-8: why a failed save failed
 };
 
-// How a run of the workshop ended: whether the last save of the end question failed, and why.
+// How a run of the workshop ended: whether the last save of the end question failed, and why;
+// whether it kept unsaved edits in NAME.SAV by itself on the way.
 struct WorkshopEnd {
   bool saveFailed = false;
   std::string problem;  // UTF-8
+  bool keptEdit = false;
 };
 
+// How long unsaved edits wait before the workshop keeps them in NAME.SAV by itself.
+inline constexpr int64_t kKeepAfterMs = 30000;
+
 // The template workshop on a console: shows the situations of a document and changes it by key
-// and mouse until the operator ends it.
+// and mouse until the operator ends it. It asks before it replaces a NAME.VLX that changed on
+// disk since it was opened or saved, and keeps unsaved edits in NAME.SAV half a minute after
+// they were made, by the clock given.
 class Workshop {
  public:
-  Workshop(Console& console, TemplateDocument& document, std::string name, SaveCall save);
+  Workshop(Console& console, TemplateDocument& document, std::string name, SaveCall save,
+           const Clock& clock);
 
   // Runs until the operator ends, and says how. A ProgramExit of the host (SIGTERM, SIGHUP)
   // goes through to the caller.
@@ -60,8 +71,22 @@ class Workshop {
   void EditSettings();
   void ShowFindings();
   std::optional<WorkshopEnd> RunMenu();
-  // Saves after asking when a "Fehler" stands.
+  // Saves after asking when NAME.VLX changed on disk or a "Fehler" stands.
   SaveOutcome Save();
+  // Saves after asking when a "Fehler" stands, over whatever NAME.VLX is now.
+  SaveOutcome SaveOverDisk();
+  // What the operator chose about a NAME.VLX that changed on disk.
+  enum class DiskChoice { kOverwrite, kReloaded, kBack };
+  DiskChoice AskAboutChangedFile();
+  bool Reload();
+  // Back in the terminal after a stop: asks when NAME.VLX changed meanwhile.
+  void CheckAfterResume();
+  // Remembers NAME.VLX as it is now, holding the record given.
+  void KnowFile(const TemplateRecord& record);
+  // Starts the half minute before unsaved edits are kept, or stops it when none wait.
+  void ScheduleKeep();
+  std::optional<int64_t> TimeUntilKeep() const;
+  void KeepUnsavedEdits();
   // Asks what becomes of unsaved changes; how the run ends, or nothing to stay.
   std::optional<WorkshopEnd> AskToEnd();
   const TemplateRecord& Shown() const;
@@ -79,6 +104,12 @@ class Workshop {
   TemplateDocument& document_;
   std::string name_;
   SaveCall save_;
+  const Clock& clock_;
+  std::string path_;               // NAME.VLX on disk (UTF-8)
+  KnownTemplate known_;            // NAME.VLX as opened or last saved
+  TemplateRecord kept_;            // the record last kept in NAME.SAV, or last saved
+  std::optional<int64_t> keepAt_;  // when unsaved edits are to be kept
+  bool keptEdit_ = false;          // NAME.SAV was written in this run
   WorkshopView view_;
   ScreenSnapshot snapshot_;
   ViewState state_;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "testing/screen_rows.h"
 #include "testing/scripted_host.h"
 #include "workshop/edits.h"
+#include "workshop/open.h"
 
 namespace kb {
 namespace {
@@ -58,16 +61,19 @@ class WorkshopTest : public ::testing::Test {
  protected:
   // Runs the workshop on situation 2 (PgDn first) with the keys the test queued.
   WorkshopEnd Run() {
-    Workshop workshop(console, document, "TEST", [this](TemplateDocument& d, std::string& problem) {
-      ++saves;
-      if (!saveProblem.empty()) {
-        problem = saveProblem;
-        return false;
-      }
-      saved = d.Record();
-      d.MarkSaved();
-      return true;
-    });
+    Workshop workshop(
+        console, document, "TEST",
+        [this](TemplateDocument& d, std::string& problem) {
+          ++saves;
+          if (!saveProblem.empty()) {
+            problem = saveProblem;
+            return false;
+          }
+          saved = d.Record();
+          d.MarkSaved();
+          return true;
+        },
+        host.clock);
     return workshop.Run();
   }
   // Queues the end: Esc, then "Verwerfen" on the question when there are changes.
@@ -107,7 +113,7 @@ TEST_F(WorkshopTest, ArrowsMoveShiftArrowsAndGArrowsResize) {
     host.Scan(Scan::kPageDown);
     c.keys(host);
     host.Esc().Scan(Scan::kRight).Enter();
-    Workshop workshop(console, fresh, "TEST", nullptr);
+    Workshop workshop(console, fresh, "TEST", nullptr, host.clock);
     EXPECT_FALSE(workshop.Run().saveFailed) << c.what;
     EXPECT_EQ(Fields(WindowEntry(fresh.Record(), 2, 1)), c.expected) << c.what;
     EXPECT_EQ(host.KeysLeft(), 0u);
@@ -338,6 +344,263 @@ TEST_F(WorkshopTest, Row25ShowsTheFindingOfTheSelectedWindowNotAnEarlierOne) {
   const std::string windowOne = Cp437FromUtf8(FindingLineWithoutPlace(*first)).substr(0, 40);
   for (const std::string& row : host.rows25)
     EXPECT_EQ(row.find(windowOne), std::string::npos) << row;
+}
+
+// The scripted host that keeps the text of every screen shown, rows joined by line breaks.
+class ScreenKeepingHost : public ScriptedHost {
+ public:
+  void Show(const ScreenView& screen) override {
+    ScriptedHost::Show(screen);
+    std::string text;
+    for (int row = 1; row <= kRows; ++row) {
+      for (const Cell& cell : screen.screen.Row(row))
+        text.push_back(static_cast<char>(cell.Glyph()));
+      text.push_back('\n');
+    }
+    screens.push_back(text);
+  }
+  // How many times the text (CP437) came into sight: runs of screens shown that contain it.
+  int TimesShown(const std::string& cp437) const {
+    int times = 0;
+    bool before = false;
+    for (const std::string& screen : screens) {
+      const bool now = screen.find(cp437) != std::string::npos;
+      if (now && !before) ++times;
+      before = now;
+    }
+    return times;
+  }
+  std::vector<std::string> screens;
+};
+
+// The workshop on TEST.VLX in a scratch folder, saving through the template writer and keeping
+// edits in TEST.SAV by the scripted host's clock.
+class WorkshopOnDiskTest : public ::testing::Test {
+ protected:
+  WorkshopOnDiskTest() { WriteRecordFile("TEST.VLX", original); }
+  // Opens the workshop on the document: it knows TEST.VLX as it is now.
+  std::unique_ptr<Workshop> Open() {
+    return std::make_unique<Workshop>(
+        console, document, "TEST",
+        [](TemplateDocument& d, std::string& problem) { return SaveTemplate(d, "TEST", problem); },
+        host.clock);
+  }
+  int Questions() const {
+    return host.TimesShown(Cp437FromUtf8("TEST.VLX wurde inzwischen geändert."));
+  }
+  static std::vector<uint8_t> Bytes(const TemplateRecord& record) {
+    const auto* p = reinterpret_cast<const uint8_t*>(&record);
+    return {p, p + sizeof record};
+  }
+  // Window 1 of situation 2 moved right, then also down: what the keys below make.
+  TemplateRecord Right() const { return MoveWindow(original, 2, 1, 0, 1); }
+  TemplateRecord RightDown() const { return MoveWindow(Right(), 2, 1, 1, 0); }
+
+  ScratchFolder folder;
+  ScreenKeepingHost host;
+  Console console{host};
+  TemplateRecord original = RoomyRecord();
+  TemplateRecord other = MoveWindow(RoomyRecord(), 2, 2, 1, 0);  // another program's edit
+  TemplateDocument document{original};
+};
+
+// The ways another program changes TEST.VLX after the workshop opened it.
+void WriteInPlace(const TemplateRecord& record) {
+  WriteRecordFile("TEST.VLX", record);
+}
+void RenameOver(const TemplateRecord& record) {
+  WriteRecordFile("OTHER.TMP", record);
+  std::filesystem::rename("OTHER.TMP", "TEST.VLX");
+}
+void WriteKeepingTheTime(const TemplateRecord& record) {
+  const auto time = std::filesystem::last_write_time("TEST.VLX");
+  WriteRecordFile("TEST.VLX", record);
+  std::filesystem::last_write_time("TEST.VLX", time);
+}
+void Remove(const TemplateRecord&) {
+  std::filesystem::remove("TEST.VLX");
+}
+
+TEST_F(WorkshopOnDiskTest, AFileChangedSinceOpeningIsNotReplacedWithoutAQuestion) {
+  const struct {
+    const char* what;
+    void (*change)(const TemplateRecord&);
+  } cases[] = {{"written anew", WriteInPlace},
+               {"another file renamed over it", RenameOver},
+               {"same inode, size and time, other bytes", WriteKeepingTheTime},
+               {"removed", Remove}};
+  for (const auto& c : cases) {
+    WriteRecordFile("TEST.VLX", original);
+    std::filesystem::remove("TEST.BAK");
+    document = TemplateDocument(original);
+    host.screens.clear();
+    host.Type("2").Scan(Scan::kRight).Scan(Scan::kF2).Enter();  // F2, then "Zurück"
+    host.Esc().Scan(Scan::kRight).Enter();                      // end: "Verwerfen"
+    std::unique_ptr<Workshop> workshop = Open();
+    c.change(other);
+    workshop->Run();
+    EXPECT_EQ(Questions(), 1) << c.what;
+    EXPECT_GE(host.TimesShown(" Nicht gespeichert."), 1) << c.what;
+    if (std::filesystem::exists("TEST.VLX")) {
+      EXPECT_EQ(ScratchFolder::Read("TEST.VLX"), Bytes(other)) << c.what;
+    }
+    EXPECT_FALSE(std::filesystem::exists("TEST.BAK")) << c.what;
+    EXPECT_EQ(host.KeysLeft(), 0u) << c.what;
+  }
+}
+
+TEST_F(WorkshopOnDiskTest, OverwriteSavesTheEditsAndTheOtherFileBecomesTheBackup) {
+  host.Type("2").Scan(Scan::kRight).Scan(Scan::kF2).Scan(Scan::kLeft, 2).Enter();
+  host.Scan(Scan::kDown).Scan(Scan::kF2);  // the file is the workshop's own again: no question
+  host.Esc();
+  std::unique_ptr<Workshop> workshop = Open();
+  RenameOver(other);
+  workshop->Run();
+  EXPECT_EQ(Questions(), 1);
+  EXPECT_EQ(ScratchFolder::Read("TEST.VLX"), Bytes(RightDown()));
+  EXPECT_EQ(ScratchFolder::Read("TEST.BAK"), Bytes(Right()));
+  EXPECT_FALSE(document.Modified());
+}
+
+TEST_F(WorkshopOnDiskTest, ReloadTakesTheFileAsNewlyOpenedAndForgetsTheEdits) {
+  host.Type("2").Scan(Scan::kRight).Scan(Scan::kF2).Scan(Scan::kLeft).Enter();
+  host.Scan(Scan::kF2);  // nothing changed since the reload: no question, nothing to undo
+  host.Type("\x1a");
+  host.Esc();
+  std::unique_ptr<Workshop> workshop = Open();
+  WriteInPlace(other);
+  workshop->Run();
+  EXPECT_EQ(Questions(), 1);
+  EXPECT_EQ(Bytes(document.Record()), Bytes(other));
+  EXPECT_FALSE(document.Modified());
+  EXPECT_GE(host.TimesShown(" TEST.VLX neu geladen."), 1);
+  EXPECT_GE(host.TimesShown(Cp437FromUtf8(" Nichts rückgängig zu machen.")), 1);
+  EXPECT_EQ(ScratchFolder::Read("TEST.VLX"), Bytes(other));
+}
+
+TEST_F(WorkshopOnDiskTest, AFileThatCannotBeReloadedSaysWhyAndKeepsTheEdits) {
+  host.Type("2").Scan(Scan::kRight).Scan(Scan::kF2).Scan(Scan::kLeft).Enter();
+  host.Esc().Scan(Scan::kRight).Enter();
+  std::unique_ptr<Workshop> workshop = Open();
+  ScratchFolder::Write("TEST.VLX", "zu kurz");
+  workshop->Run();
+  EXPECT_EQ(Questions(), 1);
+  EXPECT_GE(host.TimesShown("Nicht neu geladen."), 1);
+  EXPECT_EQ(Bytes(document.Record()), Bytes(Right()));
+  EXPECT_EQ(ScratchFolder::Read("TEST.VLX"),
+            std::vector<uint8_t>({'z', 'u', ' ', 'k', 'u', 'r', 'z'}));
+}
+
+TEST_F(WorkshopOnDiskTest, SavesOfAnUnchangedFileAskNothingAndAChangeAfterASaveIsNoticed) {
+  host.Type("2").Scan(Scan::kRight).Scan(Scan::kF2).Scan(Scan::kDown).Type("\x13");
+  host.Esc();
+  Open()->Run();
+  EXPECT_EQ(Questions(), 0);
+  EXPECT_EQ(ScratchFolder::Read("TEST.VLX"), Bytes(RightDown()));
+  EXPECT_EQ(ScratchFolder::Read("TEST.BAK"), Bytes(Right()));
+
+  // Known is now what the last run saved; another program's change after it asks again.
+  host.Type("2").Scan(Scan::kUp).Scan(Scan::kF2).Enter().Esc().Scan(Scan::kRight).Enter();
+  document = TemplateDocument(RightDown());
+  std::unique_ptr<Workshop> workshop = Open();
+  WriteInPlace(other);
+  workshop->Run();
+  EXPECT_EQ(Questions(), 1);
+  EXPECT_EQ(ScratchFolder::Read("TEST.VLX"), Bytes(other));
+}
+
+TEST_F(WorkshopOnDiskTest, BackInTheTerminalAfterAStopTheWorkshopLooksAtTheFile) {
+  // Unchanged: nothing asked. Changed meanwhile: asked; "Überschreiben" saves at once.
+  host.Type("2").Scan(Scan::kRight).Resume().Esc().Scan(Scan::kRight).Enter();
+  std::unique_ptr<Workshop> workshop = Open();
+  host.screens.clear();
+  workshop->Run();
+  EXPECT_EQ(Questions(), 0);  // the file did not change in this run
+
+  host.screens.clear();
+  document = TemplateDocument(original);
+  WriteRecordFile("TEST.VLX", original);
+  host.Type("2").Scan(Scan::kRight).Resume().Scan(Scan::kLeft, 2).Enter().Esc();
+  workshop = Open();
+  WriteInPlace(other);
+  workshop->Run();
+  EXPECT_EQ(Questions(), 1);
+  EXPECT_EQ(ScratchFolder::Read("TEST.VLX"), Bytes(Right()));
+  EXPECT_EQ(ScratchFolder::Read("TEST.BAK"), Bytes(other));
+}
+
+TEST_F(WorkshopOnDiskTest, UnsavedEditsAreKeptHalfAMinuteAfterTheyWereMade) {
+  const TemplateRecord right = Right();
+  const TemplateRecord rightDown = RightDown();
+  const struct {
+    const char* what;
+    void (*script)(ScriptedHost&);
+    const TemplateRecord* kept;  // nothing: no TEST.SAV
+  } cases[] = {
+      {"not before the half minute",
+       [](ScriptedHost& h) {
+         h.Type("2").Scan(Scan::kRight).Pass(29999).Esc().Scan(Scan::kRight).Enter();
+       },
+       nullptr},
+      {"after it",
+       [](ScriptedHost& h) {
+         h.Type("2").Scan(Scan::kRight).Pass(30000).Esc().Scan(Scan::kRight).Enter();
+       },
+       &right},
+      {"timed from the first edit, not postponed by the next",
+       [](ScriptedHost& h) {
+         h.Type("2").Scan(Scan::kRight).Pass(20000).Scan(Scan::kDown).Pass(10000);
+         h.Esc().Scan(Scan::kRight).Enter();
+       },
+       &rightDown},
+      {"again after more edits",
+       [](ScriptedHost& h) {
+         h.Type("2").Scan(Scan::kRight).Pass(40000).Scan(Scan::kDown).Pass(30000);
+         h.Esc().Scan(Scan::kRight).Enter();
+       },
+       &rightDown},
+      {"more edits, but not half a minute after them",
+       [](ScriptedHost& h) {
+         h.Type("2").Scan(Scan::kRight).Pass(40000).Scan(Scan::kDown).Pass(29000);
+         h.Esc().Scan(Scan::kRight).Enter();
+       },
+       &right},
+      {"never without edits", [](ScriptedHost& h) { h.Type("2").Pass(90000).Esc(); }, nullptr},
+      {"not once they are undone",
+       [](ScriptedHost& h) { h.Type("2").Scan(Scan::kRight).Type("\x1a").Pass(90000).Esc(); },
+       nullptr},
+      {"not once they are saved",
+       [](ScriptedHost& h) { h.Type("2").Scan(Scan::kRight).Scan(Scan::kF2).Pass(90000).Esc(); },
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    WriteRecordFile("TEST.VLX", original);
+    std::filesystem::remove("TEST.SAV");
+    document = TemplateDocument(original);
+    c.script(host);
+    const WorkshopEnd end = Open()->Run();
+    EXPECT_EQ(host.KeysLeft(), 0u) << c.what;
+    EXPECT_EQ(end.keptEdit, c.kept != nullptr) << c.what;
+    ASSERT_EQ(std::filesystem::exists("TEST.SAV"), c.kept != nullptr) << c.what;
+    if (c.kept) {
+      EXPECT_EQ(ScratchFolder::Read("TEST.SAV"), Bytes(*c.kept)) << c.what;
+    }
+    EXPECT_EQ(ScratchFolder::Read("TEST.VLX"),
+              Bytes(document.Modified() ? original : document.Record()))
+        << c.what;
+  }
+}
+
+TEST_F(WorkshopOnDiskTest, AKeepThatFailsSaysSoInRow25) {
+  std::filesystem::create_directory("TEST.SAV");  // nothing can replace a folder
+  host.Type("2").Scan(Scan::kRight).Pass(30000);
+  host.Esc().Scan(Scan::kRight).Enter();
+  const WorkshopEnd end = Open()->Run();
+  EXPECT_FALSE(end.keptEdit);
+  EXPECT_GE(host.TimesShown(Cp437FromUtf8(
+                " Zwischenstand nicht gesichert: TEST.SAV lässt sich nicht schreiben.")),
+            1);
+  EXPECT_TRUE(std::filesystem::is_directory("TEST.SAV"));
 }
 
 }  // namespace
