@@ -40,6 +40,9 @@ class NotRegularTest(unittest.TestCase):
         os.rename(maker.path("TEST.VLX"), maker.path("ALT.VLX"))
         os.symlink("DING", maker.path("TEST.VLX"))
         t.keys("F2")
+        # The workshop sees that TEST.VLX is no longer the file it opened and asks first.
+        t.wait_for_text("wurde inzwischen geändert", row=24)
+        t.keys("Left", "Left", "Enter")  # Überschreiben
         t.wait_for_text("keine gewöhnliche Datei", row=25)
         after = os.lstat(thing)
         self.assertTrue(kind(after.st_mode))
