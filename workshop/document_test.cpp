@@ -295,11 +295,14 @@ TEST(TemplateDocumentTest, AStepKeepsOnlyTheBytesItChanged) {
     ASSERT_TRUE(document.Apply(MoveWindow(document.Record(), 2, 1, i % 2 == 0 ? 1 : -1, 0)));
   const size_t edited = document.HistoryBytes();
   EXPECT_LT(edited, count * 64u) << "a one-cell move changes 3 bytes, not a record";
+  for (int i = 0; i < count / 2; ++i) ASSERT_TRUE(document.Undo());
+  EXPECT_EQ(document.HistoryBytes(), edited) << "undone steps cost nothing more";
+  ASSERT_TRUE(document.Apply(ResizeWindow(document.Record(), 2, 1, 0, 1)));
+  EXPECT_LT(document.HistoryBytes(), edited / 2 + 64 * 1024) << "a change lets undone steps go";
   while (document.Undo()) {
   }
-  EXPECT_EQ(document.HistoryBytes(), edited) << "undone steps cost nothing more";
-  document.Apply(MoveWindow(document.Record(), 2, 1, 1, 0));
-  EXPECT_LT(document.HistoryBytes(), 128u * 1024) << "a new change lets the undone steps go";
+  ASSERT_TRUE(document.Apply(ResizeWindow(document.Record(), 2, 1, 0, 1)));
+  EXPECT_LT(document.HistoryBytes(), edited / 4) << "all undone steps go";
   EXPECT_TRUE(document.Undo());
   EXPECT_FALSE(document.Undo());
 }
