@@ -1,5 +1,6 @@
 #include "workshop/document.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace kb {
@@ -23,15 +24,23 @@ const unsigned char* BytesOf(const TemplateRecord& record) {
   return reinterpret_cast<const unsigned char*>(&record);
 }
 
+// The first offset from `i` on where `a` and `b` differ, or the record's size.
+size_t NextDifference(const unsigned char* a, const unsigned char* b, size_t i) {
+  for (; i + 8 <= kRecordBytes; i += 8) {
+    uint64_t x = 0;
+    uint64_t y = 0;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) break;
+  }
+  while (i < kRecordBytes && a[i] == b[i]) ++i;
+  return i;
+}
+
 // Calls run(offset, length) for each run of bytes in which `a` and `b` differ, close runs joined.
 template <typename RunCall>
 void ForEachRun(const unsigned char* a, const unsigned char* b, RunCall run) {
-  size_t i = 0;
-  while (i < kRecordBytes) {
-    if (a[i] == b[i]) {
-      ++i;
-      continue;
-    }
+  for (size_t i = NextDifference(a, b, 0); i < kRecordBytes; i = NextDifference(a, b, i)) {
     const size_t start = i;
     size_t end = i + 1;  // one past the last differing byte so far
     for (i = end; i < kRecordBytes && i <= end + kMergeGap; ++i)
