@@ -19,3 +19,4 @@ build/bench/bench/bench_key_latency
 cmake --build build/bench -j"$(nproc)" --target bench_played_screens >/dev/null
 build/bench/bench/bench_played_screens
 python3 bench/startup_cost.py build/bench/app/kulissenbau build/bench/preview/kulissenbau-vorschau
+cmake --build build/bench -j"$(nproc)" --target bench_document >/dev/null && build/bench/bench/bench_document

@@ -1,13 +1,25 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "template/record.h"
 
 namespace kb {
 
-// The template being edited: the current record, every earlier state for undo, the undone ones
-// for redo, and the record as last saved (or opened).
+// The bytes of the record one step of the history changed: the first and the last offset
+// (0-2388) whose byte differs before and after it, so that the view can tell the situation and
+// window the step concerned.
+struct HistoryStep {
+  uint16_t first = 0;
+  uint16_t last = 0;
+};
+
+// The template being edited: the current record, the history of steps (each kept as the runs of
+// bytes it changed, before and after) for undo and redo, and the record as last saved (or
+// opened).
 class TemplateDocument {
  public:
   explicit TemplateDocument(const TemplateRecord& opened);
@@ -26,16 +38,41 @@ class TemplateDocument {
   bool Undo();
   bool Redo();
 
+  // The step Undo would take back, or null when there is none; valid until the next Apply.
+  const HistoryStep* NextUndo() const;
+  // The step Redo would make again, or null when there is none; valid until the next Apply.
+  const HistoryStep* NextRedo() const;
+  // The memory the history holds: its steps, their bytes and the storage's room still free.
+  size_t HistoryBytes() const;
+
   // True while the current record differs from the one last saved, byte for byte.
   bool Modified() const;
   // The current record has been written: it is now the saved state.
   void MarkSaved();
 
  private:
+  // One step of the history: the bytes it changed and where its runs lie in the storage.
+  struct StoredStep {
+    HistoryStep range;
+    uint32_t chunk;  // index into chunks_
+    uint16_t at;     // offset of its runs in the chunk
+    uint16_t size;   // bytes of its runs
+  };
+
+  // Drops the undone steps and their bytes.
+  void ForgetUndone();
+  // Keeps the runs in which `changed` differs from the current record as the newest step.
+  void Store(const TemplateRecord& changed);
+  // The chunk with room for `size` more bytes at its end, started anew when the last is full.
+  uint32_t ChunkWithRoom(size_t size);
+  // Puts the bytes every run of the step held before it (or after it) into the current record.
+  void Restore(const StoredStep& step, bool after);
+
   TemplateRecord current_;
   TemplateRecord saved_;
-  std::vector<TemplateRecord> undo_;
-  std::vector<TemplateRecord> redo_;
+  std::deque<StoredStep> steps_;  // oldest first; those from done_ on have been undone
+  size_t done_ = 0;
+  std::vector<std::vector<uint8_t>> chunks_;  // the steps' runs one after the other
 };
 
 }  // namespace kb

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <random>
 #include <vector>
 
 #include "testing/sample_records.h"
@@ -103,6 +107,221 @@ TEST(TemplateDocumentTest, AContinuedEditStartsModifiedAgainstTheOpenedFile) {
   EXPECT_EQ(document.Situations(), 3);
   document.MarkSaved();
   EXPECT_FALSE(document.Modified());
+}
+
+// The record's byte at an offset, for changing it in place.
+uint8_t& ByteAt(TemplateRecord& record, size_t offset) {
+  return reinterpret_cast<uint8_t*>(&record)[offset];
+}
+
+// The record's byte at an offset.
+uint8_t ByteAt(const TemplateRecord& record, size_t offset) {
+  return reinterpret_cast<const uint8_t*>(&record)[offset];
+}
+
+// The offset of a window entry's byte: situation s, window w, the byte `field` of the entry.
+size_t WindowOffset(int s, int w, size_t field) {
+  return offsetof(TemplateRecord, Windows) + sizeof(WindowLayout) * (kMaxUsers * (s - 1) + w - 1) +
+         field;
+}
+
+// The first and last offset at which two records differ; nothing when they are the same.
+std::optional<HistoryStep> Differences(const TemplateRecord& a, const TemplateRecord& b) {
+  std::optional<HistoryStep> range;
+  for (size_t i = 0; i < sizeof a; ++i) {
+    if (ByteAt(a, i) == ByteAt(b, i)) continue;
+    if (!range) range = HistoryStep{static_cast<uint16_t>(i), 0};
+    range->last = static_cast<uint16_t>(i);
+  }
+  return range;
+}
+
+// One edit of the table below: what it changes and the first and last offset it changes.
+struct ByteEdit {
+  const char* name;
+  std::function<TemplateRecord(TemplateRecord)> edit;
+  size_t first;
+  size_t last;
+};
+
+// Flips the bytes at the given offsets.
+std::function<TemplateRecord(TemplateRecord)> Flip(std::vector<size_t> offsets) {
+  return [offsets](TemplateRecord record) {
+    for (size_t offset : offsets) ByteAt(record, offset) ^= 0x5A;
+    return record;
+  };
+}
+
+// Flips every byte of the record.
+TemplateRecord FlipAll(TemplateRecord record) {
+  for (size_t i = 0; i < sizeof record; ++i) ByteAt(record, i) = ~ByteAt(record, i);
+  return record;
+}
+
+const size_t kReserved = offsetof(TemplateRecord, Reserved);
+const size_t kLast = sizeof(TemplateRecord) - 1;
+
+// Edits all over the record: its ends, reserved bytes, situations above MaxUsers (2 here), runs
+// just near enough and just too far apart to be kept together, and every byte at once.
+const std::vector<ByteEdit>& ByteEdits() {
+  static const std::vector<ByteEdit> edits = {
+      {"one cell down", [](TemplateRecord r) { return MoveWindow(r, 2, 1, 1, 0); },
+       WindowOffset(2, 1, offsetof(WindowLayout, Top)),
+       WindowOffset(2, 1, offsetof(WindowLayout, NameRow))},
+      {"the first byte", Flip({0}), 0, 0},
+      {"the last byte", Flip({kLast}), kLast, kLast},
+      {"both ends", Flip({0, kLast}), 0, kLast},
+      {"reserved bytes", Flip({kReserved, kReserved + 500, kReserved + 1023}), kReserved,
+       kReserved + 1023},
+      {"a window above MaxUsers", [](TemplateRecord r) { return MoveWindow(r, 7, 5, 3, 0); },
+       WindowOffset(7, 5, offsetof(WindowLayout, Top)),
+       WindowOffset(7, 5, offsetof(WindowLayout, NameRow))},
+      {"next to each other", Flip({100, 101}), 100, 101},
+      {"one byte between", Flip({200, 202, 204}), 200, 204},
+      {"two bytes between", Flip({300, 303, 306}), 300, 306},
+      {"three bytes between", Flip({400, 404, 408}), 400, 408},
+      {"every byte", FlipAll, 0, kLast},
+  };
+  return edits;
+}
+
+TEST(TemplateDocumentTest, UndoAndRedoGiveBackEveryByte) {
+  std::vector<TemplateRecord> chain{SoundRecord(2)};
+  for (const ByteEdit& edit : ByteEdits()) chain.push_back(edit.edit(chain.back()));
+  TemplateDocument document(chain[0]);
+  for (size_t i = 1; i < chain.size(); ++i) ASSERT_TRUE(document.Apply(chain[i]));
+  for (size_t i = chain.size() - 1; i > 0; --i) {
+    ASSERT_TRUE(document.Undo());
+    EXPECT_TRUE(SameBytes(document.Record(), chain[i - 1]))
+        << "undoing " << ByteEdits()[i - 1].name;
+  }
+  EXPECT_FALSE(document.Undo());
+  for (size_t i = 1; i < chain.size(); ++i) {
+    ASSERT_TRUE(document.Redo());
+    EXPECT_TRUE(SameBytes(document.Record(), chain[i])) << "redoing " << ByteEdits()[i - 1].name;
+  }
+  EXPECT_FALSE(document.Redo());
+}
+
+TEST(TemplateDocumentTest, TheNextStepTellsTheBytesItChanges) {
+  for (const ByteEdit& edit : ByteEdits()) {
+    const TemplateRecord opened = SoundRecord(2);
+    TemplateDocument document(opened);
+    EXPECT_EQ(document.NextUndo(), nullptr);
+    ASSERT_TRUE(document.Apply(edit.edit(opened))) << edit.name;
+    ASSERT_NE(document.NextUndo(), nullptr);
+    EXPECT_EQ(document.NextRedo(), nullptr);
+    EXPECT_EQ(document.NextUndo()->first, edit.first) << edit.name;
+    EXPECT_EQ(document.NextUndo()->last, edit.last) << edit.name;
+    document.Undo();
+    EXPECT_EQ(document.NextUndo(), nullptr);
+    ASSERT_NE(document.NextRedo(), nullptr);
+    EXPECT_EQ(document.NextRedo()->first, edit.first) << edit.name;
+    EXPECT_EQ(document.NextRedo()->last, edit.last) << edit.name;
+  }
+}
+
+TEST(TemplateDocumentTest, UndoAndRedoNameTheStepsInTurn) {
+  const std::vector<TemplateRecord> steps = Steps(SoundRecord(), 1);
+  TemplateDocument document(steps[0]);
+  document.Apply(steps[1]);
+  document.Apply(CopyPreviousSituation(document.Record(), 3));
+  document.Undo();
+  // The copy into situation 3 is next to redo, the move in situation 2 next to undo.
+  EXPECT_EQ(document.NextRedo()->first, WindowOffset(3, 1, offsetof(WindowLayout, Top)));
+  EXPECT_EQ(document.NextRedo()->last, WindowOffset(3, 1, offsetof(WindowLayout, NameRow)));
+  EXPECT_EQ(document.NextUndo()->first, WindowOffset(2, 1, offsetof(WindowLayout, Top)));
+  document.Apply(ResizeWindow(document.Record(), 2, 2, 0, 1));
+  EXPECT_EQ(document.NextRedo(), nullptr) << "the copy is forgotten";
+  EXPECT_EQ(document.NextUndo()->first, WindowOffset(2, 2, offsetof(WindowLayout, Right)));
+}
+
+// Changes a few runs of random bytes at random places, now and then none at all.
+TemplateRecord RandomChange(TemplateRecord record, std::mt19937& random) {
+  const int runs = static_cast<int>(random() % 6);
+  for (int run = 0; run < runs; ++run) {
+    const size_t length = 1 + random() % 130;
+    const size_t start = random() % (sizeof record - length + 1);
+    for (size_t i = start; i < start + length; ++i)
+      ByteAt(record, i) = static_cast<uint8_t>(random() % 4);
+  }
+  return record;
+}
+
+TEST(TemplateDocumentTest, AnyMixOfStepsMatchesKeepingEveryRecord) {
+  std::mt19937 random(16);
+  // The history kept as whole records: the states in order and how many of them are done.
+  std::vector<TemplateRecord> states{SoundRecord(4)};
+  size_t done = 0;
+  TemplateRecord saved = states[0];
+  TemplateDocument document(states[0]);
+  for (int turn = 0; turn < 3000; ++turn) {
+    const unsigned what = random() % 10;
+    if (what < 5) {
+      const TemplateRecord changed = RandomChange(document.Record(), random);
+      const bool change = !SameBytes(changed, states[done]);
+      ASSERT_EQ(document.Apply(changed), change);
+      if (change) {
+        states.resize(done + 1);
+        states.push_back(changed);
+        ++done;
+      }
+    } else if (what < 7) {
+      ASSERT_EQ(document.Undo(), done > 0);
+      if (done > 0) --done;
+    } else if (what < 9) {
+      ASSERT_EQ(document.Redo(), done + 1 < states.size());
+      if (done + 1 < states.size()) ++done;
+    } else {
+      document.MarkSaved();
+      saved = states[done];
+    }
+    ASSERT_TRUE(SameBytes(document.Record(), states[done])) << "turn " << turn;
+    ASSERT_EQ(document.Modified(), !SameBytes(states[done], saved)) << "turn " << turn;
+    const HistoryStep* undo = document.NextUndo();
+    ASSERT_EQ(undo != nullptr, done > 0);
+    if (undo != nullptr) {
+      const std::optional<HistoryStep> range = Differences(states[done - 1], states[done]);
+      ASSERT_EQ(undo->first, range->first);
+      ASSERT_EQ(undo->last, range->last);
+    }
+  }
+}
+
+TEST(TemplateDocumentTest, AStepKeepsOnlyTheBytesItChanged) {
+  const int count = 10000;
+  TemplateDocument document(SoundRecord());
+  for (int i = 0; i < count; ++i)
+    ASSERT_TRUE(document.Apply(MoveWindow(document.Record(), 2, 1, i % 2 == 0 ? 1 : -1, 0)));
+  const size_t edited = document.HistoryBytes();
+  EXPECT_LT(edited, count * 64u) << "a one-cell move changes 3 bytes, not a record";
+  for (int i = 0; i < count / 2; ++i) ASSERT_TRUE(document.Undo());
+  EXPECT_EQ(document.HistoryBytes(), edited) << "undone steps cost nothing more";
+  ASSERT_TRUE(document.Apply(ResizeWindow(document.Record(), 2, 1, 0, 1)));
+  EXPECT_LT(document.HistoryBytes(), edited / 2 + 64 * 1024) << "a change lets undone steps go";
+  while (document.Undo()) {
+  }
+  ASSERT_TRUE(document.Apply(ResizeWindow(document.Record(), 2, 1, 0, 1)));
+  EXPECT_LT(document.HistoryBytes(), edited / 4) << "all undone steps go";
+  EXPECT_TRUE(document.Undo());
+  EXPECT_FALSE(document.Undo());
+}
+
+TEST(TemplateDocumentTest, ACopiedDocumentKeepsItsOwnHistory) {
+  const std::vector<TemplateRecord> steps = Steps(SoundRecord(), 2);
+  TemplateDocument document(steps[0]);
+  document.Apply(steps[1]);
+  document.Apply(steps[2]);
+  TemplateDocument copy = document;
+  EXPECT_TRUE(copy.Undo());
+  EXPECT_TRUE(copy.Undo());
+  EXPECT_TRUE(SameBytes(copy.Record(), steps[0]));
+  EXPECT_TRUE(copy.Apply(ResizeWindow(copy.Record(), 2, 1, 1, 1)));
+  EXPECT_TRUE(SameBytes(document.Record(), steps[2]));
+  EXPECT_TRUE(document.Undo());
+  EXPECT_TRUE(SameBytes(document.Record(), steps[1]));
+  EXPECT_TRUE(copy.Undo());
+  EXPECT_TRUE(SameBytes(copy.Record(), steps[0]));
 }
 
 }  // namespace
