@@ -23,6 +23,13 @@ bool ContinueKeptEdit(Console& console, const std::string& name) {
   return ChooseOnMenuBar(console, prompt, {"Fortsetzen", "Verwerfen"}, 1) == 1;
 }
 
+// The ends that keep unsaved changes in NAME.SAV: every end by a signal (128 + the signal:
+// SIGHUP, SIGTERM, SIGUSR1, SIGUSR2, SIGXCPU, SIGPWR, ...), the terminal lost included.
+bool EndKeepsTheEdit(const ProgramExit& exit) {
+  constexpr int kHighestSignal = 64;
+  return exit.code > kExitSignalBase && exit.code <= kExitSignalBase + kHighestSignal;
+}
+
 // Saves the document as NAME.VLX through the template writer, counting the saves that worked.
 SaveCall SaveAs(const std::string& name, int& saves) {
   return [name, &saves](TemplateDocument& document, std::string& problem) {
@@ -89,9 +96,9 @@ void RunWorkshop(Console& console, OpenedTemplate& opened, WorkshopOutcome& outc
     end = workshop.Run();
     outcome.code = end.saveFailed ? kExitSaveFailed : kExitOk;
   } catch (const ProgramExit& exit) {
-    // A hang-up or termination: unsaved changes are kept for the next start.
+    // A signal ended the run: unsaved changes are kept for the next start.
     outcome.code = exit.code;
-    if (document->Modified())
+    if (EndKeepsTheEdit(exit) && document->Modified())
       outcome.report = KeepInterruptedEdit(document->Record(), opened.name).message;
     return;
   } catch (const std::exception&) {
