@@ -6,9 +6,11 @@
 
 namespace kb {
 
-// The signals of a full-screen run, for the one open terminal host: Ctrl-C, end, resize,
-// stop and continue only set flags and wake the key wait; a crash restores the terminal,
-// then hands the signal on to the handler that was there before (or the default action).
+// The signals of a full-screen run, for the one open terminal host: Ctrl-C, resize, stop,
+// continue and every signal that ends a process by default without a crash (SIGTERM, SIGHUP,
+// SIGUSR1, SIGXCPU, SIGPIPE, the real-time signals, ...) only set flags and wake the key wait;
+// a crash (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT, SIGTRAP, SIGSYS) restores the
+// terminal, then hands the signal on to the handler that was there before (or the default action).
 // The state is process-wide, as signals are; only one set of handlers is in place at a time.
 namespace signals {
 
@@ -28,7 +30,7 @@ bool TakeInterrupt();
 bool TakeStopRequest();
 bool TakeContinued();
 bool TakeResize();
-// SIGTERM or SIGHUP when one ended the run, else 0.
+// The first signal that ends the run (SIGTERM, SIGHUP, SIGUSR1, ...) once one came, else 0.
 int TerminatedBy();
 
 // The number of SIGHUP, for the exit code of a run whose terminal went away.

@@ -17,8 +17,10 @@ int RunInTerminal(std::string_view title, const InputOptions& options,
   Console console(*host);
   const TerminalRun outcome = run(console);
   host->Finish(console.View());
+  // A signal that came after the last key wait: what was done stays, but it is no success.
+  const int unheeded = host->UnheededEnd();
   for (const std::string& line : outcome.reports) std::fprintf(stderr, "%s\n", line.c_str());
-  return outcome.code;
+  return outcome.code == kExitOk && unheeded != 0 ? unheeded : outcome.code;
 }
 
 }  // namespace kb

@@ -120,6 +120,11 @@ void TerminalHost::Finish(const ScreenView& last) {
   finished_ = true;
 }
 
+int TerminalHost::UnheededEnd() const {
+  const int signo = signals::TerminatedBy();
+  return signo == 0 ? 0 : kExitSignalBase + signo;
+}
+
 // Gives the terminal its colours, cursor, normal screen and modes back; false when the modes
 // could not be restored.
 bool TerminalHost::Restore(bool printScreen) {

@@ -35,12 +35,16 @@ class TerminalHost : public Host {
   // prints the screen's rows 1..last non-blank on the normal screen; when the modes cannot be
   // given back, says there how to mend the terminal.
   void Finish(const ScreenView& last);
+  // 128 + the signal that came to end the run but found no key wait left to end (during the
+  // last output, a save for example), else 0.
+  int UnheededEnd() const;
 
   void Show(const ScreenView& screen) override;
   using Host::ReadEvent;
   // Gives the return after a stop and a new window size (once the screen is shown again) before
   // the decoded events, TimeUp when the time-out passed without them. Throws
-  // ProgramExit{128 + signal} after SIGTERM or SIGHUP, or when the terminal went away.
+  // ProgramExit{128 + signal} after a signal that ends the run (SIGTERM, SIGHUP, SIGUSR1,
+  // SIGXCPU, ...), or ProgramExit{129} when the terminal went away.
   std::optional<Event> ReadEvent(std::optional<int64_t> timeoutMs) override;
   bool TakeBreak() override;
   void DiscardKeys() override;

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "console/program_exit.h"
 #include "testing/vt_screen.h"
@@ -413,6 +414,58 @@ TEST(TerminalHostTest, CrashRestoresTheTerminalThenChainsToTheEarlierHandler) {
     EXPECT_EQ(after.c_lflag, before.c_lflag);
     EXPECT_EQ(after.c_iflag, before.c_iflag);
   }
+}
+
+// Runs a workshop host on the pty in a child process, sends it the signal while it waits for a
+// key and ends the child with the code of the ProgramExit; returns the child's wait status.
+int EndBySignalInChild(Pty& pty, int signo) {
+  const pid_t child = fork();
+  if (child != 0) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+  }
+  std::string problem;
+  auto host = TerminalHost::OpenOn(pty.terminal(), pty.terminal(), nullptr, problem, kWorkshop);
+  if (!host) _exit(3);
+  kill(getpid(), signo);
+  try {
+    host->ReadEvent();
+  } catch (const ProgramExit& exit) {
+    host->Finish(ViewOf(BlankCells()));
+    _exit(exit.code);
+  }
+  _exit(4);
+}
+
+TEST(TerminalHostTest, EverySignalThatEndsAProcessRestoresTheTerminalAndEndsWithItsCode) {
+  std::vector<int> all = {SIGHUP,  SIGTERM,   SIGUSR1, SIGUSR2, SIGPIPE,   SIGALRM,
+                          SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGSTKFLT, SIGPWR};
+  for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) all.push_back(signo);
+  for (const int signo : all) {
+    SCOPED_TRACE(signo);
+    Pty pty;
+    termios before{};
+    ASSERT_EQ(tcgetattr(pty.terminal(), &before), 0);
+    const int status = EndBySignalInChild(pty, signo);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signo) << "status " << status;
+    const std::string output = pty.Output();
+    EXPECT_TRUE(InOrder(output, kMouseOn, kMouseOff)) << output;
+    EXPECT_TRUE(InOrder(output, kMouseOff, "\x1b[?1049l")) << output;
+    termios after{};
+    ASSERT_EQ(tcgetattr(pty.terminal(), &after), 0);
+    EXPECT_TRUE(SameModes(after, before));
+  }
+}
+
+TEST(TerminalHostTest, AnEndingSignalAfterTheLastKeyWaitIsToldAfterwards) {
+  Pty pty;
+  auto host = OpenHost(pty);
+  EXPECT_EQ(host->UnheededEnd(), 0);
+  raise(SIGUSR1);
+  host->Show(ViewOf(BlankCells()));  // output goes on: the run is not cut short
+  host->Finish(ViewOf(BlankCells()));
+  EXPECT_EQ(host->UnheededEnd(), 128 + SIGUSR1);
 }
 
 TEST(TerminalHostTest, CrashSwitchesTheMouseOffFirst) {

@@ -9,6 +9,7 @@
 #include "system/clock.h"
 #include "system/file_lock.h"
 #include "template/template_file.h"
+#include "widgets/colours.h"
 #include "widgets/menu_bar.h"
 #include "workshop/commands.h"
 #include "workshop/document.h"
@@ -27,11 +28,18 @@ bool ContinueKeptEdit(Console& console, const std::string& name) {
 
 // Asks whether to open a template that another workshop holds open.
 bool OpenDespiteOtherWorkshop(Console& console, const std::string& name) {
-  console.SetAttribute(0x07);
+  console.SetAttribute(colours::kNormal);
   console.ClearScreen();
   const std::string prompt =
       TemplateFileName(name) + " ist schon in einer anderen Werkstatt offen.";
   return ChooseOnMenuBar(console, prompt, {Cp437FromUtf8("Trotzdem öffnen"), "Beenden"}, 2) == 1;
+}
+
+// The ends that keep unsaved changes in NAME.SAV: every end by a signal (128 + the signal:
+// SIGHUP, SIGTERM, SIGUSR1, SIGUSR2, SIGXCPU, SIGPWR, ...), the terminal lost included.
+bool EndKeepsTheEdit(const ProgramExit& exit) {
+  constexpr int kHighestSignal = 64;
+  return exit.code > kExitSignalBase && exit.code <= kExitSignalBase + kHighestSignal;
 }
 
 // Saves the document as NAME.VLX through the template writer, counting the saves that worked;
@@ -86,7 +94,7 @@ void RunWorkshop(Console& console, OpenedTemplate& opened, WorkshopOutcome& outc
   FileLock lock;
   if (lock.Take(opened.templatePath) == FileLock::Result::kHeldElsewhere &&
       !OpenDespiteOtherWorkshop(console, opened.name)) {
-    console.SetAttribute(0x07);
+    console.SetAttribute(colours::kNormal);
     console.ClearScreen();
     console.PutLine(std::string(kWorkshopProgram.title) + " beendet.");
     console.PutLine(TemplateFileName(opened.name) + Cp437FromUtf8(" ist unverändert."));
@@ -94,7 +102,7 @@ void RunWorkshop(Console& console, OpenedTemplate& opened, WorkshopOutcome& outc
   }
   std::optional<TemplateDocument> document;
   if (opened.keptEdit) {
-    console.SetAttribute(0x07);
+    console.SetAttribute(colours::kNormal);
     console.ClearScreen();
     if (ContinueKeptEdit(console, opened.name)) {
       document.emplace(opened.record, *opened.keptEdit);
@@ -115,9 +123,9 @@ void RunWorkshop(Console& console, OpenedTemplate& opened, WorkshopOutcome& outc
     end = workshop.Run();
     outcome.code = end.saveFailed ? kExitSaveFailed : kExitOk;
   } catch (const ProgramExit& exit) {
-    // A hang-up or termination: unsaved changes are kept for the next start.
+    // A signal ended the run: unsaved changes are kept for the next start.
     outcome.code = exit.code;
-    if (document->Modified())
+    if (EndKeepsTheEdit(exit) && document->Modified())
       outcome.report = KeepInterruptedEdit(document->Record(), opened.name).message;
     return;
   } catch (const std::exception&) {
@@ -136,7 +144,7 @@ void RunWorkshop(Console& console, OpenedTemplate& opened, WorkshopOutcome& outc
       outcome.report.empty())
     outcome.report = std::string(kWorkshopProgram.title) + ": " + problem;
   // The terminal keeps the last screen: one line saying what became of the template.
-  console.SetAttribute(0x07);
+  console.SetAttribute(colours::kNormal);
   console.ClearScreen();
   console.PutLine(std::string(kWorkshopProgram.title) + " beendet.");
   console.PutLine(ClosingLine(*document, opened.name, saves));

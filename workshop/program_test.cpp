@@ -25,14 +25,19 @@ std::vector<uint8_t> Bytes(const TemplateRecord& record) {
   return {p, p + sizeof record};
 }
 
-// A scripted host that, once its keys are used up, ends the run as SIGTERM does.
+// A scripted host that, once its keys are used up, ends the run as a signal does (SIGTERM unless
+// told otherwise).
 class TerminatedHost : public ScriptedHost {
  public:
+  explicit TerminatedHost(int code = 143) : code_(code) {}
   using ScriptedHost::ReadEvent;
   std::optional<Event> ReadEvent(std::optional<int64_t> timeoutMs) override {
-    if (KeysLeft() == 0) throw ProgramExit{143};
+    if (KeysLeft() == 0) throw ProgramExit{code_};
     return ScriptedHost::ReadEvent(timeoutMs);
   }
+
+ private:
+  int code_;
 };
 
 // A scripted host that, once its keys are used up, fails as a screen read or an allocation can.
@@ -242,6 +247,27 @@ TEST(RunWorkshopTest, AContinuedKeptEditThatIsDiscardedAtTheEndIsNotOfferedAgain
   EXPECT_EQ(ScratchFolder::Read("TEST.VLX"), Bytes(original));
   EXPECT_FALSE(std::filesystem::exists("TEST.SAV"));
   EXPECT_FALSE(std::filesystem::exists("TEST.BAK"));
+}
+
+TEST(RunWorkshopTest, EverySignalThatEndsTheRunKeepsTheChangesInNameSav) {
+  // SIGHUP, SIGUSR1, SIGUSR2, SIGTERM, SIGXCPU, SIGPWR, the first real-time signal.
+  for (const int code : {129, 138, 140, 143, 152, 158, 162}) {
+    SCOPED_TRACE(code);
+    ScratchFolder folder;
+    const TemplateRecord original = SoundRecord(3);
+    WriteRecordFile("TEST.VLX", original);
+    OpenedTemplate opened;
+    std::string problem;
+    ASSERT_TRUE(OpenTemplate("TEST", opened, problem)) << problem;
+    TerminatedHost host(code);
+    Console console(host);
+    host.Type("2\t").Scan(Scan::kDown);
+    const WorkshopOutcome outcome = OutcomeOf(console, opened);
+    EXPECT_EQ(outcome.code, code);
+    EXPECT_NE(outcome.report.find("TEST.SAV"), std::string::npos) << outcome.report;
+    EXPECT_TRUE(std::filesystem::exists("TEST.SAV"));
+    EXPECT_EQ(ScratchFolder::Read("TEST.VLX"), Bytes(original));
+  }
 }
 
 TEST(RunWorkshopTest, TerminationWithoutChangesWritesNothingAndDeclinedKeptEditIsRemoved) {

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 
 #include "system/posix/tty_modes.h"
 #include "system/write_fully.h"
@@ -18,10 +17,25 @@ namespace {
 
 static_assert(kHangUp == SIGHUP, "SIGHUP has the same number on every POSIX system");
 
-constexpr int kFlagSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT, SIGTSTP};
+constexpr int kFlagSignals[] = {SIGINT, SIGWINCH, SIGCONT, SIGTSTP};
+// The signals whose default action ends the process and that end the run cleanly, as SIGTERM
+// does; the real-time signals SIGRTMIN..SIGRTMAX join them (their range is known at run time).
+constexpr int kEndingSignals[] = {
+    SIGTERM,   SIGHUP, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,
                                  SIGILL,  SIGQUIT, SIGTRAP, SIGSYS};
-constexpr int kSignalCount = std::size(kFlagSignals) + std::size(kCrashSignals);
+// One more than the highest signal number: the size of a table indexed by signal.
+constexpr int kSignalLimit = NSIG;
 
 // What the handlers share with the open host: the flags they set, the pipe that wakes the key
 // wait, and what a crash needs to restore the terminal (saved modes and the farewell that
@@ -40,8 +54,8 @@ struct SignalState {
   int output = -1;
   termios saved{};
   std::atomic<Farewell*> farewell{nullptr};
-  // The actions that were in place before, in the order of kFlagSignals then kCrashSignals.
-  struct sigaction previous[kSignalCount];
+  // The actions that were in place before, by signal number.
+  struct sigaction previous[kSignalLimit];
 };
 
 SignalState state;
@@ -60,10 +74,6 @@ void OnFlagSignal(int signo) {
     case SIGINT:
       state.interrupted = 1;
       break;
-    case SIGTERM:
-    case SIGHUP:
-      state.terminatedBy = signo;
-      break;
     case SIGWINCH:
       state.resized = 1;
       break;
@@ -79,14 +89,10 @@ void OnFlagSignal(int signo) {
   Wake();
 }
 
-// The action that was in place for a crash signal before the handlers were taken.
-const struct sigaction& PreviousCrashAction(int signo) {
-  int k = std::size(kFlagSignals);
-  for (const int crash : kCrashSignals) {
-    if (crash == signo) break;
-    ++k;
-  }
-  return state.previous[k];
+// Notes the signal that ends the run; the first one is the one the run ends with.
+void OnEndingSignal(int signo) {
+  if (state.terminatedBy == 0) state.terminatedBy = signo;
+  Wake();
 }
 
 // Leaves the alternate screen, prints the last screen and restores the modes; when the modes
@@ -106,7 +112,7 @@ void OnCrashSignal(int signo, siginfo_t* info, void*) {
     RestoreAfterCrash();
     state.open = 0;
   }
-  struct sigaction next = PreviousCrashAction(signo);
+  struct sigaction next = state.previous[signo];
   if (!(next.sa_flags & SA_SIGINFO) && next.sa_handler == SIG_IGN) next.sa_handler = SIG_DFL;
   sigaction(signo, &next, nullptr);
   // A fault the processor raised happens again when this handler returns, and then reaches the
@@ -116,27 +122,59 @@ void OnCrashSignal(int signo, siginfo_t* info, void*) {
   errno = saved;
 }
 
+// Puts `handler` in place for the signal and keeps the action that was there before.
+void Install(int signo, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signo, &action, &state.previous[signo]);
+}
+
+// Puts the crash handler in place for the signal and keeps the action that was there before.
+void InstallCrash(int signo) {
+  struct sigaction action {};
+  action.sa_sigaction = OnCrashSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO;
+  sigaction(signo, &action, &state.previous[signo]);
+}
+
+// Calls `each` with every signal the handlers take: flags, ends (the real-time ones too), crashes.
+template <typename Each>
+void ForEachTakenSignal(Each each) {
+  for (const int signo : kFlagSignals) each(signo);
+  for (const int signo : kEndingSignals) each(signo);
+  for (int signo = SIGRTMIN; signo <= SIGRTMAX && signo < kSignalLimit; ++signo) each(signo);
+  for (const int signo : kCrashSignals) each(signo);
+}
+
+// True for the signals that end the run cleanly.
+bool IsEnding(int signo) {
+  for (const int ending : kEndingSignals)
+    if (ending == signo) return true;
+  return signo >= SIGRTMIN && signo <= SIGRTMAX;
+}
+
+// True for the signals that only set a flag and wake the key wait.
+bool IsFlag(int signo) {
+  for (const int flag : kFlagSignals)
+    if (flag == signo) return true;
+  return false;
+}
+
 void InstallHandlers() {
-  int k = 0;
-  for (const int signo : kFlagSignals) {
-    struct sigaction action {};
-    action.sa_handler = OnFlagSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(signo, &action, &state.previous[k++]);
-  }
-  for (const int signo : kCrashSignals) {
-    struct sigaction action {};
-    action.sa_sigaction = OnCrashSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_SIGINFO;
-    sigaction(signo, &action, &state.previous[k++]);
-  }
+  ForEachTakenSignal([](int signo) {
+    if (IsFlag(signo))
+      Install(signo, OnFlagSignal);
+    else if (IsEnding(signo))
+      Install(signo, OnEndingSignal);
+    else
+      InstallCrash(signo);
+  });
 }
 
 void RestoreHandlers() {
-  int k = 0;
-  for (const int signo : kFlagSignals) sigaction(signo, &state.previous[k++], nullptr);
-  for (const int signo : kCrashSignals) sigaction(signo, &state.previous[k++], nullptr);
+  ForEachTakenSignal([](int signo) { sigaction(signo, &state.previous[signo], nullptr); });
 }
 
 // Takes the value of a signal flag and clears it.
