@@ -26,6 +26,9 @@ struct FileCalls {
 struct SaveOptions {
   // Whether the previous file is kept as the backup.
   bool keepBackup = true;
+  // Whether the name itself is replaced: a link there is replaced, not followed, and a
+  // read-only file is replaced wherever its folder may be written.
+  bool replaceName = false;
   // Where the previous file is kept; empty: the path with its extension replaced by ".BAK".
   std::string backupPath;
   // Called once the new file is written and synced, just before it takes the old one's place;
