@@ -63,7 +63,9 @@ class MoreSignalsTest(unittest.TestCase):
         expected[ENTRY_OFFSET + 3] += 1
         expected[ENTRY_OFFSET + 8] += 1
         with open(self.maker.path("TEST.SAV"), "rb") as f:
-            self.assertEqual(f.read(), bytes(expected))
+            saved = f.read()
+        self.assertTrue(saved.startswith(b"KBWSAV\x1a\x00"))  # the workshop's own header
+        self.assertEqual(saved[-len(expected):], bytes(expected))
         with open(self.maker.path("TEST.VLX"), "rb") as f:
             self.assertEqual(f.read(), self.record)
 

@@ -152,7 +152,7 @@ class WorkshopTest(unittest.TestCase):
         expected[ENTRY_OFFSET + 3] += 1
         expected[ENTRY_OFFSET + 8] += 1
         with open(self.maker.path("TEST.SAV"), "rb") as f:
-            self.assertEqual(f.read(), bytes(expected))
+            self.assertEqual(f.read()[-len(expected):], bytes(expected))  # after its header
         with open(self.maker.path("TEST.VLX"), "rb") as f:
             self.assertEqual(f.read(), self.record)
 

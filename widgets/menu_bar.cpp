@@ -52,26 +52,47 @@ int StepSelection(int selection, int count, Key key) {
   return selection;
 }
 
-}  // namespace
-
-int ChooseOnMenuBar(Console& console, const std::string& prompt,
-                    const std::vector<std::string>& items, int selection) {
+// Asks on the menu bar until Enter, or, when cancellable, until Esc or Ctrl-C.
+MenuBarAnswer AskUntilAnswered(Console& console, const std::string& prompt,
+                               const std::vector<std::string>& items, int selection,
+                               bool cancellable) {
+  constexpr uint8_t kCtrlC = 3;
   const int count = std::min(static_cast<int>(items.size()), kMostItems);
   const int savedColumn = console.CursorColumn();
   const int savedRow = console.CursorRow();
   const uint8_t savedAttribute = console.CurrentAttribute();
   DrawPrompt(console, prompt);
-  Key key = Key::Character(0);
-  do {
+  MenuBarAnswer answer;
+  for (;;) {
     const int selectedColumn = DrawChoices(console, items, count, selection);
     if (selectedColumn + 1 <= 255)
       console.MoveCursor(static_cast<uint8_t>(selectedColumn + 1), kMenuRow);
-    key = ReadKey(console);
+    const Key key = ReadKey(console);
     if (key.IsExtended()) selection = StepSelection(selection, count, key);
-  } while (!key.EndsLikeEnter());
+    if (key.EndsLikeEnter()) {
+      answer.item = selection;
+      break;
+    }
+    if (cancellable && (key.EndsLikeEsc() || key.IsCharacter(kCtrlC))) {
+      answer.interrupted = key.IsCharacter(kCtrlC);
+      break;
+    }
+  }
   console.MoveCursor(static_cast<uint8_t>(savedColumn), static_cast<uint8_t>(savedRow));
   console.SetAttribute(savedAttribute);
-  return selection;
+  return answer;
+}
+
+}  // namespace
+
+int ChooseOnMenuBar(Console& console, const std::string& prompt,
+                    const std::vector<std::string>& items, int selection) {
+  return AskUntilAnswered(console, prompt, items, selection, false).item;
+}
+
+MenuBarAnswer AskOnMenuBar(Console& console, const std::string& prompt,
+                           const std::vector<std::string>& items, int selection) {
+  return AskUntilAnswered(console, prompt, items, selection, true);
 }
 
 }  // namespace kb

@@ -13,4 +13,14 @@ namespace kb {
 int ChooseOnMenuBar(Console& console, const std::string& prompt,
                     const std::vector<std::string>& items, int selection);
 
+// How a question that can be cancelled was answered.
+struct MenuBarAnswer {
+  int item = 0;              // the item taken (from 1); 0 when the question was cancelled
+  bool interrupted = false;  // cancelled with Ctrl-C (byte 3) rather than Esc
+};
+
+// ChooseOnMenuBar for a question that can be cancelled: Esc and Ctrl-C leave it without an item.
+MenuBarAnswer AskOnMenuBar(Console& console, const std::string& prompt,
+                           const std::vector<std::string>& items, int selection);
+
 }  // namespace kb

@@ -101,5 +101,42 @@ INSTANTIATE_TEST_SUITE_P(
                    [](ScriptedHost& h) { h.Scan(Scan::kRight).Scan(13); }, 2}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
+TEST_F(MenuBarTest, AQuestionThatCanBeCancelledLeavesOnEnterEscOrCtrlC) {
+  const struct {
+    const char* what;
+    std::function<void(ScriptedHost&)> keys;
+    int item;
+    bool interrupted;
+  } cases[] = {
+      {"Enter on the first", [](ScriptedHost& h) { h.Enter(); }, 1, false},
+      {"Enter on the second", [](ScriptedHost& h) { h.Scan(Scan::kRight).Enter(); }, 2, false},
+      {"Esc", [](ScriptedHost& h) { h.Scan(Scan::kRight).Esc(); }, 0, false},
+      {"extended code 27 as Esc", [](ScriptedHost& h) { h.Scan(27); }, 0, false},
+      {"Ctrl-C", [](ScriptedHost& h) { h.Type("x\x03"); }, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedHost keys;
+    Console asked(keys);
+    asked.MoveCursor(17, 9);
+    asked.SetAttribute(0x2E);
+    c.keys(keys);
+    const MenuBarAnswer answer = AskOnMenuBar(asked, "Weiter?", {"Ja", "Nein"}, 1);
+    EXPECT_EQ(answer.item, c.item);
+    EXPECT_EQ(answer.interrupted, c.interrupted);
+    EXPECT_EQ(keys.KeysLeft(), 0u);
+    EXPECT_EQ(RowChars(asked, 25), PaddedRow("  [Ja]  [Nein] "));
+    EXPECT_EQ(asked.CursorColumn(), 17);
+    EXPECT_EQ(asked.CursorRow(), 9);
+    EXPECT_EQ(asked.CurrentAttribute(), 0x2E);
+  }
+}
+
+TEST_F(MenuBarTest, TheDialoguesQuestionIsNotLeftByCtrlC) {
+  host.Type("\x03").Esc().Scan(Scan::kRight).Enter();
+  EXPECT_EQ(Choose(), 2);
+  EXPECT_EQ(host.KeysLeft(), 0u);
+}
+
 }  // namespace
 }  // namespace kb

@@ -1,11 +1,13 @@
 #include "workshop/open.h"
 
 #include <cerrno>
+#include <chrono>
 
 #include "base/system_error.h"
 #include "chat/check.h"
 #include "system/file_names.h"
 #include "system/files.h"
+#include "system/replace_file.h"
 #include "template/template_file.h"
 #include "workshop/program.h"
 
@@ -14,14 +16,34 @@ namespace {
 
 constexpr std::string_view kKeptSuffix = ".SAV";
 
+// Moves a broken NAME.SAV aside and says so: briefly for the screen, with the reason afterwards.
+void NoteBrokenKeptEdit(OpenedTemplate& opened, std::string why) {
+  if (why.ends_with('.')) why.pop_back();
+  const std::string title(kWorkshopProgram.title);
+  const std::string& path = opened.keptPath;
+  std::string aside;
+  std::string problem;
+  if (MoveKeptEditAside(path, aside, problem)) {
+    opened.brokenKeptNotice = path + " ist unbrauchbar und heißt jetzt " + aside + ".";
+    opened.brokenKeptReport =
+        title + ": " + path + " war unbrauchbar (" + why + ") und heißt jetzt " + aside + ".";
+  } else {
+    opened.brokenKeptNotice = path + " ist unbrauchbar und ließ sich nicht umbenennen.";
+    opened.brokenKeptReport = title + ": " + path + " ist unbrauchbar (" + why + "). " + problem;
+  }
+}
+
 // The kept edit worth offering: NAME.SAV when it is usable and differs from the opened record.
-std::optional<TemplateRecord> OfferedKeptEdit(std::string_view name, const std::string& path,
-                                              const TemplateRecord& opened) {
-  TemplateRecord kept;
-  std::string ignored;
-  if (!ReadShowableTemplate(name, path, kept, ignored) || SameBytes(kept, opened))
-    return std::nullopt;
-  return kept;
+// A broken one is moved aside and described.
+void LookForKeptEdit(OpenedTemplate& opened) {
+  const KeptEditFile kept = ReadKeptEditFile(opened.keptPath, opened.fingerprint);
+  if (kept.kind == KeptEditFile::Kind::kBroken) {
+    NoteBrokenKeptEdit(opened, kept.problem);
+    return;
+  }
+  if (kept.kind == KeptEditFile::Kind::kNone || SameBytes(kept.record, opened.record)) return;
+  opened.keptEdit = kept.record;
+  opened.keptOrigin = kept.origin;
 }
 
 // The German cause of a failed write.
@@ -46,16 +68,22 @@ bool OpenTemplate(std::string_view name, OpenedTemplate& opened, std::string& pr
   result.templatePath = TemplatePath(name);
   result.keptPath = KeptEditPath(name);
   if (!ReadShowableTemplate(name, result.templatePath, result.record, problem)) return false;
-  result.keptEdit = OfferedKeptEdit(name, result.keptPath, result.record);
+  result.fingerprint = FingerprintOf(result.record);
+  LookForKeptEdit(result);
   opened = std::move(result);
   return true;
 }
 
-KeptEditResult KeepInterruptedEdit(const TemplateRecord& record, std::string_view name) {
-  const std::string path = KeptEditPath(name);
+KeptEditResult KeepEdit(const TemplateRecord& edited, const OpenedTemplate& opened) {
+  const std::string& path = opened.keptPath;
+  const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+  const std::string bytes = KeptEditBytes(edited, opened.fingerprint, now);
   SaveOptions options;
   options.keepBackup = false;
-  const SaveResult result = WriteTemplateFile(record, path, options);
+  options.replaceName = true;
+  const SaveResult result = WriteFileReplacing(path, bytes.data(), bytes.size(), options);
   if (!result) {
     return {false, std::string(kWorkshopProgram.title) +
                        ": Die ungespeicherten Änderungen sind verloren. " +
@@ -66,6 +94,11 @@ KeptEditResult KeepInterruptedEdit(const TemplateRecord& record, std::string_vie
                     "; beim nächsten Start kann die Arbeit dort fortgesetzt werden."};
 }
 
+void NoteSavedTemplate(OpenedTemplate& opened, const TemplateRecord& saved) {
+  opened.record = saved;
+  opened.fingerprint = FingerprintOf(saved);
+}
+
 bool DiscardKeptEdit(std::string_view name, std::string& problem) {
   // The one file the workshop removes itself: the writer never deletes a finished file.
   const std::string path = KeptEditPath(name);
@@ -74,7 +107,8 @@ bool DiscardKeptEdit(std::string_view name, std::string& problem) {
   return false;
 }
 
-bool SaveTemplate(TemplateDocument& document, std::string_view name, std::string& problem) {
+bool SaveTemplate(TemplateDocument& document, std::string_view name, std::string& problem,
+                  bool discardKept) {
   const std::string path = TemplatePath(name);
   const SaveResult result = WriteTemplateFile(document.Record(), path);
   if (!result) {
@@ -83,7 +117,7 @@ bool SaveTemplate(TemplateDocument& document, std::string_view name, std::string
   }
   document.MarkSaved();
   std::string ignored;
-  DiscardKeptEdit(name, ignored);
+  if (discardKept) DiscardKeptEdit(name, ignored);
   return true;
 }
 

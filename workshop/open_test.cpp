@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <set>
 #include <vector>
 
+#include "testing/file_permissions.h"
 #include "testing/sample_records.h"
 #include "testing/scratch_folder.h"
 #include "workshop/edits.h"
@@ -18,6 +20,13 @@ namespace {
 std::vector<uint8_t> Bytes(const TemplateRecord& record) {
   const auto* p = reinterpret_cast<const uint8_t*>(&record);
   return {p, p + sizeof record};
+}
+
+// The record part of a kept edit's file: its bytes after the header.
+std::vector<uint8_t> KeptRecordBytes(const std::string& path) {
+  const std::vector<uint8_t> bytes = ScratchFolder::Read(path);
+  if (bytes.size() < kKeptEditHeaderSize) return bytes;
+  return {bytes.begin() + static_cast<std::ptrdiff_t>(kKeptEditHeaderSize), bytes.end()};
 }
 
 // The names in the current folder, sorted.
@@ -165,24 +174,25 @@ TEST(WorkshopOpenTest, AnInterruptedEditIsKeptContinuedAndSaved) {
   TemplateDocument document(opened.record);
   document.Apply(ResizeWindow(document.Record(), 2, 2, 3, 3));
 
-  KeptEditResult kept = KeepInterruptedEdit(document.Record(), "DEMO");
+  KeptEditResult kept = KeepEdit(document.Record(), opened);
   EXPECT_TRUE(kept.ok);
   EXPECT_EQ(kept.message,
             "Kulissenbau-Werkstatt: Die ungespeicherten Änderungen stehen in DEMO.SAV; beim "
             "nächsten Start kann die Arbeit dort fortgesetzt werden.");
-  EXPECT_EQ(ScratchFolder::Read("DEMO.SAV"), Bytes(document.Record()));
+  EXPECT_EQ(KeptRecordBytes("DEMO.SAV"), Bytes(document.Record()));
   EXPECT_EQ(ScratchFolder::Read("DEMO.VLX"), Bytes(original));
   // A second interruption replaces the kept edit and keeps no earlier one.
   document.Apply(MoveWindow(document.Record(), 2, 2, 1, 0));
-  kept = KeepInterruptedEdit(document.Record(), "DEMO");
+  kept = KeepEdit(document.Record(), opened);
   EXPECT_TRUE(kept.ok);
-  EXPECT_EQ(ScratchFolder::Read("DEMO.SAV"), Bytes(document.Record()));
+  EXPECT_EQ(KeptRecordBytes("DEMO.SAV"), Bytes(document.Record()));
   EXPECT_EQ(FolderNames(), (std::set<std::string>{"DEMO.SAV", "DEMO.VLX"}));
 
   // The next start offers it; continuing and saving writes it as the template.
   OpenedTemplate again;
   ASSERT_TRUE(OpenTemplate("DEMO", again, problem)) << problem;
   ASSERT_TRUE(again.keptEdit.has_value());
+  EXPECT_EQ(again.keptOrigin, KeptEditOrigin::kThisTemplate);
   EXPECT_EQ(Bytes(*again.keptEdit), Bytes(document.Record()));
   TemplateDocument continued(again.record, *again.keptEdit);
   EXPECT_TRUE(continued.Modified());
@@ -200,7 +210,10 @@ TEST(WorkshopOpenTest, AnInterruptedEditIsKeptContinuedAndSaved) {
 TEST(WorkshopOpenTest, AKeptEditThatCannotBeWrittenSaysSo) {
   ScratchFolder folder;
   std::filesystem::create_directories("DEMO.SAV/inside");
-  const KeptEditResult kept = KeepInterruptedEdit(SoundRecord(3), "DEMO");
+  OpenedTemplate opened;
+  opened.name = "DEMO";
+  opened.keptPath = "DEMO.SAV";
+  const KeptEditResult kept = KeepEdit(SoundRecord(3), opened);
   EXPECT_FALSE(kept.ok);
   EXPECT_EQ(kept.message.rfind("Kulissenbau-Werkstatt: Die ungespeicherten Änderungen sind "
                                "verloren. DEMO.SAV konnte nicht geschrieben werden: ",
@@ -286,6 +299,243 @@ TEST(WorkshopSaveTest, AFailedSaveSaysWhyAndStaysModified) {
   EXPECT_EQ(problem.rfind("FEHLT/DEMO.VLX konnte nicht geschrieben werden: ", 0), 0u) << problem;
   EXPECT_TRUE(document.Modified());
   EXPECT_TRUE(FolderNames().empty());
+}
+
+// The bytes of a record as a string.
+std::string BytesText(const TemplateRecord& record) {
+  return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+TEST(KeptEditReadTest, NameSavIsOfferedForItsOwnTemplateAndSaysWhereItComesFrom) {
+  const TemplateRecord record = SoundRecord(3);
+  const TemplateRecord moved = MoveWindow(record, 3, 3, 2, 5);
+  TemplateRecord other = record;
+  other.StatusForeground = 4;
+  const TemplateFingerprint own = FingerprintOf(record);
+  struct Case {
+    const char* what;
+    std::string kept;
+    bool offered;
+    KeptEditOrigin origin;
+  };
+  const std::vector<Case> cases = {
+      {"made from this template", KeptEditBytes(moved, own, 1700000000), true,
+       KeptEditOrigin::kThisTemplate},
+      {"made from another template", KeptEditBytes(moved, FingerprintOf(other), 1), true,
+       KeptEditOrigin::kOlderTemplate},
+      {"made from a template of another size", KeptEditBytes(moved, {own.size + 1, own.hash}, 1),
+       true, KeptEditOrigin::kOlderTemplate},
+      {"the headerless form", BytesText(moved), true, KeptEditOrigin::kUnknown},
+      {"the template's own bytes", KeptEditBytes(record, own, 1), false,
+       KeptEditOrigin::kThisTemplate},
+      {"the headerless form of the template's bytes", BytesText(record), false,
+       KeptEditOrigin::kThisTemplate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    WriteRecordFile("DEMO.VLX", record);
+    ScratchFolder::Write("DEMO.SAV", c.kept);
+    OpenedTemplate opened;
+    std::string problem;
+    ASSERT_TRUE(OpenTemplate("DEMO", opened, problem)) << problem;
+    EXPECT_EQ(opened.fingerprint, own);
+    ASSERT_EQ(opened.keptEdit.has_value(), c.offered);
+    if (c.offered) {
+      EXPECT_EQ(Bytes(*opened.keptEdit), Bytes(moved));
+      EXPECT_EQ(opened.keptOrigin, c.origin);
+    }
+    EXPECT_EQ(opened.brokenKeptNotice, "");
+    EXPECT_EQ(opened.brokenKeptReport, "");
+    EXPECT_EQ(FolderNames(), (std::set<std::string>{"DEMO.SAV", "DEMO.VLX"}));
+    const std::vector<uint8_t> kept(c.kept.begin(), c.kept.end());
+    EXPECT_EQ(ScratchFolder::Read("DEMO.SAV"), kept);
+  }
+}
+
+TEST(KeptEditReadTest, ABrokenNameSavIsNamedAndMovedAside) {
+  const TemplateRecord record = SoundRecord(3);
+  const TemplateRecord moved = MoveWindow(record, 3, 3, 2, 5);
+  const std::string good = KeptEditBytes(moved, FingerprintOf(record), 1);
+  auto changed = [](std::string bytes, size_t at, char value) {
+    bytes[at] = value;
+    return bytes;
+  };
+  const std::string badUsers = changed(good, kKeptEditHeaderSize + 82, 12);
+  struct Case {
+    const char* what;
+    std::string kept;  // "/" for a folder
+    std::string why;
+  };
+  const std::vector<Case> cases = {
+      {"empty", "", "keine Datei der Werkstatt, die Kennung fehlt"},
+      {"another magic", changed(good, 0, 'X'), "keine Datei der Werkstatt, die Kennung fehlt"},
+      {"the last byte of the magic", changed(good, 7, 1),
+       "keine Datei der Werkstatt, die Kennung fehlt"},
+      {"another version", changed(good, 8, 2), "Fassung 2 statt 1"},
+      {"cut short in the header", good.substr(0, 20), "20 statt 2425 Bytes"},
+      {"cut short in the record", good.substr(0, 2000), "2000 statt 2425 Bytes"},
+      {"one byte long", good + "x", "2426 statt 2425 Bytes"},
+      {"MaxUsers 12", badUsers, "MaxUsers ist 12, erlaubt sind 2 bis 10"},
+      {"headerless with MaxUsers 12", badUsers.substr(kKeptEditHeaderSize),
+       "MaxUsers ist 12, erlaubt sind 2 bis 10"},
+      {"a folder", "/", "keine gewöhnliche Datei"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    WriteRecordFile("DEMO.VLX", record);
+    if (c.kept == "/")
+      std::filesystem::create_directory("DEMO.SAV");
+    else
+      ScratchFolder::Write("DEMO.SAV", c.kept);
+    OpenedTemplate opened;
+    std::string problem;
+    ASSERT_TRUE(OpenTemplate("DEMO", opened, problem)) << problem;
+    EXPECT_FALSE(opened.keptEdit.has_value());
+    EXPECT_EQ(opened.brokenKeptNotice, "DEMO.SAV ist unbrauchbar und heißt jetzt DEMO.SAV.kaputt.");
+    EXPECT_EQ(opened.brokenKeptReport, "Kulissenbau-Werkstatt: DEMO.SAV war unbrauchbar (" + c.why +
+                                           ") und heißt jetzt DEMO.SAV.kaputt.");
+    EXPECT_EQ(FolderNames(), (std::set<std::string>{"DEMO.SAV.kaputt", "DEMO.VLX"}));
+    if (c.kept != "/") {
+      EXPECT_EQ(ScratchFolder::Read("DEMO.SAV.kaputt"),
+                std::vector<uint8_t>(c.kept.begin(), c.kept.end()));
+    }
+  }
+}
+
+TEST(KeptEditReadTest, AnUnreadableNameSavIsNamedAndMovedAside) {
+  ScratchFolder folder;
+  WriteRecordFile("DEMO.VLX", SoundRecord(3));
+  ScratchFolder::Write("DEMO.SAV", KeptEditBytes(SoundRecord(4), FingerprintOf(SoundRecord(3)), 1));
+  std::filesystem::permissions("DEMO.SAV", std::filesystem::perms::none);
+  const test::FilePermissionsObeyed obeyed;
+  if (!obeyed.Obeyed()) GTEST_SKIP() << "root reads files without permission";
+  OpenedTemplate opened;
+  std::string problem;
+  ASSERT_TRUE(OpenTemplate("DEMO", opened, problem)) << problem;
+  EXPECT_FALSE(opened.keptEdit.has_value());
+  EXPECT_EQ(opened.brokenKeptNotice, "DEMO.SAV ist unbrauchbar und heißt jetzt DEMO.SAV.kaputt.");
+  EXPECT_TRUE(opened.brokenKeptReport.starts_with(
+      "Kulissenbau-Werkstatt: DEMO.SAV war unbrauchbar (nicht lesbar: "))
+      << opened.brokenKeptReport;
+  EXPECT_EQ(FolderNames(), (std::set<std::string>{"DEMO.SAV.kaputt", "DEMO.VLX"}));
+}
+
+TEST(KeptEditReadTest, ASecondBrokenNameSavDoesNotReplaceTheFirst) {
+  ScratchFolder folder;
+  WriteRecordFile("DEMO.VLX", SoundRecord(3));
+  const std::vector<std::string> broken = {"erste", "zweite", "dritte"};
+  const std::vector<std::string> aside = {"DEMO.SAV.kaputt", "DEMO.SAV.kaputt.2",
+                                          "DEMO.SAV.kaputt.3"};
+  for (size_t i = 0; i < broken.size(); ++i) {
+    ScratchFolder::Write("DEMO.SAV", broken[i]);
+    OpenedTemplate opened;
+    std::string problem;
+    ASSERT_TRUE(OpenTemplate("DEMO", opened, problem)) << problem;
+    EXPECT_EQ(opened.brokenKeptNotice,
+              "DEMO.SAV ist unbrauchbar und heißt jetzt " + aside[i] + ".");
+  }
+  for (size_t i = 0; i < broken.size(); ++i)
+    EXPECT_EQ(ScratchFolder::Read(aside[i]),
+              std::vector<uint8_t>(broken[i].begin(), broken[i].end()));
+  EXPECT_FALSE(std::filesystem::exists("DEMO.SAV"));
+}
+
+TEST(KeptEditReadTest, ABrokenNameSavInAReadOnlyFolderStaysAndSaysSo) {
+  ScratchFolder folder;
+  WriteRecordFile("DEMO.VLX", SoundRecord(3));
+  ScratchFolder::Write("DEMO.SAV", "kaputt");
+  const auto writable = std::filesystem::status(".").permissions();
+  std::filesystem::permissions(
+      ".", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  OpenedTemplate opened;
+  std::string problem;
+  {
+    const test::FilePermissionsObeyed obeyed;
+    if (obeyed.Obeyed()) {
+      ASSERT_TRUE(OpenTemplate("DEMO", opened, problem)) << problem;
+    }
+  }
+  std::filesystem::permissions(".", writable);
+  if (opened.name.empty()) GTEST_SKIP() << "root renames in any folder";
+  EXPECT_EQ(opened.brokenKeptNotice, "DEMO.SAV ist unbrauchbar und ließ sich nicht umbenennen.");
+  EXPECT_TRUE(opened.brokenKeptReport.starts_with(
+      "Kulissenbau-Werkstatt: DEMO.SAV ist unbrauchbar (keine Datei der Werkstatt, die Kennung "
+      "fehlt). DEMO.SAV konnte nicht in DEMO.SAV.kaputt umbenannt werden: "))
+      << opened.brokenKeptReport;
+  EXPECT_EQ(FolderNames(), (std::set<std::string>{"DEMO.SAV", "DEMO.VLX"}));
+  EXPECT_EQ(ScratchFolder::Read("DEMO.SAV"), (std::vector<uint8_t>{'k', 'a', 'p', 'u', 't', 't'}));
+}
+
+TEST(KeptEditWriteTest, NameSavCarriesTheTemplatesFingerprintAndTheTime) {
+  ScratchFolder folder;
+  const TemplateRecord original = SoundRecord(3);
+  WriteRecordFile("DEMO.VLX", original);
+  OpenedTemplate opened;
+  std::string problem;
+  ASSERT_TRUE(OpenTemplate("DEMO", opened, problem)) << problem;
+  const TemplateRecord edited = MoveWindow(original, 2, 2, 1, 0);
+  const auto now = [] {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  };
+  const int64_t before = now();
+  ASSERT_TRUE(KeepEdit(edited, opened).ok);
+  const int64_t after = now();
+  const std::vector<uint8_t> bytes = ScratchFolder::Read("DEMO.SAV");
+  ASSERT_EQ(bytes.size(), kKeptEditFileSize);
+  auto number = [&](size_t at, int count) {
+    uint64_t value = 0;
+    for (int i = count - 1; i >= 0; --i) value = (value << 8) | bytes[at + static_cast<size_t>(i)];
+    return value;
+  };
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), std::string("KBWSAV\x1a\0", 8));
+  EXPECT_EQ(number(8, 4), 1u);
+  EXPECT_EQ(number(12, 8), 2389u);
+  EXPECT_EQ(number(20, 8), FingerprintOf(original).hash);
+  EXPECT_GE(static_cast<int64_t>(number(28, 8)), before);
+  EXPECT_LE(static_cast<int64_t>(number(28, 8)), after);
+  EXPECT_EQ(KeptRecordBytes("DEMO.SAV"), Bytes(edited));
+  EXPECT_NE(FingerprintOf(original), FingerprintOf(edited));
+}
+
+TEST(KeptEditWriteTest, AfterASaveKeptEditsAreTiedToTheSavedTemplate) {
+  for (const bool noted : {true, false}) {
+    SCOPED_TRACE(noted ? "noted" : "not noted");
+    ScratchFolder folder;
+    WriteRecordFile("DEMO.VLX", SoundRecord(3));
+    OpenedTemplate opened;
+    std::string problem;
+    ASSERT_TRUE(OpenTemplate("DEMO", opened, problem)) << problem;
+    TemplateDocument document(opened.record);
+    document.Apply(MoveWindow(document.Record(), 2, 2, 1, 0));
+    ASSERT_TRUE(SaveTemplate(document, "DEMO", problem)) << problem;
+    if (noted) NoteSavedTemplate(opened, document.Record());
+    document.Apply(MoveWindow(document.Record(), 2, 2, 1, 0));
+    ASSERT_TRUE(KeepEdit(document.Record(), opened).ok);
+    OpenedTemplate again;
+    ASSERT_TRUE(OpenTemplate("DEMO", again, problem)) << problem;
+    ASSERT_TRUE(again.keptEdit.has_value());
+    EXPECT_EQ(again.keptOrigin,
+              noted ? KeptEditOrigin::kThisTemplate : KeptEditOrigin::kOlderTemplate);
+  }
+}
+
+TEST(WorkshopSaveTest, ASaveKeepsANameSavSetAsideOnlyWhenAsked) {
+  for (const bool discard : {true, false}) {
+    SCOPED_TRACE(discard ? "discarded" : "set aside");
+    ScratchFolder folder;
+    WriteRecordFile("DEMO.VLX", SoundRecord(3));
+    ScratchFolder::Write("DEMO.SAV",
+                         KeptEditBytes(SoundRecord(4), FingerprintOf(SoundRecord(3)), 1));
+    TemplateDocument document(SoundRecord(3));
+    document.Apply(MoveWindow(document.Record(), 2, 1, 1, 0));
+    std::string problem;
+    ASSERT_TRUE(SaveTemplate(document, "DEMO", problem, discard)) << problem;
+    EXPECT_EQ(std::filesystem::exists("DEMO.SAV"), !discard);
+  }
 }
 
 }  // namespace

@@ -18,12 +18,48 @@
 namespace kb {
 namespace {
 
-// Asks whether to continue from the edit an interrupted run left in NAME.SAV.
-bool ContinueKeptEdit(Console& console, const std::string& name) {
-  const std::string prompt =
-      "In " + KeptEditFileName(name) +
-      Cp437FromUtf8(" stehen ungespeicherte Änderungen vom letzten Lauf. Fortsetzen?");
-  return ChooseOnMenuBar(console, prompt, {"Fortsetzen", "Verwerfen"}, 1) == 1;
+// What became of NAME.SAV at the start.
+enum class KeptEditChoice {
+  kNone,      // nothing was offered
+  kContinue,  // "Fortsetzen": the edit goes on from NAME.SAV
+  kDiscard,   // "Verwerfen": NAME.SAV is removed, the template opens
+  kSetAside,  // Esc: the template opens, NAME.SAV stays for a later start
+  kEnd,       // Ctrl-C: the run ends with nothing changed, NAME.SAV stays
+};
+
+// While it lives, a Ctrl-Break arrives as Ctrl-C (byte 3) without "^C", as in the workshop.
+class BreakAsCtrlC {
+ public:
+  explicit BreakAsCtrlC(Console& console) : console_(console) {
+    console_.SetBreakMark(false);
+    console_.SetBreakAsCtrlC(true);
+  }
+  ~BreakAsCtrlC() {
+    console_.TakeBreakAsked();
+    console_.SetBreakAsCtrlC(false);
+  }
+  BreakAsCtrlC(const BreakAsCtrlC&) = delete;
+  BreakAsCtrlC& operator=(const BreakAsCtrlC&) = delete;
+
+ private:
+  Console& console_;
+};
+
+// The question about NAME.SAV (CP437, fits row 24), saying where its edit comes from.
+std::string KeptEditQuestion(const OpenedTemplate& opened) {
+  const std::string kept = KeptEditFileName(opened.name);
+  switch (opened.keptOrigin) {
+    case KeptEditOrigin::kOlderTemplate:
+      return kept + Cp437FromUtf8(": Änderungen an einer älteren Fassung von ") +
+             TemplateFileName(opened.name) + ". Fortsetzen?";
+    case KeptEditOrigin::kUnknown:
+      return kept + Cp437FromUtf8(": Änderungen unbekannter Herkunft (ältere Werkstatt). ") +
+             "Fortsetzen?";
+    case KeptEditOrigin::kThisTemplate:
+      break;
+  }
+  return "In " + kept +
+         Cp437FromUtf8(" stehen ungespeicherte Änderungen vom letzten Lauf. Fortsetzen?");
 }
 
 // Asks whether to open a template that another workshop holds open.
@@ -42,14 +78,39 @@ bool EndKeepsTheEdit(const ProgramExit& exit) {
   return exit.code > kExitSignalBase && exit.code <= kExitSignalBase + kHighestSignal;
 }
 
+// Asks whether to continue from NAME.SAV; "Fortsetzen" comes first only for its own NAME.VLX.
+KeptEditChoice AskAboutKeptEdit(Console& console, const OpenedTemplate& opened) {
+  const int first = opened.keptOrigin == KeptEditOrigin::kThisTemplate ? 1 : 2;
+  const MenuBarAnswer answer =
+      AskOnMenuBar(console, KeptEditQuestion(opened), {"Fortsetzen", "Verwerfen"}, first);
+  if (answer.item == 1) return KeptEditChoice::kContinue;
+  if (answer.item == 2) return KeptEditChoice::kDiscard;
+  return answer.interrupted ? KeptEditChoice::kEnd : KeptEditChoice::kSetAside;
+}
+
+// Tells of a broken NAME.SAV moved aside, then offers a usable one; Ctrl-C at either ends.
+KeptEditChoice StartingChoice(Console& console, const OpenedTemplate& opened) {
+  if (opened.brokenKeptNotice.empty() && !opened.keptEdit) return KeptEditChoice::kNone;
+  console.SetAttribute(colours::kNormal);
+  console.ClearScreen();
+  const BreakAsCtrlC breakAsCtrlC(console);
+  if (!opened.brokenKeptNotice.empty() &&
+      AskOnMenuBar(console, Cp437FromUtf8(opened.brokenKeptNotice), {"Weiter"}, 1).interrupted)
+    return KeptEditChoice::kEnd;
+  return opened.keptEdit ? AskAboutKeptEdit(console, opened) : KeptEditChoice::kNone;
+}
+
 // Saves the document as NAME.VLX through the template writer, counting the saves that worked;
-// the lock then moves to the new file, which replaced the locked one.
-SaveCall SaveAs(const std::string& name, int& saves, FileLock& lock) {
-  return [name, &saves, &lock](TemplateDocument& document, std::string& problem) {
-    const bool saved = SaveTemplate(document, name, problem);
+// later kept edits are tied to the saved template, and the lock moves to the new file, which
+// replaced the locked one.
+SaveCall SaveAs(OpenedTemplate& opened, KeptEditChoice choice, int& saves, FileLock& lock) {
+  const bool discardKept = choice != KeptEditChoice::kSetAside;
+  return [&opened, discardKept, &saves, &lock](TemplateDocument& document, std::string& problem) {
+    const bool saved = SaveTemplate(document, opened.name, problem, discardKept);
     if (saved) {
       ++saves;
-      lock.Take(TemplatePath(name));
+      NoteSavedTemplate(opened, document.Record());
+      lock.Take(TemplatePath(opened.name));
     }
     return saved;
   };
@@ -90,64 +151,69 @@ std::string WorkshopUsage() {
 
 void RunWorkshop(Console& console, OpenedTemplate& opened, WorkshopOutcome& outcome) {
   outcome = {};
+  const std::string title(kWorkshopProgram.title);
   // Held for the whole run, so that a second workshop on the template is told.
   FileLock lock;
   if (lock.Take(opened.templatePath) == FileLock::Result::kHeldElsewhere &&
       !OpenDespiteOtherWorkshop(console, opened.name)) {
     console.SetAttribute(colours::kNormal);
     console.ClearScreen();
-    console.PutLine(std::string(kWorkshopProgram.title) + " beendet.");
+    console.PutLine(title + " beendet.");
     console.PutLine(TemplateFileName(opened.name) + Cp437FromUtf8(" ist unverändert."));
     return;
   }
+  if (!opened.brokenKeptReport.empty()) outcome.notes.push_back(opened.brokenKeptReport);
+  KeptEditChoice choice = KeptEditChoice::kNone;
+  try {
+    choice = StartingChoice(console, opened);
+  } catch (const ProgramExit& exit) {
+    // A hang-up or termination at the question: nothing is edited yet, NAME.SAV stays as it is.
+    outcome.code = exit.code;
+    return;
+  }
   std::optional<TemplateDocument> document;
-  if (opened.keptEdit) {
-    console.SetAttribute(colours::kNormal);
-    console.ClearScreen();
-    if (ContinueKeptEdit(console, opened.name)) {
-      document.emplace(opened.record, *opened.keptEdit);
-    } else {
-      std::string problem;
-      if (!DiscardKeptEdit(opened.name, problem)) {
-        outcome.report = problem;
-        return;
-      }
+  if (choice == KeptEditChoice::kContinue) document.emplace(opened.record, *opened.keptEdit);
+  if (!document) document.emplace(opened.record);
+  std::string problem;
+  if (choice == KeptEditChoice::kDiscard && !DiscardKeptEdit(opened.name, problem))
+    outcome.notes.push_back(title + ": " + problem + " Die Werkstatt hat " +
+                            TemplateFileName(opened.name) + " trotzdem geöffnet.");
+  int saves = 0;
+  WorkshopEnd end;
+  if (choice != KeptEditChoice::kEnd) {
+    const SteadyClock clock;
+    Workshop workshop(console, *document, opened.name, SaveAs(opened, choice, saves, lock), clock,
+                      [&opened](const TemplateRecord& edited) { return KeepEdit(edited, opened); });
+    try {
+      end = workshop.Run();
+      outcome.code = end.saveFailed ? kExitSaveFailed : kExitOk;
+    } catch (const ProgramExit& exit) {
+      // A signal ended the run: unsaved changes are kept for the next start.
+      outcome.code = exit.code;
+      if (EndKeepsTheEdit(exit) && document->Modified())
+        outcome.report = KeepEdit(document->Record(), opened).message;
+      return;
+    } catch (const std::exception&) {
+      // A run-time failure: unsaved changes are kept too, and the frame reports the failure.
+      if (document->Modified()) outcome.report = KeepEdit(document->Record(), opened).message;
+      throw;
     }
   }
-  if (!document) document.emplace(opened.record);
-  int saves = 0;
-  const SteadyClock clock;
-  Workshop workshop(console, *document, opened.name, SaveAs(opened.name, saves, lock), clock);
-  WorkshopEnd end;
-  try {
-    end = workshop.Run();
-    outcome.code = end.saveFailed ? kExitSaveFailed : kExitOk;
-  } catch (const ProgramExit& exit) {
-    // A signal ended the run: unsaved changes are kept for the next start.
-    outcome.code = exit.code;
-    if (EndKeepsTheEdit(exit) && document->Modified())
-      outcome.report = KeepInterruptedEdit(document->Record(), opened.name).message;
-    return;
-  } catch (const std::exception&) {
-    // A run-time failure: unsaved changes are kept too, and the frame reports the failure.
-    if (document->Modified())
-      outcome.report = KeepInterruptedEdit(document->Record(), opened.name).message;
-    throw;
-  }
   if (end.saveFailed)
-    outcome.report = std::string(kWorkshopProgram.title) + ": " + end.problem +
-                     " Die Änderungen sind verworfen.";
+    outcome.report = title + ": " + end.problem + " Die Änderungen sind verworfen.";
   // Ended by choice: a continued or kept NAME.SAV is saved or discarded now, not to be offered
   // again.
-  std::string problem;
-  if ((opened.keptEdit || end.keptEdit) && !DiscardKeptEdit(opened.name, problem) &&
-      outcome.report.empty())
-    outcome.report = std::string(kWorkshopProgram.title) + ": " + problem;
+  if ((choice == KeptEditChoice::kContinue || end.keptEdit) &&
+      !DiscardKeptEdit(opened.name, problem) && outcome.report.empty())
+    outcome.report = title + ": " + problem;
   // The terminal keeps the last screen: one line saying what became of the template.
   console.SetAttribute(colours::kNormal);
   console.ClearScreen();
-  console.PutLine(std::string(kWorkshopProgram.title) + " beendet.");
+  console.PutLine(title + " beendet.");
   console.PutLine(ClosingLine(*document, opened.name, saves));
+  if (choice == KeptEditChoice::kSetAside || choice == KeptEditChoice::kEnd)
+    console.PutLine(KeptEditFileName(opened.name) +
+                    Cp437FromUtf8(" bleibt für einen späteren Start erhalten."));
 }
 
 int GuardedWorkshopRun(Console& console, OpenedTemplate& opened,
@@ -157,6 +223,7 @@ int GuardedWorkshopRun(Console& console, OpenedTemplate& opened,
     RunWorkshop(console, opened, outcome);
     return outcome.code;
   });
+  reports.insert(reports.end(), outcome.notes.begin(), outcome.notes.end());
   if (!outcome.report.empty()) reports.push_back(outcome.report);
   return code;
 }

@@ -25,11 +25,15 @@ std::string WorkshopUsage();
 struct WorkshopOutcome {
   int code = kExitOk;
   std::string report;  // UTF-8; empty when there is nothing to say
+  // Lines about NAME.SAV found at the start (UTF-8), said before report.
+  std::vector<std::string> notes;
 };
 
-// Runs the workshop on a console: offers NAME.SAV and edits until the end. On SIGTERM or SIGHUP
-// (a ProgramExit from the host) and on a run-time failure (an exception, which then goes on to
-// the caller) unsaved changes are kept in NAME.SAV; outcome is filled in either way.
+// Runs the workshop on a console: tells of a broken NAME.SAV, offers a usable one (Esc opens the
+// template and keeps NAME.SAV, Ctrl-C ends with nothing changed) and edits until the end. On
+// SIGTERM or SIGHUP (a ProgramExit from the host) and on a run-time failure (an exception, which
+// then goes on to the caller) unsaved changes are kept in NAME.SAV; outcome is filled in either
+// way.
 void RunWorkshop(Console& console, OpenedTemplate& opened, WorkshopOutcome& outcome);
 
 // RunWorkshop in the programs' guarded run; the exit code, and the lines for standard error

@@ -12,6 +12,7 @@
 #include "base/system_error.h"
 #include "console/program_exit.h"
 #include "system/file_lock.h"
+#include "testing/file_permissions.h"
 #include "testing/sample_records.h"
 #include "testing/scratch_folder.h"
 #include "testing/scripted_host.h"
@@ -23,6 +24,13 @@ namespace {
 std::vector<uint8_t> Bytes(const TemplateRecord& record) {
   const auto* p = reinterpret_cast<const uint8_t*>(&record);
   return {p, p + sizeof record};
+}
+
+// The record part of a kept edit's file: its bytes after the header.
+std::vector<uint8_t> KeptRecordBytes(const std::string& path) {
+  const std::vector<uint8_t> bytes = ScratchFolder::Read(path);
+  if (bytes.size() < kKeptEditHeaderSize) return bytes;
+  return {bytes.begin() + static_cast<std::ptrdiff_t>(kKeptEditHeaderSize), bytes.end()};
 }
 
 // A scripted host that, once its keys are used up, ends the run as a signal does (SIGTERM unless
@@ -155,7 +163,7 @@ TEST(RunWorkshopTest, TerminationWithChangesKeepsThemInNameSavAndTheNextStartCon
   WindowEntry(edited, 2, 2).Top += 1;
   WindowEntry(edited, 2, 2).Bottom += 1;
   WindowEntry(edited, 2, 2).NameRow += 1;
-  EXPECT_EQ(ScratchFolder::Read("TEST.SAV"), Bytes(edited));
+  EXPECT_EQ(KeptRecordBytes("TEST.SAV"), Bytes(edited));
   EXPECT_EQ(ScratchFolder::Read("TEST.VLX"), Bytes(original));
 
   // The next start offers it: "Fortsetzen", then Esc and "Speichern".
@@ -216,18 +224,18 @@ TEST(RunWorkshopTest, ARunTimeFailureKeepsChangesInNameSavAndEndsWithCode2) {
     EXPECT_EQ(reports, c.reports) << c.what;
     EXPECT_EQ(std::filesystem::exists("TEST.SAV"), c.edited) << c.what;
     if (c.edited) {
-      EXPECT_EQ(ScratchFolder::Read("TEST.SAV"), Bytes(edited)) << c.what;
+      EXPECT_EQ(KeptRecordBytes("TEST.SAV"), Bytes(edited)) << c.what;
     }
     EXPECT_EQ(ScratchFolder::Read("TEST.VLX"), Bytes(original)) << c.what;
   }
 }
 
-// Writes TEST.VLX and a TEST.SAV that differs from it in one value, then opens TEST.
+// Writes TEST.VLX and a TEST.SAV made from it that differs in one value, then opens TEST.
 void OpenWithKeptEdit(const TemplateRecord& original, OpenedTemplate& opened) {
   WriteRecordFile("TEST.VLX", original);
   TemplateRecord kept = original;
   kept.StatusForeground = 3;
-  WriteRecordFile("TEST.SAV", kept);
+  ScratchFolder::Write("TEST.SAV", KeptEditBytes(kept, FingerprintOf(original), 1));
   std::string problem;
   ASSERT_TRUE(OpenTemplate("TEST", opened, problem)) << problem;
   ASSERT_TRUE(opened.keptEdit.has_value());
@@ -285,16 +293,17 @@ TEST(RunWorkshopTest, TerminationWithoutChangesWritesNothingAndDeclinedKeptEditI
   EXPECT_EQ(ScratchFolder::Read("TEST.VLX"), Bytes(original));
 }
 
+// A row of the console without trailing blanks.
+std::string RowText(const Console& console, int row) {
+  std::string text;
+  for (int column = 1; column <= kColumns; ++column)
+    text += static_cast<char>(console.CharAt(column, row));
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
 // Rows 1 and 2 as the normal screen keeps them after the run, without trailing blanks.
 std::string ClosingRows(const Console& console) {
-  std::string rows;
-  for (int row = 1; row <= 2; ++row) {
-    std::string text;
-    for (int column = 1; column <= kColumns; ++column)
-      text += static_cast<char>(console.CharAt(column, row));
-    rows += text.substr(0, text.find_last_not_of(' ') + 1) + "\n";
-  }
-  return rows;
+  return RowText(console, 1) + "\n" + RowText(console, 2) + "\n";
 }
 
 TEST(RunWorkshopTest, TheNormalScreenKeepsWhatBecameOfTheTemplate) {
@@ -454,6 +463,200 @@ TEST(RunWorkshopTest, TheWorkshopHoldsTheLockWhileItRunsAndOnTheFileItSaved) {
     EXPECT_EQ(OutcomeOf(console, opened).code, 143) << c.what;
     EXPECT_EQ(seen, FileLock::Result::kHeldElsewhere) << c.what;
   }
+}
+
+// TEST.SAV's bytes now, as a string.
+std::string KeptFileText() {
+  const std::vector<uint8_t> bytes = ScratchFolder::Read("TEST.SAV");
+  return {bytes.begin(), bytes.end()};
+}
+
+TEST(KeptEditOfferTest, EachAnswerDoesWhatItSays) {
+  const TemplateRecord original = SoundRecord(3);
+  TemplateRecord kept = original;
+  kept.StatusForeground = 3;
+  const std::string unchanged = "Kulissenbau-Werkstatt beendet.\nTEST.VLX ist unver\x84ndert.\n";
+  const std::string stays = "TEST.SAV bleibt f\x81r einen sp\x84teren Start erhalten.";
+  const struct {
+    const char* what;
+    std::function<void(ScriptedHost&)> keys;
+    bool keptStays;
+    bool vlxIsKept;
+    std::string closing;
+    std::string thirdRow;
+  } cases[] = {
+      {"Enter continues, Esc and Enter save", [](ScriptedHost& h) { h.Enter().Esc().Enter(); },
+       false, true,
+       "Kulissenbau-Werkstatt beendet.\nTEST.VLX ist gespeichert; die vorige Fassung steht in "
+       "TEST.BAK.\n",
+       ""},
+      {"Verwerfen removes it", [](ScriptedHost& h) { h.Scan(Scan::kRight).Enter().Esc(); }, false,
+       false, unchanged, ""},
+      {"Esc opens the template and keeps it", [](ScriptedHost& h) { h.Esc().Esc(); }, true, false,
+       unchanged, stays},
+      {"Esc, then a save keeps it too",
+       [](ScriptedHost& h) { h.Esc().Scan(Scan::kDown).Type("\x13").Esc(); }, true, false,
+       "Kulissenbau-Werkstatt beendet.\nTEST.VLX ist gespeichert; die vorige Fassung steht in "
+       "TEST.BAK.\n",
+       stays},
+      {"Ctrl-C ends with nothing changed", [](ScriptedHost& h) { h.Type("\x03"); }, true, false,
+       unchanged, stays},
+      {"Ctrl-Break ends as Ctrl-C does", [](ScriptedHost& h) { h.Break(); }, true, false, unchanged,
+       stays},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    OpenedTemplate opened;
+    ASSERT_NO_FATAL_FAILURE(OpenWithKeptEdit(original, opened));
+    const std::string keptBefore = KeptFileText();
+    ScriptedHost host;
+    Console console(host);
+    c.keys(host);
+    const WorkshopOutcome outcome = OutcomeOf(console, opened);
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_EQ(outcome.report, "");
+    EXPECT_EQ(host.KeysLeft(), 0u);
+    EXPECT_EQ(ClosingRows(console), c.closing);
+    EXPECT_EQ(RowText(console, 3), c.thirdRow);
+    EXPECT_EQ(std::filesystem::exists("TEST.SAV"), c.keptStays);
+    if (c.keptStays) {
+      EXPECT_EQ(KeptFileText(), keptBefore);
+    }
+    if (c.vlxIsKept) {
+      EXPECT_EQ(ScratchFolder::Read("TEST.VLX"), Bytes(kept));
+    } else if (!c.closing.ends_with("TEST.BAK.\n")) {
+      EXPECT_EQ(ScratchFolder::Read("TEST.VLX"), Bytes(original));
+    }
+  }
+}
+
+TEST(KeptEditOfferTest, TheQuestionSaysWhereTheEditComesFromAndPreselectsAccordingly) {
+  const TemplateRecord original = SoundRecord(3);
+  TemplateRecord kept = original;
+  kept.StatusForeground = 3;
+  TemplateRecord other = original;
+  other.MaxUsers = 10;
+  const std::string keptBytes(reinterpret_cast<const char*>(&kept), sizeof kept);
+  const struct {
+    const char* what;
+    std::string file;
+    std::string question;
+    int preselected;  // the column of the chosen item's bracket
+  } cases[] = {
+      {"its own template", KeptEditBytes(kept, FingerprintOf(original), 1),
+       " In TEST.SAV stehen ungespeicherte \x8enderungen vom letzten Lauf. Fortsetzen?", 3},
+      {"an older template", KeptEditBytes(kept, FingerprintOf(other), 1),
+       " TEST.SAV: \x8enderungen an einer \x84lteren Fassung von TEST.VLX. Fortsetzen?", 17},
+      {"the headerless form", keptBytes,
+       " TEST.SAV: \x8enderungen unbekannter Herkunft (\x84ltere Werkstatt). Fortsetzen?", 17},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    WriteRecordFile("TEST.VLX", original);
+    ScratchFolder::Write("TEST.SAV", c.file);
+    OpenedTemplate opened;
+    std::string problem;
+    ASSERT_TRUE(OpenTemplate("TEST", opened, problem)) << problem;
+    TerminatedHost host;  // SIGTERM at the question
+    Console console(host);
+    const WorkshopOutcome outcome = OutcomeOf(console, opened);
+    EXPECT_EQ(outcome.code, 143);
+    EXPECT_EQ(outcome.report, "");
+    EXPECT_EQ(RowText(console, 24), c.question);
+    EXPECT_EQ(RowText(console, 25), "  [Fortsetzen]  [Verwerfen]");
+    EXPECT_EQ(host.lastColumn, c.preselected);
+    EXPECT_EQ(KeptFileText(), c.file) << "a termination at the question leaves it as it is";
+    EXPECT_EQ(ScratchFolder::Read("TEST.VLX"), Bytes(original));
+
+    // Enter takes the preselected answer: only for its own template the edit goes on.
+    ScriptedHost keys;
+    Console next(keys);
+    keys.Enter().Esc().Enter();
+    EXPECT_EQ(OutcomeOf(next, opened).code, 0);
+    EXPECT_EQ(ScratchFolder::Read("TEST.VLX"), Bytes(c.preselected == 3 ? kept : original));
+    EXPECT_FALSE(std::filesystem::exists("TEST.SAV"));
+  }
+}
+
+TEST(KeptEditOfferTest, TerminationAtTheQuestionEndsWithTheSignalsCodeAndKeepsNameSav) {
+  for (const int code : {129, 143}) {
+    ScratchFolder folder;
+    OpenedTemplate opened;
+    ASSERT_NO_FATAL_FAILURE(OpenWithKeptEdit(SoundRecord(3), opened));
+    const std::string keptBefore = KeptFileText();
+    struct EndedHost : ScriptedHost {
+      int code = 0;
+      using ScriptedHost::ReadEvent;
+      std::optional<Event> ReadEvent(std::optional<int64_t> timeoutMs) override {
+        if (KeysLeft() == 0) throw ProgramExit{code};
+        return ScriptedHost::ReadEvent(timeoutMs);
+      }
+    } host;
+    host.code = code;
+    host.Scan(Scan::kRight);
+    Console console(host);
+    std::vector<std::string> reports;
+    EXPECT_EQ(GuardedWorkshopRun(console, opened, reports), code);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(KeptFileText(), keptBefore);
+  }
+}
+
+TEST(KeptEditOfferTest, VerwerfenInAReadOnlyFolderOpensTheTemplateAllTheSame) {
+  ScratchFolder folder;
+  OpenedTemplate opened;
+  ASSERT_NO_FATAL_FAILURE(OpenWithKeptEdit(SoundRecord(3), opened));
+  const auto writable = std::filesystem::status(".").permissions();
+  std::filesystem::permissions(
+      ".", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  ScriptedHost host;
+  Console console(host);
+  host.Scan(Scan::kRight).Enter().Esc();  // "Verwerfen", then the workshop ends unchanged
+  std::vector<std::string> reports;
+  int code = -1;
+  {
+    const test::FilePermissionsObeyed obeyed;
+    if (obeyed.Obeyed()) code = GuardedWorkshopRun(console, opened, reports);
+  }
+  std::filesystem::permissions(".", writable);
+  if (code == -1) GTEST_SKIP() << "root removes files in any folder";
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(host.KeysLeft(), 0u);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(
+      reports[0].starts_with("Kulissenbau-Werkstatt: TEST.SAV konnte nicht gelöscht werden: "))
+      << reports[0];
+  EXPECT_TRUE(reports[0].ends_with(" Die Werkstatt hat TEST.VLX trotzdem geöffnet.")) << reports[0];
+  EXPECT_EQ(ClosingRows(console), "Kulissenbau-Werkstatt beendet.\nTEST.VLX ist unver\x84ndert.\n");
+  EXPECT_TRUE(std::filesystem::exists("TEST.SAV"));
+}
+
+TEST(KeptEditOfferTest, ABrokenNameSavIsToldOnTheScreenAndAfterTheRun) {
+  ScratchFolder folder;
+  WriteRecordFile("TEST.VLX", SoundRecord(3));
+  ScratchFolder::Write("TEST.SAV", "kaputt");
+  OpenedTemplate opened;
+  std::string problem;
+  ASSERT_TRUE(OpenTemplate("TEST", opened, problem)) << problem;
+  TerminatedHost shown;
+  Console console(shown);
+  std::vector<std::string> reports;
+  EXPECT_EQ(GuardedWorkshopRun(console, opened, reports), 143);
+  EXPECT_EQ(RowText(console, 24), " TEST.SAV ist unbrauchbar und hei\xe1t jetzt TEST.SAV.kaputt.");
+  EXPECT_EQ(RowText(console, 25), "  [Weiter]");
+  EXPECT_EQ(reports, std::vector<std::string>{opened.brokenKeptReport});
+
+  ScriptedHost host;
+  Console next(host);
+  host.Enter().Esc();
+  reports.clear();
+  EXPECT_EQ(GuardedWorkshopRun(next, opened, reports), 0);
+  EXPECT_EQ(reports, std::vector<std::string>{"Kulissenbau-Werkstatt: TEST.SAV war unbrauchbar "
+                                              "(keine Datei der Werkstatt, die Kennung fehlt) und "
+                                              "heißt jetzt TEST.SAV.kaputt."});
+  EXPECT_EQ(ClosingRows(next), "Kulissenbau-Werkstatt beendet.\nTEST.VLX ist unver\x84ndert.\n");
 }
 
 }  // namespace

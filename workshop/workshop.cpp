@@ -40,11 +40,12 @@ std::string ShortFindingLine(const Finding& finding) {
 }  // namespace
 
 Workshop::Workshop(Console& console, TemplateDocument& document, std::string name, SaveCall save,
-                   const Clock& clock)
+                   const Clock& clock, KeepCall keep)
     : console_(console),
       document_(document),
       name_(std::move(name)),
       save_(std::move(save)),
+      keep_(std::move(keep)),
       clock_(clock),
       path_(TemplatePath(name_)),
       known_{IdentityOf(path_), document.Saved()},
@@ -412,8 +413,8 @@ std::optional<int64_t> Workshop::TimeUntilKeep() const {
 // a failure says so in row 25, and the next try follows half a minute later.
 void Workshop::KeepUnsavedEdits() {
   keepAt_.reset();
-  if (!document_.Modified() || SameBytes(document_.Record(), kept_)) return;
-  const KeptEditResult result = KeepInterruptedEdit(document_.Record(), name_);
+  if (!keep_ || !document_.Modified() || SameBytes(document_.Record(), kept_)) return;
+  const KeptEditResult result = keep_(document_.Record());
   if (!result.ok) {
     Say(Cp437FromUtf8("Zwischenstand nicht gesichert: ") + KeptEditFileName(name_) +
             Cp437FromUtf8(" lässt sich nicht schreiben."),

@@ -12,6 +12,7 @@
 #include "template/record.h"
 #include "workshop/commands.h"
 #include "workshop/document.h"
+#include "workshop/open.h"
 #include "workshop/template_on_disk.h"
 #include "workshop/view.h"
 
@@ -19,6 +20,9 @@ namespace kb {
 
 // Writes the document as NAME.VLX and marks it saved; false with a German problem (UTF-8).
 using SaveCall = std::function<bool(TemplateDocument& document, std::string& problem)>;
+
+// Keeps unsaved edits in NAME.SAV, tied to the template they belong to.
+using KeepCall = std::function<KeptEditResult(const TemplateRecord& edited)>;
 
 // What became of a save: written, declined at the question about a "Fehler", or failed.
 struct SaveOutcome {
@@ -44,8 +48,9 @@ inline constexpr int64_t kKeepAfterMs = 30000;
 // they were made, by the clock given.
 class Workshop {
  public:
+  // Without a keep, unsaved edits are not kept by time (tests that look at other things).
   Workshop(Console& console, TemplateDocument& document, std::string name, SaveCall save,
-           const Clock& clock);
+           const Clock& clock, KeepCall keep = {});
 
   // Runs until the operator ends, and says how. A ProgramExit of the host (SIGTERM, SIGHUP)
   // goes through to the caller.
@@ -104,6 +109,7 @@ class Workshop {
   TemplateDocument& document_;
   std::string name_;
   SaveCall save_;
+  KeepCall keep_;
   const Clock& clock_;
   std::string path_;               // NAME.VLX on disk (UTF-8)
   KnownTemplate known_;            // NAME.VLX as opened or last saved

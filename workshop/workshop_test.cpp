@@ -16,6 +16,7 @@
 #include "testing/screen_rows.h"
 #include "testing/scripted_host.h"
 #include "workshop/edits.h"
+#include "workshop/kept_edit.h"
 #include "workshop/open.h"
 
 namespace kb {
@@ -380,11 +381,16 @@ class WorkshopOnDiskTest : public ::testing::Test {
   WorkshopOnDiskTest() { WriteRecordFile("TEST.VLX", original); }
   // Opens the workshop on the document: it knows TEST.VLX as it is now.
   std::unique_ptr<Workshop> Open() {
+    kept.name = "TEST";
+    kept.keptPath = KeptEditPath("TEST");
+    kept.fingerprint = FingerprintOf(original);
     return std::make_unique<Workshop>(
         console, document, "TEST",
         [](TemplateDocument& d, std::string& problem) { return SaveTemplate(d, "TEST", problem); },
-        host.clock);
+        host.clock, [this](const TemplateRecord& edited) { return KeepEdit(edited, kept); });
   }
+  // What the kept edits are tied to: the template as the test wrote it.
+  OpenedTemplate kept;
   int Questions() const {
     return host.TimesShown(Cp437FromUtf8("TEST.VLX wurde inzwischen geändert."));
   }
@@ -583,7 +589,11 @@ TEST_F(WorkshopOnDiskTest, UnsavedEditsAreKeptHalfAMinuteAfterTheyWereMade) {
     EXPECT_EQ(end.keptEdit, c.kept != nullptr) << c.what;
     ASSERT_EQ(std::filesystem::exists("TEST.SAV"), c.kept != nullptr) << c.what;
     if (c.kept) {
-      EXPECT_EQ(ScratchFolder::Read("TEST.SAV"), Bytes(*c.kept)) << c.what;
+      const std::vector<uint8_t> file = ScratchFolder::Read("TEST.SAV");
+      ASSERT_EQ(file.size(), kKeptEditFileSize) << c.what;
+      EXPECT_EQ(std::vector<uint8_t>(file.begin() + kKeptEditHeaderSize, file.end()),
+                Bytes(*c.kept))
+          << c.what;
     }
     EXPECT_EQ(ScratchFolder::Read("TEST.VLX"),
               Bytes(document.Modified() ? original : document.Record()))

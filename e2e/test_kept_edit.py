@@ -1,0 +1,81 @@
+"""End-to-end test of NAME.SAV tied to its template: a SIGTERM in the workshop keeps an edit in
+NAME.SAV, then NAME.VLX is rebuilt with other bytes (as the dialogue does); the next start of the
+workshop says that NAME.SAV belongs to an older NAME.VLX and preselects "Verwerfen", and Enter
+keeps the new template.
+
+The workshop is found as in test_workshop.py."""
+
+import os
+import shlex
+import signal
+import unittest
+
+import harness
+import test_preview
+from harness import Terminal, write_ansi_screens
+from test_workshop import workshop_program
+
+ENTRY_OFFSET = 1189  # situation 1, window 1: Left Top Right Bottom Foreground ...
+
+
+class KeptEditTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.workshop = workshop_program()
+        if not os.access(cls.workshop, os.X_OK):
+            raise AssertionError("no workshop program at %s" % cls.workshop)
+        cls.maker = Terminal()
+        write_ansi_screens(cls.maker.dir, "TEST", test_preview.SCREENS)
+        test_preview.PreviewTest.write_template(cls.maker)
+        with open(cls.maker.path("TEST.VLX"), "rb") as f:
+            cls.record = f.read()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.maker.close()
+
+    def start_workshop(self):
+        t = Terminal(cwd=self.maker.dir)
+        self.addCleanup(t.close)
+        t.start("sh -c 'echo $$ > %s; exec \"$0\" \"$@\"' %s test 2> %s" % (
+            shlex.quote(t.path("pid")), shlex.quote(self.workshop), shlex.quote(t.path("err"))))
+        return t
+
+    def test_a_kept_edit_of_an_older_template_is_not_continued_by_enter(self):
+        t = self.start_workshop()
+        t.wait_for_text("Situation 1/2 Fenster 1/1 (5,3)-(35,8) Name Z10 10-40", row=25)
+        t.keys("Down")
+        t.wait_for_text("(5,4)-(35,9) Name Z11 10-40 Schieben *", row=25)
+        t.wait_settled()
+        t.signal(signal.SIGTERM)
+        self.assertEqual(t.wait_exit(), 128 + signal.SIGTERM, t.describe())
+        with open(self.maker.path("TEST.SAV"), "rb") as f:
+            kept = f.read()
+        self.assertEqual(len(kept), 36 + len(self.record))
+
+        # The template is rebuilt with other bytes: window 1 is written in yellow, not white.
+        rebuilt = bytearray(self.record)
+        self.assertEqual(rebuilt[ENTRY_OFFSET + 4], 15)
+        rebuilt[ENTRY_OFFSET + 4] = 14
+        with open(self.maker.path("TEST.VLX"), "wb") as f:
+            f.write(bytes(rebuilt))
+
+        again = self.start_workshop()
+        again.wait_for_text("TEST.SAV: Änderungen an einer älteren Fassung von TEST.VLX. "
+                            "Fortsetzen?", row=24)
+        again.wait_for_text("[Fortsetzen]  [Verwerfen]", row=25)
+        self.assertEqual(again.cursor(), (17, 25), again.describe())  # on "[Verwerfen]"
+        again.wait_settled()
+        again.keys("Enter")
+        again.wait_for_text("Situation 1/2 Fenster 1/1 (5,3)-(35,8) Name Z10 10-40 Schieben F1",
+                            row=25)
+        again.wait_settled()
+        again.keys("Escape")  # nothing changed: ends at once
+        self.assertEqual(again.wait_exit(), 0, again.describe())
+        with open(self.maker.path("TEST.VLX"), "rb") as f:
+            self.assertEqual(f.read(), bytes(rebuilt))
+        self.assertFalse(os.path.exists(self.maker.path("TEST.SAV")))
+
+
+if __name__ == "__main__":
+    harness.main()
