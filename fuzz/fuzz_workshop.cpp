@@ -31,7 +31,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
+#include "base/cp437.h"
 #include "chat/check.h"
 #include "console/console.h"
 #include "console/event.h"
@@ -61,6 +63,28 @@ void Require(bool condition, const char* what) {
   if (condition) return;
   std::fprintf(stderr, "fuzz_workshop: %s\n", what);
   std::abort();
+}
+
+// The record with every window's corners and name field ends put in order, as a picked
+// position leaves them when the second one lies before the first.
+kb::TemplateRecord InOrder(kb::TemplateRecord record) {
+  for (int s = 1; s <= std::min<int>(record.MaxUsers, kb::kSituations); ++s)
+    for (int w = 1; w <= s; ++w) {
+      kb::WindowLayout& e = kb::WindowEntry(record, s, w);
+      if (e.Right < e.Left) std::swap(e.Left, e.Right);
+      if (e.Bottom < e.Top) std::swap(e.Top, e.Bottom);
+      if (e.NameEnd < e.NameStart) std::swap(e.NameStart, e.NameEnd);
+    }
+  return record;
+}
+
+// Stops the run, naming the first "Fehler" of the check, when the record has one.
+void RequireNoError(const kb::TemplateRecord& record) {
+  for (const kb::Finding& finding : kb::CheckRecord(record))
+    if (finding.kind == kb::FindingKind::kError) {
+      std::fprintf(stderr, "fuzz_workshop: %s\n", kb::FindingLine(finding).c_str());
+      Require(false, "a legal record got a Fehler");
+    }
 }
 
 // Reads the input from the front, giving 0 past its end.
@@ -168,13 +192,16 @@ bool SameTail(const kb::TextField& before, const kb::TextField& after) {
 
 // Checks what every state of the document keeps from the first record and from the state
 // before it: MaxUsers, the reserved bytes, the entries the chat never reads, the bytes behind
-// the texts, and (for a legal start) that no "Fehler" appears.
+// the texts, and (for a legal start) that no "Fehler" appears. Only the seven steps may leave
+// one, and only a second corner or a name field end picked before the first: the operator picks
+// those positions freely (the picker keeps each in rows 1-23, columns 1-80) and row 25 then
+// shows the "Fehler"; every other command and the settings form keep a legal record legal.
 struct Watcher {
   const kb::TemplateRecord first;
   const bool startedLegal = !kb::HasError(kb::CheckRecord(first));
   kb::TemplateRecord last = first;
 
-  void Look(const kb::TemplateRecord& now) {
+  void Look(const kb::TemplateRecord& now, bool afterSteps = false) {
     if (kb::SameBytes(now, last)) return;
     Require(now.MaxUsers == first.MaxUsers, "MaxUsers changed");
     Require(now.Reserved == first.Reserved, "a reserved byte changed");
@@ -185,7 +212,7 @@ struct Watcher {
                 "an entry the chat never reads changed");
     Require(SameTail(last.Description, now.Description), "a byte behind the Description changed");
     Require(SameTail(last.StatusText, now.StatusText), "a byte behind the StatusText changed");
-    Require(!startedLegal || !kb::HasError(kb::CheckRecord(now)), "a legal record got a Fehler");
+    if (startedLegal) RequireNoError(afterSteps ? InOrder(now) : now);
     last = now;
   }
 };
@@ -201,9 +228,14 @@ class FuzzHost : public kb::Host {
     Require(screen.cursor.row >= 1 && screen.cursor.row <= kb::kRows && screen.cursor.column >= 1 &&
                 screen.cursor.column <= kb::kColumns + 1,
             "the cursor left the screen");
+    stepShown_ = Shows(screen.screen, kStepPrompt);
+    cornerShown_ = stepShown_ && Shows(screen.screen, kCornerPrompt);
   }
   std::optional<kb::Event> ReadEvent() override {
-    watcher_.Look(document_.Record());
+    watcher_.Look(document_.Record(), inSteps_);
+    // The seven steps began with a corner's prompt and last while a step's prompt stands; their
+    // change is seen at the first event read after them.
+    inSteps_ = cornerShown_ || (inSteps_ && stepShown_);
     std::optional<kb::Event> event;
     if (!input_.Done() && events_ < kMostEvents) {
       ++events_;
@@ -230,12 +262,26 @@ class FuzzHost : public kb::Host {
   void Bell() override {}
 
  private:
+  // True when row 24 begins (after its blank) with the CP437 text.
+  static bool Shows(const kb::Screen& screen, const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i)
+      if (screen.At(kb::kInstructionRow, 2 + static_cast<int>(i)).Glyph() !=
+          static_cast<uint8_t>(text[i]))
+        return false;
+    return true;
+  }
+
+  const std::string kStepPrompt = kb::Cp437FromUtf8("Wähle d");
+  const std::string kCornerPrompt = kb::Cp437FromUtf8("Wähle die Position der");
   Reader& input_;
   const kb::TemplateDocument& document_;
   Watcher& watcher_;
   int events_ = 0;
   int ending_ = 0;
   bool breakPending_ = false;
+  bool stepShown_ = false;    // the last screen shown has a step's prompt
+  bool cornerShown_ = false;  // the last screen shown asks for a window corner
+  bool inSteps_ = false;
 };
 
 // Runs the workshop over the input until it ends, then undoes and redoes every step.
