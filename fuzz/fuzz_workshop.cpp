@@ -47,7 +47,7 @@
 namespace {
 
 constexpr size_t kRecordSize = sizeof(kb::TemplateRecord);
-constexpr int kMostEvents = 160;
+constexpr int kMostEvents = 128;
 constexpr int kEndingRounds = 4;
 
 // The extended keys an event byte 80-9F stands for.
