@@ -65,21 +65,16 @@ void Require(bool condition, const char* what) {
   std::abort();
 }
 
-// Which window entries [situation - 1][window - 1] the seven steps left out of order.
-using EntrySet = std::array<std::array<bool, kb::kMaxUsers>, kb::kSituations>;
-
 // True when a window's corners or name field ends stand the wrong way round.
 bool OutOfOrder(const kb::WindowLayout& e) {
   return e.Right < e.Left || e.Bottom < e.Top || e.NameEnd < e.NameStart;
 }
 
-// The record with the corners and name field ends of the given entries put in order, as if the
-// second position had been picked after the first.
-kb::TemplateRecord InOrder(kb::TemplateRecord record, const EntrySet& entries) {
-  for (int s = 1; s <= kb::kSituations; ++s)
-    for (int w = 1; w <= kb::kMaxUsers; ++w) {
-      if (!entries[s - 1][w - 1]) continue;
-      kb::WindowLayout& e = kb::WindowEntry(record, s, w);
+// The record with every window's corners and name field ends put in order, as if each second
+// position had been picked after the first.
+kb::TemplateRecord InOrder(kb::TemplateRecord record) {
+  for (auto& situation : record.Windows)
+    for (kb::WindowLayout& e : situation) {
       if (e.Right < e.Left) std::swap(e.Left, e.Right);
       if (e.Bottom < e.Top) std::swap(e.Top, e.Bottom);
       if (e.NameEnd < e.NameStart) std::swap(e.NameStart, e.NameEnd);
@@ -204,13 +199,14 @@ bool SameTail(const kb::TextField& before, const kb::TextField& after) {
 // the texts, and (for a legal start) that no "Fehler" appears. Only the seven steps may leave
 // one, and only a second corner or a name field end picked before the first: the operator picks
 // those positions freely (the picker keeps each in rows 1-23, columns 1-80) and row 25 then
-// shows the "Fehler". From then on that window may stay out of order (later edits keep the
-// order its bytes have); every other command and the settings form keep a legal record legal.
+// shows the "Fehler". From then on windows may stay out of order (edits keep the order of the
+// bytes, K copies such a window as it is); every other command and the settings form keep a
+// legal record legal.
 struct Watcher {
   const kb::TemplateRecord first;
   const bool startedLegal = !kb::HasError(kb::CheckRecord(first));
   kb::TemplateRecord last = first;
-  EntrySet stepsOrder{};  // the windows the seven steps left out of order, for good
+  bool stepsReversed = false;  // the seven steps left a window out of order
 
   void Look(const kb::TemplateRecord& now, bool afterSteps = false) {
     if (afterSteps) NoteStepsOrder(now);
@@ -224,16 +220,14 @@ struct Watcher {
                 "an entry the chat never reads changed");
     Require(SameTail(last.Description, now.Description), "a byte behind the Description changed");
     Require(SameTail(last.StatusText, now.StatusText), "a byte behind the StatusText changed");
-    if (startedLegal) RequireNoError(InOrder(now, stepsOrder));
+    if (startedLegal) RequireNoError(stepsReversed ? InOrder(now) : now);
     last = now;
   }
 
-  // Notes the windows of a record the seven steps just made whose positions they reversed.
+  // Notes whether the seven steps just left a window out of order.
   void NoteStepsOrder(const kb::TemplateRecord& now) {
     for (int s = 1; s <= first.MaxUsers; ++s)
-      for (int w = 1; w <= s; ++w)
-        if (OutOfOrder(kb::WindowEntry(now, s, w)) && !OutOfOrder(kb::WindowEntry(last, s, w)))
-          stepsOrder[s - 1][w - 1] = true;
+      for (int w = 1; w <= s; ++w) stepsReversed |= OutOfOrder(kb::WindowEntry(now, s, w));
   }
 };
 
