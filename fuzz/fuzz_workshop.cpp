@@ -208,6 +208,7 @@ struct Watcher {
   kb::TemplateRecord last = first;
   bool stepsReversed = false;  // the seven steps left a window out of order
 
+  // Checks a state of the document; afterSteps when the seven steps may just have made it.
   void Look(const kb::TemplateRecord& now, bool afterSteps = false) {
     if (afterSteps) NoteStepsOrder(now);
     if (kb::SameBytes(now, last)) return;
@@ -238,6 +239,7 @@ class FuzzHost : public kb::Host {
   FuzzHost(Reader& input, const kb::TemplateDocument& document, Watcher& watcher)
       : input_(input), document_(document), watcher_(watcher) {}
 
+  // Checks the cursor and notes whether row 24 holds a prompt of the seven steps.
   void Show(const kb::ScreenView& screen) override {
     Require(screen.cursor.row >= 1 && screen.cursor.row <= kb::kRows && screen.cursor.column >= 1 &&
                 screen.cursor.column <= kb::kColumns + 1,
@@ -245,6 +247,7 @@ class FuzzHost : public kb::Host {
     stepShown_ = Shows(screen.screen, kStepPrompt);
     cornerShown_ = stepShown_ && Shows(screen.screen, kCornerPrompt);
   }
+  // Looks at the document, then gives the input's next event or the next key of the ending.
   std::optional<kb::Event> ReadEvent() override {
     watcher_.Look(document_.Record(), inSteps_);
     // The seven steps began with a corner's prompt and last while a step's prompt stands; their
@@ -270,6 +273,7 @@ class FuzzHost : public kb::Host {
     if (!event) breakPending_ = true;
     return event;
   }
+  // True once after each Ctrl-Break handed over.
   bool TakeBreak() override { return std::exchange(breakPending_, false); }
   // Keys not yet read are the ones still to come in the input: they are typed later.
   void DiscardKeys() override {}
@@ -323,6 +327,8 @@ void Run(std::span<const uint8_t> data) {
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "fuzz_workshop: exception: %s\n", failure.what());
     std::abort();
+  } catch (...) {
+    Require(false, "an unknown exception left the workshop");
   }
   watcher.Look(document.Record());
   Require(!end.saveFailed || savesFail, "a save failed that cannot fail");
