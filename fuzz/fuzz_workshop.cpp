@@ -40,6 +40,7 @@
 #include "console/host.h"
 #include "console/key.h"
 #include "console/program_exit.h"
+#include "system/clock.h"
 #include "template/record.h"
 #include "workshop/document.h"
 #include "workshop/workshop.h"
@@ -248,7 +249,8 @@ class FuzzHost : public kb::Host {
     cornerShown_ = stepShown_ && Shows(screen.screen, kCornerPrompt);
   }
   // Looks at the document, then gives the input's next event or the next key of the ending.
-  std::optional<kb::Event> ReadEvent() override {
+  using kb::Host::ReadEvent;
+  std::optional<kb::Event> ReadEvent(std::optional<int64_t>) override {
     watcher_.Look(document_.Record(), inSteps_);
     // The seven steps began with a corner's prompt and last while a step's prompt stands; their
     // change is seen at the first event read after them.
@@ -302,6 +304,12 @@ class FuzzHost : public kb::Host {
   bool inSteps_ = false;
 };
 
+// A clock that stands still: the fuzzer's runs take no time.
+class StillClock : public kb::Clock {
+ public:
+  int64_t NowMs() const override { return 0; }
+};
+
 // Runs the workshop over the input until it ends, then undoes and redoes every step.
 void Run(std::span<const uint8_t> data) {
   Reader input{data};
@@ -318,7 +326,8 @@ void Run(std::span<const uint8_t> data) {
     saved.MarkSaved();
     return true;
   };
-  kb::Workshop workshop(console, document, "/kb-fuzz-nirgends/FUZZ", save);
+  const StillClock clock;  // no half minute passes, and no keep is given: nothing is written
+  kb::Workshop workshop(console, document, "/kb-fuzz-nirgends/FUZZ", save, clock);
   kb::WorkshopEnd end;
   try {
     end = workshop.Run();
