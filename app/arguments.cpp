@@ -18,7 +18,8 @@ std::string DialogueUsageText() {
          "angegeben, eine Ansi-Datei bei der Prüfung fehlerhaft; 1 eine Ansi-Datei fehlte\n"
          "beim Gestalten, oder NAME.VLX ließ sich nicht speichern; 2 Laufzeitfehler\n"
          "(Bericht auf der Standardfehlerausgabe), oder falscher Aufruf; 3 kein Terminal;\n"
-         "129 durch SIGHUP, 143 durch SIGTERM beendet; 255 mit Strg-C abgebrochen.\n";
+         "128 + n durch das Signal n beendet, etwa 129 SIGHUP, 143 SIGTERM; 255 mit\n"
+         "Strg-C abgebrochen.\n";
 }
 
 std::optional<int> AnswerDialogueCall(const std::vector<std::string>& arguments, std::ostream& out,

@@ -79,8 +79,8 @@ TEST(DialogueArguments, UsageNamesTheOptionsAndEveryExitCode) {
   for (const char* part :
        {"  -h, --help   diese Hilfe\n", "  --version    Programmname und Version\n",
         "Exit-Codes: 0 Template gespeichert", "; 1 eine Ansi-Datei fehlte", "; 2 Laufzeitfehler",
-        "; 3 kein Terminal;", "129 durch SIGHUP, 143 durch SIGTERM",
-        "255 mit Strg-C abgebrochen.\n"})
+        "; 3 kein Terminal;", "128 + n durch das Signal n beendet, etwa 129 SIGHUP, 143 SIGTERM",
+        "255 mit\nStrg-C abgebrochen.\n"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
 }
 

@@ -170,7 +170,8 @@ std::string UsageText() {
          "1 --check fand Fehler, oder ein Bild ließ sich nicht schreiben; 2 falscher\n"
          "Aufruf, oder NAME.VLX fehlt oder ist unbrauchbar, oder --png ohne Bilder\n"
          "gebaut oder libansilove nicht installiert, oder Laufzeitfehler (Bericht auf\n"
-         "der Standardfehlerausgabe); 3 kein Terminal; 255 mit Strg-C abgebrochen.\n";
+         "der Standardfehlerausgabe); 3 kein Terminal; 128 + n durch das Signal n\n"
+         "beendet; 255 mit Strg-C abgebrochen.\n";
 }
 
 int PreviewMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,

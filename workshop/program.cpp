@@ -145,8 +145,8 @@ std::string WorkshopUsage() {
          "\n"
          "Exit-Codes: 0 normal beendet; 1 Speichern am Ende fehlgeschlagen; 2 falscher\n"
          "Aufruf, oder NAME.VLX fehlt oder ist unbrauchbar, oder Laufzeitfehler (Bericht\n"
-         "auf der Standardfehlerausgabe); 3 kein Terminal; 129, 143 durch SIGHUP oder\n"
-         "SIGTERM beendet (Änderungen in NAME.SAV).\n";
+         "auf der Standardfehlerausgabe); 3 kein Terminal; 128 + n durch das Signal n\n"
+         "beendet, etwa 129 SIGHUP, 143 SIGTERM (Änderungen in NAME.SAV).\n";
 }
 
 void RunWorkshop(Console& console, OpenedTemplate& opened, WorkshopOutcome& outcome) {
