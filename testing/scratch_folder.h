@@ -26,6 +26,10 @@ class ScratchFolder {
   static void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
   }
+  // Writes the screens NAME.1 ... NAME.10 with one line of text each, so that none is missing.
+  static void WriteScreens(const std::string& name) {
+    for (int s = 1; s <= 10; ++s) Write(name + "." + std::to_string(s), "Kulisse\r\n");
+  }
   static std::vector<uint8_t> Read(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};

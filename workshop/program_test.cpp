@@ -148,6 +148,7 @@ TEST(WorkshopMainTest, UnusableTemplateIsRefusedAndTheNameIsUpperCased) {
 
 TEST(RunWorkshopTest, TerminationWithChangesKeepsThemInNameSavAndTheNextStartContinues) {
   ScratchFolder folder;
+  ScratchFolder::WriteScreens("TEST");  // no screen is missing: a save asks nothing
   const TemplateRecord original = SoundRecord(3);
   WriteRecordFile("TEST.VLX", original);
   OpenedTemplate opened;
@@ -322,6 +323,7 @@ TEST(RunWorkshopTest, TheNormalScreenKeepsWhatBecameOfTheTemplate) {
   };
   for (const auto& c : cases) {
     ScratchFolder folder;
+    ScratchFolder::WriteScreens("TEST");  // no screen is missing: a save asks nothing
     WriteRecordFile("TEST.VLX", SoundRecord(3));
     OpenedTemplate opened;
     std::string problem;
@@ -337,6 +339,7 @@ TEST(RunWorkshopTest, TheNormalScreenKeepsWhatBecameOfTheTemplate) {
 
 TEST(RunWorkshopTest, ASaveThatFailsAtTheEndSaysWhyOnStandardError) {
   ScratchFolder folder;
+  ScratchFolder::WriteScreens("TEST");  // no screen is missing: a save asks nothing
   WriteRecordFile("TEST.VLX", SoundRecord(3));
   OpenedTemplate opened;
   std::string problem;
@@ -396,6 +399,7 @@ class LookingHost : public ScriptedHost {
 
 TEST(RunWorkshopTest, ASecondWorkshopIsToldTheTemplateIsOpenAndMayEndOrOpenItAllTheSame) {
   ScratchFolder folder;
+  ScratchFolder::WriteScreens("TEST");  // no screen is missing: a save asks nothing
   const TemplateRecord original = SoundRecord(3);
   WriteRecordFile("TEST.VLX", original);
   OpenedTemplate opened;
@@ -507,6 +511,7 @@ TEST(KeptEditOfferTest, EachAnswerDoesWhatItSays) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchFolder folder;
+    ScratchFolder::WriteScreens("TEST");  // no screen is missing: a save asks nothing
     OpenedTemplate opened;
     ASSERT_NO_FATAL_FAILURE(OpenWithKeptEdit(original, opened));
     const std::string keptBefore = KeptFileText();
@@ -554,6 +559,7 @@ TEST(KeptEditOfferTest, TheQuestionSaysWhereTheEditComesFromAndPreselectsAccordi
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchFolder folder;
+    ScratchFolder::WriteScreens("TEST");  // no screen is missing: a save asks nothing
     WriteRecordFile("TEST.VLX", original);
     ScratchFolder::Write("TEST.SAV", c.file);
     OpenedTemplate opened;

@@ -1,6 +1,7 @@
 #include "workshop/view.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -43,14 +44,24 @@ TemplateRecord WithCornersInOrder(const TemplateRecord& record, int s) {
   return ordered;
 }
 
-// The workshop line's parts joined by the separator.
-std::string Joined(const std::vector<std::string>& parts, const std::string& separator) {
-  std::string line = " ";
+// A part of the workshop line in its own attribute.
+struct Segment {
+  std::string text;
+  uint8_t attribute = kWorkshopLineAttribute;
+};
+
+// The workshop line's parts after a blank, one blank between them, each in its attribute.
+ColouredRow Joined(const std::vector<Segment>& parts) {
+  ColouredRow row{" ", std::string(1, static_cast<char>(kWorkshopLineAttribute))};
   for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) line += separator;
-    line += parts[i];
+    if (i > 0) {
+      row.text += ' ';
+      row.attributes += static_cast<char>(kWorkshopLineAttribute);
+    }
+    row.text += parts[i].text;
+    row.attributes += std::string(parts[i].text.size(), static_cast<char>(parts[i].attribute));
   }
-  return line;
+  return row;
 }
 
 }  // namespace
@@ -70,28 +81,52 @@ Hit HitTest(const TemplateRecord& record, int s, Position at) {
   return {};
 }
 
-std::string WorkshopLine(const TemplateRecord& record, const ViewState& state, ScreenFit screen,
+ColouredRow WorkshopLine(const TemplateRecord& record, const ViewState& state, ScreenFit screen,
                          const std::string& name) {
   const int s = state.situation;
   const int w = state.window;
   const WindowLayout& e = WindowEntry(record, s, w);
   auto number = [](int value) { return std::to_string(value); };
-  std::vector<std::string> parts = {
-      "Situation " + number(s) + "/" + number(record.MaxUsers),
-      "Fenster " + number(w) + "/" + number(s),
-      "(" + number(e.Left) + "," + number(e.Top) + ")-(" + number(e.Right) + "," +
-          number(e.Bottom) + ")",
-      "Name Z" + number(e.NameRow) + " " + number(e.NameStart) + "-" + number(e.NameEnd),
-      state.mode == ArrowMode::kMove ? "Schieben" : Cp437FromUtf8("Größe")};
-  if (state.modified) parts.push_back("*");
-  if (screen == ScreenFit::kFits)
-    parts.push_back("F1 Hilfe");
-  else
-    parts.push_back(ScreenFileName(name, s) +
-                    (screen == ScreenFit::kMissing ? " fehlt" : Cp437FromUtf8(" zu lang")));
-  std::string line = Joined(parts, " ");
-  if (line.size() > static_cast<size_t>(kColumns)) line.resize(kColumns);
-  return line;
+  const std::string corners = "(" + number(e.Left) + "," + number(e.Top) + ")-(" + number(e.Right) +
+                              "," + number(e.Bottom) + ")";
+  const std::string mode = state.mode == ArrowMode::kMove ? "Schieben" : Cp437FromUtf8("Größe");
+  const std::string screenHint =
+      screen == ScreenFit::kFits
+          ? ""
+          : ScreenFileName(name, s) +
+                (screen == ScreenFit::kMissing ? " fehlt" : Cp437FromUtf8(" zu lang"));
+  std::vector<Segment> count;
+  if (state.errors > 0) count.push_back({number(state.errors) + " Fehler", kErrorAttribute});
+  if (state.hints > 0)
+    count.push_back(
+        {number(state.hints) + (state.hints == 1 ? " Hinweis" : " Hinweise"), kHintAttribute});
+  if (!count.empty()) count.back().text += " (P)";
+  // One form of the line: the labels long or short, with or without "F1 Hilfe" and screen hint.
+  auto form = [&](bool longLabels, bool help, bool hint) {
+    std::vector<Segment> line = {
+        {(longLabels ? "Situation " : "Sit. ") + number(s) + "/" + number(record.MaxUsers)},
+        {(longLabels ? "Fenster " : "Fen. ") + number(w) + "/" + number(s)},
+        {corners},
+        {(longLabels ? "Name Z" : "Z") + number(e.NameRow) + " " + number(e.NameStart) + "-" +
+         number(e.NameEnd)},
+        {mode}};
+    if (state.modified) line.push_back({"*"});
+    line.insert(line.end(), count.begin(), count.end());
+    if (!screenHint.empty() && hint) line.push_back({screenHint});
+    if (screenHint.empty() && help) line.push_back({"F1 Hilfe"});
+    return line;
+  };
+  ColouredRow row;
+  for (const auto& [longLabels, help, hint] : {std::tuple{true, true, true},
+                                               {true, false, true},
+                                               {false, false, true},
+                                               {false, false, false}}) {
+    row = Joined(form(longLabels, help, hint));
+    if (row.text.size() <= static_cast<size_t>(kColumns)) break;
+  }
+  row.text.resize(std::min(row.text.size(), static_cast<size_t>(kColumns)));
+  row.attributes.resize(kColumns, static_cast<char>(kWorkshopLineAttribute));
+  return row;
 }
 
 std::string FittedToRow(const std::string& message, size_t width) {
@@ -124,14 +159,19 @@ void WorkshopView::Compose(const TemplateRecord& record, int s) {
 void WorkshopView::Draw(const TemplateRecord& record, const ViewState& state) {
   const int s = state.situation;
   Compose(record, s);
-  Mark(record, s, state.window);
+  Mark(record, state);
   if (!state.message.empty()) {
     const uint8_t attribute = state.messageKind == MessageKind::kError  ? kErrorAttribute
                               : state.messageKind == MessageKind::kHint ? kHintAttribute
                                                                         : kInfoAttribute;
     DrawLine(" " + FittedToRow(state.message, kColumns - 1), attribute);
   } else {
-    DrawLine(WorkshopLine(record, state, Screen(s), name_), kWorkshopLineAttribute);
+    const ColouredRow row = WorkshopLine(record, state, Screen(s), name_);
+    DrawLine(row.text, kWorkshopLineAttribute);
+    Painter painter(console_);
+    for (size_t i = 0; i < row.text.size(); ++i)
+      painter.Put({kWorkshopRow, static_cast<int>(i) + 1}, static_cast<uint8_t>(row.text[i]),
+                  static_cast<uint8_t>(row.attributes[i]));
   }
   const Rect rect = OnLayoutArea(WindowRect(WindowEntry(record, s, state.window)));
   console_.MoveCursor(static_cast<uint8_t>(rect.left), static_cast<uint8_t>(rect.top));
@@ -142,11 +182,18 @@ void WorkshopView::DrawPlain(const TemplateRecord& record, int s) {
   DrawLine("", colours::kNormal);
 }
 
-// Turns over the colours of the selected window's border cells and of its name field.
-void WorkshopView::Mark(const TemplateRecord& record, int s, int w) {
-  std::array<bool, kLastLayoutRow * kColumns> marked{};
-  auto mark = [&](int row, int column) {
-    marked[static_cast<size_t>((row - 1) * kColumns + column - 1)] = true;
+// Marks the selected window: its name field's colours turned over, and its border's too, or the
+// border in the colour of a Fehler or a Hinweis about the window.
+void WorkshopView::Mark(const TemplateRecord& record, const ViewState& state) {
+  const int s = state.situation;
+  const int w = state.window;
+  enum class Marking : uint8_t { kNone, kTurned, kError, kHint };
+  const Marking border = state.errors > 0  ? Marking::kError
+                         : state.hints > 0 ? Marking::kHint
+                                           : Marking::kTurned;
+  std::array<Marking, kLastLayoutRow * kColumns> marked{};
+  auto mark = [&](int row, int column, Marking how = Marking::kTurned) {
+    marked[static_cast<size_t>((row - 1) * kColumns + column - 1)] = how;
   };
   const WindowLayout& e = WindowEntry(record, s, w);
   const Rect window = OnLayoutArea(WindowRect(e));
@@ -154,15 +201,19 @@ void WorkshopView::Mark(const TemplateRecord& record, int s, int w) {
     for (int column = window.left; column <= window.right; ++column)
       if (row == window.top || row == window.bottom || column == window.left ||
           column == window.right)
-        mark(row, column);
+        mark(row, column, border);
   for (const Rect& field : {OnLayoutArea(NameFieldRect(e)), SampleNameRect(record, e, w)})
     for (int column = field.left; column <= field.right; ++column) mark(field.top, column);
   Painter painter(console_);
   for (int row = 1; row <= kLastLayoutRow; ++row)
     for (int column = 1; column <= kColumns; ++column) {
-      if (!marked[static_cast<size_t>((row - 1) * kColumns + column - 1)]) continue;
-      painter.Put({row, column}, console_.CharAt(column, row),
-                  colours::Marked(console_.AttributeAt(column, row)));
+      const Marking how = marked[static_cast<size_t>((row - 1) * kColumns + column - 1)];
+      if (how == Marking::kNone) continue;
+      const uint8_t attribute = how == Marking::kError ? kErrorAttribute
+                                : how == Marking::kHint
+                                    ? kHintAttribute
+                                    : colours::Marked(console_.AttributeAt(column, row));
+      painter.Put({row, column}, console_.CharAt(column, row), attribute);
     }
 }
 

@@ -29,6 +29,8 @@ struct ViewState {
   bool modified = false;
   std::string message;  // CP437; shown in row 25 instead of the workshop line when not empty
   MessageKind messageKind = MessageKind::kInfo;
+  int errors = 0;  // the check's "Fehler" about the selected window
+  int hints = 0;   // the check's "Hinweise" about the selected window
 };
 
 // The part of a window a screen cell belongs to.
@@ -52,9 +54,18 @@ inline constexpr uint8_t kErrorAttribute = colours::kSelection;
 // is its corner.
 Hit HitTest(const TemplateRecord& record, int s, Position at);
 
-// The workshop line of row 25 (CP437): situation, window, its corners and name field, the
-// arrows' mode, "*" while changed, and "F1 Hilfe" or the hint about a screen that is not shown.
-std::string WorkshopLine(const TemplateRecord& record, const ViewState& state, ScreenFit screen,
+// A row's text (CP437) and the attribute of each of its 80 cells.
+struct ColouredRow {
+  std::string text;
+  std::string attributes;
+};
+
+// The workshop line of row 25: situation, window, its corners and name field, the arrows' mode,
+// "*" while changed, the count of the window's findings (Fehler red, Hinweise brown, "(P)" after
+// them), and "F1 Hilfe" or the hint about a screen that is not shown. When it does not fit,
+// "F1 Hilfe" gives way first, then the labels shorten, then the screen hint goes; the place and
+// the count stay.
+ColouredRow WorkshopLine(const TemplateRecord& record, const ViewState& state, ScreenFit screen,
                          const std::string& name);
 
 // A message (CP437) shortened to width cells: the cause after its last ": " stays whole and what
@@ -69,7 +80,8 @@ class WorkshopView {
 
   // Whether NAME.s can be shown; played once per situation and kept.
   ScreenFit Screen(int s);
-  // Draws situation state.situation of the record, marks the selected window, fills row 25.
+  // Draws situation state.situation of the record, marks the selected window (its frame red
+  // while it has a Fehler, brown while it has a Hinweis), fills row 25.
   void Draw(const TemplateRecord& record, const ViewState& state);
   // Draws the situation alone, without marking and with row 25 blank (under a dialogue's steps).
   void DrawPlain(const TemplateRecord& record, int s);
@@ -78,7 +90,7 @@ class WorkshopView {
 
  private:
   void Compose(const TemplateRecord& record, int s);
-  void Mark(const TemplateRecord& record, int s, int w);
+  void Mark(const TemplateRecord& record, const ViewState& state);
   void DrawLine(const std::string& text, uint8_t attribute);
 
   Console& console_;

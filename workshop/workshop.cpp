@@ -24,17 +24,15 @@
 namespace kb {
 namespace {
 
-// The finding's line for row 25: its kind and text without the situation and window the
-// workshop line names anyway; a text too long for the row ends at a blank with a pointer to P,
-// which lists it whole.
-std::string ShortFindingLine(const Finding& finding) {
-  std::string line = Cp437FromUtf8(FindingLineWithoutPlace(finding));
-  constexpr size_t kRoom = kColumns - 1;  // the row's message begins in column 2
-  constexpr std::string_view kMore = " ... (P)";
-  if (line.size() <= kRoom) return line;
-  const size_t blank = line.rfind(' ', kRoom - kMore.size());
-  line.erase(blank == std::string::npos ? kRoom - kMore.size() : blank);
-  return line + std::string(kMore);
+// The findings of the check, of the record and of the screens: Fehler first, then Hinweise,
+// each kind in the check's order.
+std::vector<Finding> AllFindings(const TemplateRecord& record, PlayedScreens& screens) {
+  std::vector<Finding> findings = CheckRecord(record);
+  for (Finding& finding : CheckScreens(screens, CheckedSituations(record)))
+    findings.push_back(std::move(finding));
+  std::stable_partition(findings.begin(), findings.end(),
+                        [](const Finding& f) { return f.kind == FindingKind::kError; });
+  return findings;
 }
 
 }  // namespace
@@ -91,6 +89,7 @@ WorkshopEnd Workshop::Run() {
 
 void Workshop::Draw() {
   state_.modified = document_.Modified();
+  ReportFinding();
   view_.Draw(Shown(), state_);
 }
 
@@ -201,13 +200,13 @@ void Workshop::Change(const TemplateRecord& changed) {
   if (document_.Apply(changed)) ReportFinding();
 }
 
-// Shows the first finding of the check about the selected window in row 25.
+// Counts the check's findings about the selected window for row 25 and the window's marking.
 void Workshop::ReportFinding() {
-  for (const Finding& finding : CheckRecord(document_.Record())) {
+  state_.errors = 0;
+  state_.hints = 0;
+  for (const Finding& finding : CheckRecord(Shown())) {
     if (finding.situation != state_.situation || finding.window != state_.window) continue;
-    Say(ShortFindingLine(finding),
-        finding.kind == FindingKind::kError ? MessageKind::kError : MessageKind::kHint);
-    return;
+    ++(finding.kind == FindingKind::kError ? state_.errors : state_.hints);
   }
 }
 
@@ -290,16 +289,20 @@ void Workshop::EditSettings() {
   if (RunSettingsForm(console_, changed)) Change(changed);
 }
 
-// Lists every finding of the check, of the record and of the screens, in a window.
+// Lists every finding of the check, Fehler first; Enter selects the situation and window the
+// chosen one is about.
 void Workshop::ShowFindings() {
   Draw();
+  const std::vector<Finding> findings = AllFindings(document_.Record(), view_.Screens());
   std::vector<std::string> lines;
-  std::vector<Finding> findings = CheckRecord(document_.Record());
-  for (Finding& finding : CheckScreens(view_.Screens(), CheckedSituations(document_.Record())))
-    findings.push_back(std::move(finding));
   for (const Finding& finding : findings) lines.push_back(Cp437FromUtf8(FindingLine(finding)));
   if (lines.empty()) lines.push_back(Cp437FromUtf8("Keine Befunde: die Vorlage ist in Ordnung."));
-  ShowTextWindow(console_, Cp437FromUtf8("Befunde der Prüfung"), lines);
+  const int chosen = ChooseFromList(console_, Cp437FromUtf8("Befunde der Prüfung"), lines, 0);
+  if (chosen < 0 || static_cast<size_t>(chosen) >= findings.size()) return;
+  const Finding& finding = findings[static_cast<size_t>(chosen)];
+  if (finding.situation < 1 || finding.situation > document_.Situations()) return;
+  SelectSituation(finding.situation);
+  if (finding.window > 0) SelectWindow(finding.window);
 }
 
 // Offers every command in a list and runs the chosen one; how the run ends when that ends it.
@@ -323,7 +326,7 @@ SaveOutcome Workshop::Save() {
 }
 
 SaveOutcome Workshop::SaveOverDisk() {
-  if (HasError(CheckRecord(document_.Record()))) {
+  if (HasError(AllFindings(document_.Record(), view_.Screens()))) {
     Draw();
     const int choice =
         ChooseOnMenuBar(console_, "Die Vorlage hat Fehler (P zeigt sie). Trotzdem speichern?",

@@ -70,6 +70,7 @@ class Workshop {
   void SelectWindow(int w);
   // Makes the record the document's current one as one step and reports a new finding.
   void Change(const TemplateRecord& changed);
+  // Counts the findings about the selected window into the state.
   void ReportFinding();
   void MoveByArrow(const ArrowStep& step);
   void RunSteps(Command command);
@@ -78,7 +79,8 @@ class Workshop {
   std::optional<WorkshopEnd> RunMenu();
   // Saves after asking when NAME.VLX changed on disk or a "Fehler" stands.
   SaveOutcome Save();
-  // Saves after asking when a "Fehler" stands, over whatever NAME.VLX is now.
+  // Saves after asking when a "Fehler" of the record or the screens stands, over whatever
+  // NAME.VLX is now.
   SaveOutcome SaveOverDisk();
   // What the operator chose about a NAME.VLX that changed on disk.
   enum class DiskChoice { kOverwrite, kReloaded, kBack };

@@ -60,6 +60,7 @@ class RowKeepingHost : public ScriptedHost {
 
 class WorkshopTest : public ::testing::Test {
  protected:
+  WorkshopTest() { ScratchFolder::WriteScreens("TEST"); }
   // Runs the workshop on situation 2 (PgDn first) with the keys the test queued.
   WorkshopEnd Run() {
     Workshop workshop(
@@ -296,7 +297,7 @@ TEST_F(WorkshopTest, SavingWhileAFehlerStandsAsksFirst) {
   EXPECT_EQ(saves, 1);
 }
 
-TEST_F(WorkshopTest, AChangeCausingAFindingShowsItInRow25) {
+TEST_F(WorkshopTest, AChangeCausingAFindingKeepsThePlaceInRow25AndCountsIt) {
   WindowLayout& e = WindowEntry(original, 2, 1);
   e.NameStart = 30;
   e.NameAlignment = static_cast<uint8_t>(Alignment::kRight);
@@ -308,43 +309,37 @@ TEST_F(WorkshopTest, AChangeCausingAFindingShowsItInRow25) {
   Discard();
   EXPECT_FALSE(Run().saveFailed);
   EXPECT_EQ(WindowEntry(document.Record(), 2, 1).NameStart, 5);
-  // The row 25 shown right after the release names the finding, in the hint's words.
-  const auto shown = std::find_if(host.rows25.begin(), host.rows25.end(), [](const std::string& r) {
-    return r.starts_with(" Hinweis: ") || r.starts_with(" Fehler: ");
-  });
-  ASSERT_NE(shown, host.rows25.end());
-  EXPECT_TRUE(shown->starts_with(" Hinweis: der Beispielname mit Klammern (24 Zeichen)")) << *shown;
-  // Too long for the row: it ends at a blank and points to the list of findings.
-  EXPECT_TRUE(shown->ends_with(" ... (P)")) << *shown;
-  EXPECT_GT(shown->size(), 70u) << "cut at the last blank with room, not earlier";
-  EXPECT_LE(shown->size(), 80u);
+  const std::string counted =
+      " Situation 2/3 Fenster 1/2 (5,3)-(30,12) Name Z14 5-15 Schieben * 1 Hinweis (P)";
+  const auto shown = std::find(host.rows25.begin(), host.rows25.end(), counted);
+  ASSERT_NE(shown, host.rows25.end()) << host.rows25.back();
   EXPECT_NE((shown - 1)->find("5-15"), std::string::npos) << *(shown - 1);  // the drag's preview
-  EXPECT_EQ(host.rows25.front().find("Fehler"), std::string::npos);
+  for (const std::string& row : host.rows25)
+    EXPECT_FALSE(row.starts_with(" Hinweis: ") || row.starts_with(" Fehler: ")) << row;
 }
 
-TEST_F(WorkshopTest, Row25ShowsTheFindingOfTheSelectedWindowNotAnEarlierOne) {
+TEST_F(WorkshopTest, Row25CountsTheFindingsOfTheSelectedWindowOnly) {
   WindowEntry(original, 2, 1).TextForeground = 20;  // a Fehler in window 1 from the start
   document = TemplateDocument(original);
   using K = MouseEvent::Kind;
   // Window 2's name field dragged into its own window: a Hinweis about window 2.
   host.Type("2").Mouse(Mouse(K::kPress, 15, 55)).Mouse(Mouse(K::kDrag, 10, 55));
-  host.Mouse(Mouse(K::kRelease, 10, 55));
+  host.Mouse(Mouse(K::kRelease, 10, 55)).Type("\t");
   Discard();
   EXPECT_FALSE(Run().saveFailed);
-  const auto shown = std::find_if(host.rows25.begin(), host.rows25.end(), [](const std::string& r) {
-    return r.starts_with(" Hinweis: ") || r.starts_with(" Fehler: ");
-  });
-  ASSERT_NE(shown, host.rows25.end());
-  EXPECT_EQ(*shown, " Hinweis: das Namensfeld liegt im eigenen Fenster und verdeckt dessen Text.");
-  // Window 1's Fehler stands first in the check, and no row 25 shows it.
-  const std::vector<Finding> findings = CheckRecord(document.Record());
-  const auto first = std::find_if(findings.begin(), findings.end(), [](const Finding& f) {
-    return f.situation == 2 && f.window == 1 && f.kind == FindingKind::kError;
-  });
-  ASSERT_NE(first, findings.end());
-  const std::string windowOne = Cp437FromUtf8(FindingLineWithoutPlace(*first)).substr(0, 40);
-  for (const std::string& row : host.rows25)
-    EXPECT_EQ(row.find(windowOne), std::string::npos) << row;
+  const std::vector<std::string> expected = {
+      " Situation 2/3 Fenster 1/2 (5,3)-(30,12) Name Z14 10-40 Schieben 1 Fehler (P)",
+      " Situation 2/3 Fenster 2/2 (45,3)-(70,12) Name Z10 50-70 Schieben 1 Hinweis (P)",  // the
+                                                                                          // preview
+      // One cell too long with the "*": the labels shorten, nothing goes.
+      " Sit. 2/3 Fen. 2/2 (45,3)-(70,12) Z10 50-70 Schieben * 1 Hinweis (P)",
+      " Situation 2/3 Fenster 1/2 (5,3)-(30,12) Name Z14 10-40 Schieben * 1 Fehler (P)",
+  };
+  auto at = host.rows25.begin();
+  for (const std::string& row : expected) {
+    at = std::find(at, host.rows25.end(), row);
+    ASSERT_NE(at, host.rows25.end()) << row;
+  }
 }
 
 // The scripted host that keeps the text of every screen shown, rows joined by line breaks.
@@ -378,7 +373,10 @@ class ScreenKeepingHost : public ScriptedHost {
 // edits in TEST.SAV by the scripted host's clock.
 class WorkshopOnDiskTest : public ::testing::Test {
  protected:
-  WorkshopOnDiskTest() { WriteRecordFile("TEST.VLX", original); }
+  WorkshopOnDiskTest() {
+    WriteRecordFile("TEST.VLX", original);
+    ScratchFolder::WriteScreens("TEST");
+  }
   // Opens the workshop on the document: it knows TEST.VLX as it is now.
   std::unique_ptr<Workshop> Open() {
     kept.name = "TEST";
