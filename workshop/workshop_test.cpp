@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -339,6 +340,79 @@ TEST_F(WorkshopTest, Row25CountsTheFindingsOfTheSelectedWindowOnly) {
   for (const std::string& row : expected) {
     at = std::find(at, host.rows25.end(), row);
     ASSERT_NE(at, host.rows25.end()) << row;
+  }
+}
+
+TEST_F(WorkshopTest, PListsFehlerFirstAndEnterSelectsTheFindingsSituationAndWindow) {
+  // A Hinweis about 2/2 stands before the Fehler about 3/2 in the record's order.
+  auto hintAndError = [](TemplateRecord& r) {
+    WindowEntry(r, 2, 2).NameRow = 10;
+    WindowEntry(r, 3, 2).TextForeground = 20;
+  };
+  const struct {
+    const char* what;
+    std::function<void(TemplateRecord&)> findings;
+    std::function<void(ScriptedHost&)> keys;  // in the list
+    std::string row;                          // how row 25 begins after it
+  } cases[] = {
+      {"Enter takes the Fehler", hintAndError, [](ScriptedHost& h) { h.Enter(); },
+       " Situation 3/3 Fenster 2/3 "},
+      {"the Hinweis after it", hintAndError, [](ScriptedHost& h) { h.Scan(Scan::kDown).Enter(); },
+       " Situation 2/3 Fenster 2/2 "},
+      {"Esc stays", hintAndError, [](ScriptedHost& h) { h.Esc(); }, " Situation 2/3 Fenster 1/2 "},
+      {"a setting's Fehler only closes the list",
+       [](TemplateRecord& r) { r.StatusForeground = 20; }, [](ScriptedHost& h) { h.Enter(); },
+       " Situation 2/3 Fenster 1/2 "},
+      {"a missing screen's situation", [](TemplateRecord&) { std::remove("TEST.3"); },
+       [](ScriptedHost& h) { h.Enter(); }, " Situation 3/3 Fenster 1/3 "},
+      {"no findings", [](TemplateRecord&) {}, [](ScriptedHost& h) { h.Enter(); },
+       " Situation 2/3 Fenster 1/2 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder::WriteScreens("TEST");
+    TemplateRecord record = RoomyRecord();
+    c.findings(record);
+    document = TemplateDocument(record);
+    host.rows25.clear();
+    host.Type("2P");
+    c.keys(host);
+    host.Esc();  // nothing changed: the workshop ends
+    EXPECT_FALSE(Run().saveFailed);
+    ASSERT_FALSE(host.rows25.empty());
+    EXPECT_TRUE(host.rows25.back().starts_with(c.row)) << host.rows25.back();
+  }
+}
+
+TEST_F(WorkshopTest, F2AndTheEndQuestionAskFirstWhileAScreenIsMissingOrTooLong) {
+  const struct {
+    const char* what;
+    std::function<void()> screens;
+    int questions;  // of the two saves: F2, then "Speichern" at the end
+  } cases[] = {
+      {"every screen there", [] {}, 0},
+      {"TEST.3 missing", [] { std::remove("TEST.3"); }, 2},
+      {"TEST.2 too long",
+       [] {
+         std::string rows;
+         for (int row = 1; row <= 30; ++row) rows += "Zeile\r\n";
+         ScratchFolder::Write("TEST.2", rows);
+       },
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder::WriteScreens("TEST");
+    c.screens();
+    document = TemplateDocument(original);
+    saves = 0;
+    host.Type("2").Scan(Scan::kDown).Scan(Scan::kF2);
+    if (c.questions > 0) host.Enter();                    // "Zurück"
+    host.Scan(Scan::kDown).Esc().Enter();                 // "Speichern"
+    if (c.questions > 0) host.Scan(Scan::kLeft).Enter();  // "Trotzdem speichern"
+    EXPECT_FALSE(Run().saveFailed);
+    EXPECT_EQ(saves, c.questions > 0 ? 1 : 2);
+    EXPECT_EQ(host.KeysLeft(), 0u);
   }
 }
 
