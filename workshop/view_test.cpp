@@ -117,6 +117,63 @@ TEST_F(WorkshopViewTest, MessagesReplaceRow25InTheirColours) {
   }
 }
 
+TEST_F(WorkshopViewTest, Row25CountsTheWindowsFindingsInTheirColoursAndTheFrameShowsThem) {
+  const TemplateRecord record = TwoWindowRecord();
+  const std::string place = " Situation 2/3 Fenster 1/2 (5,3)-(30,12) Name Z14 10-40 Schieben ";
+  const char line = static_cast<char>(kWorkshopLineAttribute);
+  const char red = static_cast<char>(kErrorAttribute);
+  const char brown = static_cast<char>(kHintAttribute);
+  const struct {
+    int errors, hints;
+    std::string count;
+    std::string attributes;  // of the count and the blank between its parts
+    uint8_t frame;           // the attribute of the frame's top left cell
+  } cases[] = {
+      {1, 0, "1 Fehler (P)", std::string(12, red), kErrorAttribute},
+      {0, 1, "1 Hinweis (P)", std::string(13, brown), kHintAttribute},
+      {0, 2, "2 Hinweise (P)", std::string(14, brown), kHintAttribute},
+      {2, 0, "2 Fehler (P)", std::string(12, red), kErrorAttribute},
+  };
+  for (const auto& c : cases) {
+    ViewState state{2, 1, ArrowMode::kMove, false, "", MessageKind::kInfo, c.errors, c.hints};
+    view.Draw(record, state);
+    const std::string row = test::RowLine(console, 25);
+    EXPECT_EQ(row, place + c.count);  // "F1 Hilfe" gives way to the count
+    EXPECT_EQ(test::RowAttributes(console, 25, static_cast<int>(place.size()) + 1,
+                                  static_cast<int>((place + c.count).size())),
+              c.attributes)
+        << c.count;
+    EXPECT_EQ(test::RowAttributes(console, 25, 1, static_cast<int>(place.size())),
+              std::string(place.size(), line));
+    EXPECT_EQ(console.AttributeAt(5, 3), c.frame) << c.count;
+    EXPECT_EQ(console.AttributeAt(30, 12), c.frame) << c.count;
+  }
+}
+
+TEST_F(WorkshopViewTest, ARow25TooLongGivesUpHelpThenTheLongLabels) {
+  TemplateRecord record = TwoWindowRecord();
+  record.MaxUsers = 10;
+  const struct {
+    int situation, window, errors, hints;
+    bool modified;
+    std::string row;
+  } cases[] = {
+      {2, 1, 0, 0, true,
+       " Situation 2/10 Fenster 1/2 (5,3)-(30,12) Name Z14 10-40 Schieben * F1 Hilfe"},
+      {2, 1, 1, 0, true,
+       " Situation 2/10 Fenster 1/2 (5,3)-(30,12) Name Z14 10-40 Schieben * 1 Fehler (P)"},
+      {2, 1, 2, 3, true,
+       " Sit. 2/10 Fen. 1/2 (5,3)-(30,12) Z14 10-40 Schieben * 2 Fehler 3 Hinweise (P)"},
+  };
+  for (const auto& c : cases) {
+    ViewState state{c.situation, c.window,           ArrowMode::kMove, c.modified,
+                    "",          MessageKind::kInfo, c.errors,         c.hints};
+    view.Draw(record, state);
+    EXPECT_EQ(test::RowLine(console, 25), c.row);
+    EXPECT_LE(c.row.size(), 80u);
+  }
+}
+
 TEST_F(WorkshopViewTest, MissingOrTooTallScreenIsBlackWithAHintInRow25) {
   std::remove("TEST.2");
   ScratchFolder::Write("TEST.3", ScreenFile(30));
