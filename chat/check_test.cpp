@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "testing/corpus.h"
 #include "testing/file_permissions.h"
 #include "testing/sample_records.h"
 #include "testing/scripted_host.h"
@@ -417,6 +421,34 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenTail{"OverwritingTheScreen", "Hallo\x1a\x1b[1;1HHallo",
                    "Hinweis: Ansi-Datei TEST.1 hat hinter Byte 26 noch 11 Bytes (etwa "
                    "Metadaten); das Chatmodul zeigt sie als Zeichen, sie ändern 0 Zeilen."}));
+
+TEST(CheckScreens, RealScreensWithMetadataBehindByte26GetTheHintWithTheirByteCount) {
+  if (!test::CorpusAvailable()) GTEST_SKIP() << "no ANSI corpus at " << test::CorpusFolder();
+  int withMetadata = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(test::CorpusFolder())) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const size_t mark = bytes.find('\x1a');
+    if (mark == std::string::npos || mark + 1 == bytes.size()) continue;
+    ++withMetadata;
+    ScratchFolder scratch;
+    std::filesystem::create_symlink(entry.path(), "TEST.1");  // played where it lies
+    ScriptedHost host;
+    Console console(host);
+    const std::string expected = "Hinweis: Ansi-Datei TEST.1 hat hinter Byte 26 noch " +
+                                 std::to_string(bytes.size() - mark - 1) + " Bytes (etwa " +
+                                 "Metadaten); das Chatmodul zeigt sie als Zeichen, sie ändern ";
+    const std::vector<std::string> lines = Lines(CheckScreens(console, "TEST", 1));
+    EXPECT_EQ(std::ranges::count_if(lines,
+                                    [&](const std::string& line) {
+                                      return line.starts_with(expected) &&
+                                             !line.ends_with(" 0 Zeilen.");
+                                    }),
+              1)
+        << entry.path();
+  }
+  EXPECT_GT(withMetadata, 0);
+}
 
 TEST(CheckScreens, AScreenThatIsThereButUnreadableOrNoFileIsToldFromAMissingOne) {
   ScratchFolder scratch;
