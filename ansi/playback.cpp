@@ -1,5 +1,6 @@
 #include "ansi/playback.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -46,22 +47,31 @@ std::string ScreenFileName(std::string_view name, int k) {
   return std::string(name) + "." + std::to_string(k);
 }
 
-void AnsiPlayer::PlayFile(FileHandle file, const std::string& path) {
-  for (;;) {
-    const std::ptrdiff_t count = ReadSome(file, buffer_.data(), buffer_.size());
+void AnsiPlayer::PlayFile(FileHandle file, const std::string& path, uint64_t limit) {
+  last_ = {};
+  while (last_.bytes < limit) {
+    const size_t wanted =
+        static_cast<size_t>(std::min<uint64_t>(buffer_.size(), limit - last_.bytes));
+    const std::ptrdiff_t count = ReadSome(file, buffer_.data(), wanted);
     if (count < 0) throw SystemError("Lesefehler in der Ansi-Datei " + path, errno);
     if (count == 0) return;
-    renderer_.RenderBlock(buffer_.data(), static_cast<size_t>(count));
+    const auto read = static_cast<size_t>(count);
+    if (last_.endMark == PlayedLength::kNoEndMark) {
+      const uint8_t* mark = std::find(buffer_.data(), buffer_.data() + read, uint8_t{26});
+      if (mark != buffer_.data() + read) last_.endMark = last_.bytes + (mark - buffer_.data());
+    }
+    last_.bytes += read;
+    renderer_.RenderBlock(buffer_.data(), read);
   }
 }
 
-bool AnsiPlayer::PlayScreen(std::string_view name, int k) {
+bool AnsiPlayer::PlayScreen(std::string_view name, int k, uint64_t limit) {
   console_.SetAttribute(kDefaultAttribute);
   console_.ClearScreen();
   const std::string path = ScreenDiskPath(name, k);
   FileHandle file = OpenScreenFile(path);
   if (!file.valid()) return false;
-  PlayFile(std::move(file), path);
+  PlayFile(std::move(file), path, limit);
   return true;
 }
 

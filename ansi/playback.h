@@ -31,19 +31,29 @@ ScreenFit FitOfPlayedScreen(const Console& console);
 // The file name of screen k of a template as the screens show it: NAME.k, in CP437.
 std::string ScreenFileName(std::string_view name, int k);
 
+// How many bytes the last file played had, and where its first byte 26 (Ctrl-Z) stood.
+struct PlayedLength {
+  static constexpr uint64_t kNoEndMark = UINT64_MAX;
+  uint64_t bytes = 0;             // bytes read from the file
+  uint64_t endMark = kNoEndMark;  // offset of the first byte 26, or kNoEndMark
+};
+
 // Plays ANSI files from disk through the renderer, for showing and for the length check.
 class AnsiPlayer {
  public:
   AnsiPlayer(Console& console, AnsiRenderer& renderer, ScreenSnapshot& snapshot, ReadBuffer& buffer)
       : console_(console), renderer_(renderer), snapshot_(snapshot), buffer_(buffer) {}
 
-  // Reads an open file in blocks and renders every byte, then closes it. A read error throws
-  // SystemError naming path (UTF-8).
-  void PlayFile(FileHandle file, const std::string& path);
+  // Reads an open file in blocks and renders its first limit bytes (all by default), then
+  // closes it. A read error throws SystemError naming path (UTF-8).
+  void PlayFile(FileHandle file, const std::string& path, uint64_t limit = UINT64_MAX);
 
-  // Clears the screen (grey on black) and draws NAME.k (found on disk as ScreenDiskPath finds
-  // it); false, the screen left clear, when the file cannot be opened.
-  bool PlayScreen(std::string_view name, int k);
+  // Clears the screen (grey on black) and draws NAME.k's first limit bytes (found on disk as
+  // ScreenDiskPath finds it); false, the screen left clear, when the file cannot be opened.
+  bool PlayScreen(std::string_view name, int k, uint64_t limit = UINT64_MAX);
+
+  // The length and first byte 26 of the bytes the last PlayFile read.
+  const PlayedLength& LastPlayed() const { return last_; }
 
   // PlayScreen; when the file cannot be opened it also says so on the screen, and the caller
   // then ends the program with exit code 1.
@@ -58,6 +68,7 @@ class AnsiPlayer {
   AnsiRenderer& renderer_;
   ScreenSnapshot& snapshot_;
   ReadBuffer& buffer_;
+  PlayedLength last_;
 };
 
 }  // namespace kb

@@ -223,6 +223,21 @@ std::string WhyNotPlayed(ScreenAccess access) {
   return " fehlt.";
 }
 
+// A count with its German noun in the singular for 1 and in the plural otherwise.
+std::string Counted(uint64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// Adds a hint when the screen has bytes behind its first byte 26, which the chat shows too.
+void CheckBytesBehindEnd(const Place& screen, const std::string& fileName,
+                         const PlayedScreen& played) {
+  if (played.bytesBehindEnd == 0) return;
+  screen.Hint("Ansi-Datei " + ShownName(fileName) + " hat hinter Byte 26 noch " +
+              Counted(played.bytesBehindEnd, "Byte", "Bytes") +
+              " (etwa Metadaten); das Chatmodul zeigt sie als Zeichen, sie ändern " +
+              Counted(static_cast<uint64_t>(played.rowsOfBytesBehindEnd), "Zeile", "Zeilen") + ".");
+}
+
 }  // namespace
 
 std::vector<Finding> CheckScreens(PlayedScreens& screens, int count) {
@@ -240,6 +255,7 @@ std::vector<Finding> CheckScreens(PlayedScreens& screens, int count) {
       case ScreenFit::kFits:
         break;
     }
+    CheckBytesBehindEnd(screen, fileName, screens.Played(k));
   }
   return findings;
 }

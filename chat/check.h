@@ -45,8 +45,10 @@ int CheckedSituations(const TemplateRecord& record);
 std::vector<Finding> CheckTemplateBytes(const std::string& fileName, uint64_t size,
                                         std::span<const uint8_t> bytes);
 
-// The errors about the screens NAME.1 ... NAME.count (missing, or longer than 23 rows), each
-// with its situation, from the screens as played (each played now unless it was before).
+// The errors about the screens NAME.1 ... NAME.count (missing, or longer than 23 rows) and the
+// hints about bytes behind a screen's byte 26 (with the rows they change on the screen played
+// whole against it played up to byte 26), each with its situation, from the screens as played
+// (each played now unless it was before).
 std::vector<Finding> CheckScreens(PlayedScreens& screens, int count);
 // The same for screens played once for this check, behind the console's saved screen.
 std::vector<Finding> CheckScreens(Console& console, const std::string& name, int count);

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "testing/corpus.h"
 #include "testing/file_permissions.h"
 #include "testing/sample_records.h"
 #include "testing/scripted_host.h"
@@ -331,6 +335,119 @@ TEST(CheckScreens, MissingAndTooLongScreensAreErrorsOfTheirSituation) {
   EXPECT_EQ(findings[1].situation, 3);
   EXPECT_EQ(findings[1].window, 0);
   EXPECT_EQ(console.CharAt(1, 1), 'b');  // checked behind the saved screen
+}
+
+// A SAUCE record of 128 bytes: its fields padded, numbers little-endian, no control bytes.
+std::string SauceRecord(char comments) {
+  std::string record = "SAUCE00";
+  record += "Titel" + std::string(30, ' ');                               // title, 35
+  record += "Autor" + std::string(15, ' ');                               // author, 20
+  record += "Gruppe" + std::string(14, ' ');                              // group, 20
+  record += "19960101";                                                   // date, 8
+  record += std::string("\x20\x01\x00\x00", 4);                           // file size 288
+  record += std::string("\x01\x01\x50\x00\x19\x00\x00\x00\x00\x00", 10);  // type and infos
+  record += comments;
+  record += '\x00';                   // flags
+  record += std::string(22, '\x00');  // font name
+  return record;
+}
+
+struct ScreenTail {
+  const char* what;
+  std::string bytes;  // TEST.1
+  const char* line;   // the one finding as printed, or "" for none
+};
+
+// Shows a case by its name and expected line in test output, not as raw bytes.
+void PrintTo(const ScreenTail& c, std::ostream* os) {
+  *os << c.what << " -> \"" << c.line << "\"";
+}
+
+class BytesBehindEndTest : public ::testing::TestWithParam<ScreenTail> {};
+
+TEST_P(BytesBehindEndTest, AreAHintWithTheRowsTheyChange) {
+  ScratchFolder scratch;
+  ScratchFolder::Write("TEST.1", GetParam().bytes);
+  ScriptedHost host;
+  Console console(host);
+  const std::vector<Finding> findings = CheckScreens(console, "TEST", 1);
+  if (*GetParam().line == '\0') {
+    EXPECT_THAT(Lines(findings), IsEmpty());
+    return;
+  }
+  EXPECT_THAT(Lines(findings), ElementsAre(GetParam().line));
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0].situation, 1);
+}
+
+// "Hallo" and byte 26 fill columns 1-6 of row 1: what follows begins in column 7.
+INSTANTIATE_TEST_SUITE_P(
+    Tails, BytesBehindEndTest,
+    ::testing::Values(
+        ScreenTail{"NoByte26", "Hallo\r\nWelt", ""}, ScreenTail{"Byte26Last", "Hallo\x1a", ""},
+        ScreenTail{"Sauce", "Hallo\x1a" + SauceRecord(0),
+                   "Hinweis: Ansi-Datei TEST.1 hat hinter Byte 26 noch 128 Bytes (etwa "
+                   "Metadaten); das Chatmodul zeigt sie als Zeichen, sie ändern 2 Zeilen."},
+        ScreenTail{"CommentAndSauce",
+                   "Hallo\x1a"
+                   "COMNT" +
+                       std::string(64, 'k') + SauceRecord(1),
+                   "Hinweis: Ansi-Datei TEST.1 hat hinter Byte 26 noch 197 Bytes (etwa "
+                   "Metadaten); das Chatmodul zeigt sie als Zeichen, sie ändern 3 Zeilen."},
+        ScreenTail{"LinesOfMetadata",
+                   "Hallo\x1a"
+                   "a\r\nb\r\nc\r\nd",
+                   "Hinweis: Ansi-Datei TEST.1 hat hinter Byte 26 noch 10 Bytes (etwa "
+                   "Metadaten); das Chatmodul zeigt sie als Zeichen, sie ändern 4 Zeilen."},
+        ScreenTail{"OneRow", "Hallo\x1aX",
+                   "Hinweis: Ansi-Datei TEST.1 hat hinter Byte 26 noch 1 Byte (etwa "
+                   "Metadaten); das Chatmodul zeigt sie als Zeichen, sie ändern 1 Zeile."},
+        ScreenTail{"BelowTheFirstRow",
+                   "Hallo\r\nWelt\x1a"
+                   "XY\r\nZ",
+                   "Hinweis: Ansi-Datei TEST.1 hat hinter Byte 26 noch 5 Bytes (etwa "
+                   "Metadaten); das Chatmodul zeigt sie als Zeichen, sie ändern 2 Zeilen."},
+        ScreenTail{"OnlyBlanks", "Hallo\x1a   ",
+                   "Hinweis: Ansi-Datei TEST.1 hat hinter Byte 26 noch 3 Bytes (etwa "
+                   "Metadaten); das Chatmodul zeigt sie als Zeichen, sie ändern 0 Zeilen."},
+        ScreenTail{"SecondByte26CountsAsMetadata", "Hallo\x1a\x1a",
+                   "Hinweis: Ansi-Datei TEST.1 hat hinter Byte 26 noch 1 Byte (etwa "
+                   "Metadaten); das Chatmodul zeigt sie als Zeichen, sie ändern 1 Zeile."},
+        ScreenTail{"Byte26BehindTheFirstReadBlock",
+                   std::string(40000, '\r') + "Hallo\x1a"
+                                              "X",
+                   "Hinweis: Ansi-Datei TEST.1 hat hinter Byte 26 noch 1 Byte (etwa "
+                   "Metadaten); das Chatmodul zeigt sie als Zeichen, sie ändern 1 Zeile."},
+        ScreenTail{"OverwritingTheScreen", "Hallo\x1a\x1b[1;1HHallo",
+                   "Hinweis: Ansi-Datei TEST.1 hat hinter Byte 26 noch 11 Bytes (etwa "
+                   "Metadaten); das Chatmodul zeigt sie als Zeichen, sie ändern 0 Zeilen."}));
+
+TEST(CheckScreens, RealScreensWithMetadataBehindByte26GetTheHintWithTheirByteCount) {
+  if (!test::CorpusAvailable()) GTEST_SKIP() << "no ANSI corpus at " << test::CorpusFolder();
+  int withMetadata = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(test::CorpusFolder())) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const size_t mark = bytes.find('\x1a');
+    if (mark == std::string::npos || mark + 1 == bytes.size()) continue;
+    ++withMetadata;
+    ScratchFolder scratch;
+    std::filesystem::create_symlink(entry.path(), "TEST.1");  // played where it lies
+    ScriptedHost host;
+    Console console(host);
+    const std::string expected = "Hinweis: Ansi-Datei TEST.1 hat hinter Byte 26 noch " +
+                                 std::to_string(bytes.size() - mark - 1) + " Bytes (etwa " +
+                                 "Metadaten); das Chatmodul zeigt sie als Zeichen, sie ändern ";
+    const std::vector<std::string> lines = Lines(CheckScreens(console, "TEST", 1));
+    EXPECT_EQ(std::ranges::count_if(lines,
+                                    [&](const std::string& line) {
+                                      return line.starts_with(expected) &&
+                                             !line.ends_with(" 0 Zeilen.");
+                                    }),
+              1)
+        << entry.path();
+  }
+  EXPECT_GT(withMetadata, 0);
 }
 
 TEST(CheckScreens, AScreenThatIsThereButUnreadableOrNoFileIsToldFromAMissingOne) {

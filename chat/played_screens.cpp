@@ -1,11 +1,23 @@
 #include "chat/played_screens.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "ansi/renderer.h"
 #include "system/file_names.h"
 
 namespace kb {
+namespace {
+
+// How many rows of the two screens differ in at least one cell.
+int DifferingRows(const Screen& a, const Screen& b) {
+  int rows = 0;
+  for (int row = 1; row <= kRows; ++row)
+    if (!std::ranges::equal(a.Row(row), b.Row(row))) ++rows;
+  return rows;
+}
+
+}  // namespace
 
 PlayedScreens::PlayedScreens(Console& console, std::string name)
     : console_(console), name_(std::move(name)) {}
@@ -29,6 +41,16 @@ const PlayedScreen& PlayedScreens::Played(int s) {
   played->cells = console_.View().screen;
   played->cursor = console_.Cursor();
   played->attribute = console_.CurrentAttribute();
+  const PlayedLength length = player.LastPlayed();
+  if (played->access == ScreenAccess::kReadable && length.endMark != PlayedLength::kNoEndMark &&
+      length.bytes > length.endMark + 1) {
+    played->bytesBehindEnd = length.bytes - length.endMark - 1;
+    // Played again up to byte 26, so the rows only the bytes behind it drew into show.
+    AnsiRenderer upToEnd(console_);
+    AnsiPlayer shortPlayer(console_, upToEnd, snapshot_, *buffer_);
+    shortPlayer.PlayScreen(name_, s, length.endMark + 1);
+    played->rowsOfBytesBehindEnd = DifferingRows(played->cells, console_.View().screen);
+  }
   snapshot_.RestoreScreen(console_);
   kept = std::move(played);
   return *kept;

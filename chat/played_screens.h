@@ -22,6 +22,8 @@ struct PlayedScreen {
   Screen cells;
   Position cursor;
   uint8_t attribute = colours::kNormal;
+  uint64_t bytesBehindEnd = 0;   // bytes behind the file's first byte 26 (Ctrl-Z)
+  int rowsOfBytesBehindEnd = 0;  // rows they change against the screen played up to byte 26
 };
 
 // The screens NAME.1 ... NAME.10 of one template, each played once when it is first asked for,

@@ -179,6 +179,22 @@ TEST(PreviewMain, SoundTemplateGoesToTheTerminal) {
   EXPECT_EQ(run.interactiveUsers, 4);
 }
 
+TEST(PreviewMain, CheckHintsAtBytesBehindAScreensByte26) {
+  ScratchFolder scratch;
+  WriteRecordFile("TEST.VLX", SoundRecord(2));
+  ScratchFolder::Write("TEST.1", "Hallo\x1a");
+  ScratchFolder::Write("TEST.2",
+                       "Hallo\x1a"
+                       "SAUCE00" +
+                           std::string(121, 'x'));
+  ProgramRun run({"--check", "TEST"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.out.str(),
+            "Hinweis: Ansi-Datei TEST.2 hat hinter Byte 26 noch 128 Bytes (etwa Metadaten); das "
+            "Chatmodul zeigt sie als Zeichen, sie ändern 2 Zeilen.\n"
+            "OK: TEST.VLX und die Ansi-Dateien TEST.1 bis TEST.2 haben keine Fehler, 1 Hinweis.\n");
+}
+
 TEST(PreviewMain, CheckReportsFindingsOrOk) {
   ScratchFolder scratch;
   TemplateRecord record = SoundRecord(2);
