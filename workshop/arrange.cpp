@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace kb {
 namespace {
@@ -284,6 +285,16 @@ Arrangement Arrange(const TemplateRecord& record, int s, const Screen* screen) {
     }
   }
   return result;
+}
+
+Arrangement ArrangeOnScreen(const TemplateRecord& record, int s, PlayedScreens& screens) {
+  const PlayedScreen& played = screens.Played(s);
+  return Arrange(record, s, played.fit == ScreenFit::kMissing ? nullptr : &played.cells);
+}
+
+std::string ArrangedMessage(const Arrangement& arranged, int s) {
+  return "Situation " + std::to_string(s) + " angeordnet: " + std::to_string(arranged.framed) +
+         " Fenster in Rahmen, " + std::to_string(arranged.tiled) + " verteilt";
 }
 
 }  // namespace kb

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include "chat/played_screens.h"
 #include "console/screen.h"
 #include "template/record.h"
 
@@ -39,5 +41,11 @@ struct Arrangement {
 // rows no frame uses, each with its name field on the row above; colours and alignment stay.
 // Without a screen (nullptr) every window is tiled.
 Arrangement Arrange(const TemplateRecord& record, int s, const Screen* screen);
+
+// Arrange with situation s's screen as played (none when NAME.s is missing).
+Arrangement ArrangeOnScreen(const TemplateRecord& record, int s, PlayedScreens& screens);
+
+// What row 25 says after arranging situation s (CP437).
+std::string ArrangedMessage(const Arrangement& arranged, int s);
 
 }  // namespace kb
