@@ -31,6 +31,7 @@ enum class Command {
   kAlignment,
   kSettings,
   kCopyPrevious,
+  kArrange,
   kUndo,
   kRedo,
   kSave,

@@ -91,7 +91,8 @@ TEST(WorkshopCommandsTest, KeysThatDependOnTheCaseOrTheArrowMode) {
       {Key::Extended(static_cast<uint8_t>(Scan::kF10)), ArrowMode::kMove, std::nullopt},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(CommandOfKey(c.key, c.mode), c.expected) << int(c.key.Character()) << "/" << int(c.key.ScanCode());
+    EXPECT_EQ(CommandOfKey(c.key, c.mode), c.expected)
+        << int(c.key.Character()) << "/" << int(c.key.ScanCode());
 }
 
 TEST(WorkshopCommandsTest, TheArrowCommandsMoveOrResizeByOneCell) {
@@ -112,9 +113,9 @@ TEST(WorkshopCommandsTest, HelpAndMenuListEveryCommandInTheTablesOrder) {
   ASSERT_EQ(menu.size(), WorkshopCommands().size());
   EXPECT_EQ(help[0], "Bild ab                " + Cp437FromUtf8("Nächste Situation"));
   EXPECT_EQ(menu[0], Cp437FromUtf8("Nächste Situation") + std::string(27, ' ') + "Bild ab");
-  EXPECT_EQ(help[21], "F2, Strg+S             Speichern");
-  EXPECT_EQ(menu[24], "Beenden" + std::string(37, ' ') + "Esc, Strg+C");
-  EXPECT_EQ(help[26], "F10                    " + Cp437FromUtf8("Menü aller Befehle"));
+  EXPECT_EQ(help[22], "F2, Strg+S             Speichern");
+  EXPECT_EQ(menu[25], "Beenden" + std::string(37, ' ') + "Esc, Strg+C");
+  EXPECT_EQ(help[27], "F10                    " + Cp437FromUtf8("Menü aller Befehle"));
 }
 
 TEST(WorkshopCommandsTest, TheUsageKeySummaryKeepsItsBytesAndCoversEveryCommandOnce) {
@@ -125,6 +126,7 @@ TEST(WorkshopCommandsTest, TheUsageKeySummaryKeepsItsBytesAndCoversEveryCommandO
       "  G                     Pfeile: Schieben/Größe umschalten\n"
       "  Enter                 sieben Schritte       F, N, A            Farben, Ausrichtung\n"
       "  E                     Einstellungen         K                  vorige Situation\n"
+      "  L                     Fenster in die Rahmen des Bildes anordnen\n"
       "  Strg+Z, Strg+Y        Rückgängig, wieder    P                  Befunde\n"
       "  F2, Strg+S            Speichern (NAME.BAK)  Esc                Beenden\n"
       "  F1                    Hilfe                 F10                Menü aller Befehle\n");

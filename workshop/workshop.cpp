@@ -17,6 +17,7 @@
 #include "widgets/menu_bar.h"
 #include "widgets/text_window.h"
 #include "widgets/window_steps.h"
+#include "workshop/arrange.h"
 #include "workshop/edits.h"
 #include "workshop/open.h"
 #include "workshop/settings_form.h"
@@ -164,6 +165,12 @@ std::optional<WorkshopEnd> Workshop::Execute(Command command) {
         Say(Cp437FromUtf8("Fenster 1-") + std::to_string(s - 1) + Cp437FromUtf8(" aus Situation ") +
             std::to_string(s - 1) + Cp437FromUtf8(" übernommen."));
       break;
+    case Command::kArrange: {
+      const Arrangement arranged = ArrangeOnScreen(document_.Record(), s, view_.Screens());
+      document_.Apply(arranged.record);
+      Say(ArrangedMessage(arranged, s));
+      break;
+    }
     case Command::kUndo:
       if (!document_.Undo()) Say(Cp437FromUtf8("Nichts rückgängig zu machen."));
       break;
