@@ -27,6 +27,9 @@ int64_t NowMs() {
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
+// Erases the whole screen in the default colours with the cursor at the top left.
+constexpr std::string_view kEraseBeforeLeaving = "\x1b[0m\x1b[H\x1b[2J";
+
 // The message when the terminal cannot be taken over, naming the program by its title.
 std::string CannotTakeOver(std::string_view title) {
   return std::string(title) +
@@ -42,7 +45,9 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::string_view title, std::st
     problem = FullScreenRefusal(getenv("TERM"), TerminfoPlaces::FromEnvironment());
     if (!problem.empty()) return nullptr;
   }
-  return OpenOn(kStandardInput, kStandardOutput, getenv("COLORTERM"), problem, options, title);
+  const ColourEnvironment colours = ColourEnvironment::FromEnvironment();
+  const char* colorterm = TerminalOutput::WantsTrueColour(colours) ? colours.colorterm : nullptr;
+  return OpenOn(kStandardInput, kStandardOutput, colorterm, problem, options, title);
 }
 
 std::unique_ptr<TerminalHost> TerminalHost::OpenOn(int input, int output, const char* colorterm,
@@ -114,7 +119,13 @@ bool TerminalHost::Start() {
 
 void TerminalHost::Finish(const ScreenView& last) {
   if (finished_) return;
-  Show(last);
+  // Kept, not drawn: the last screen is printed once, on the normal screen.
+  shown_ = last.screen;
+  shownCursor_ = last.cursor;
+  farewell_.Keep(Shown());
+  // Terminals that ignore the alternate screen (GNU screen with "altscreen off") would keep the
+  // run's screen below the printed one: it is erased first, unseen where the alternate is left.
+  WriteAll(kEraseBeforeLeaving);
   if (!Restore(true)) WriteAll(signals::kModesNotRestoredHint);
   signals::Give();
   finished_ = true;

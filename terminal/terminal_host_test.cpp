@@ -124,6 +124,60 @@ TEST(TerminalHostTest, TakesOverTheTerminalAndGivesItBack) {
   EXPECT_TRUE(SameModes(before, after));
 }
 
+// The text of a row of the emulated terminal, blanks for empty cells.
+std::string RowText(const VtScreen& terminal, int row, int columns = 80) {
+  std::string text;
+  for (int column = 1; column <= columns; ++column) {
+    const uint32_t c = terminal.Cell(column, row).chars[0];
+    text += c == 0 ? ' ' : static_cast<char>(c);
+  }
+  return text;
+}
+
+// The bytes without the switches to and from the alternate screen, as a terminal that ignores
+// them (GNU screen with "altscreen off") takes them.
+std::string WithoutAlternateScreen(std::string bytes) {
+  for (const std::string_view sw : {"\x1b[?1049h", "\x1b[?1049l"})
+    for (size_t at; (at = bytes.find(sw)) != std::string::npos;) bytes.erase(at, sw.size());
+  return bytes;
+}
+
+TEST(TerminalHostTest, FinishPrintsTheLastScreenOnceOnTheNormalScreen) {
+  for (const bool ignoresAlternate : {false, true}) {
+    SCOPED_TRACE(ignoresAlternate ? "alternate screen ignored" : "alternate screen");
+    Pty pty;
+    auto host = OpenHost(pty);
+    auto cells = BlankCells();
+    const std::string_view text = "Ende gut";
+    for (size_t k = 0; k < text.size(); ++k)
+      cells.At(1, static_cast<int>(k) + 1) = Cell(static_cast<uint8_t>(text[k]), 0x07);
+    auto shown = cells;
+    shown.At(5, 80) = Cell(' ', 0x1F);  // a coloured cell the last screen no longer has
+    host->Show(ViewOf(shown, 9, 1));
+    const std::string run = pty.Output();
+    host->Finish(ViewOf(cells, 9, 1));
+    const std::string farewell = pty.Output();
+    // Erased in the default colours, the alternate screen left, then the last screen once.
+    EXPECT_EQ(farewell,
+              "\x1b[0m\x1b[H\x1b[2J\x1b[0m\x1b[?25h\x1b[?1049l\x1b[0;37;40mEnde gut\x1b[0m\r\n");
+    VtScreen terminal;
+    terminal.Write("$ prog\r\n");
+    const std::string all = run + farewell;
+    terminal.Write(ignoresAlternate ? WithoutAlternateScreen(all) : all);
+    int seen = 0;
+    for (int row = 1; row <= 25; ++row) {
+      const std::string line = RowText(terminal, row);
+      if (line.find("Ende gut") != std::string::npos) ++seen;
+      const VTermScreenCell last = terminal.Cell(80, row);
+      const bool black =
+          (last.bg.type & VTERM_COLOR_TYPE_MASK) == VTERM_COLOR_INDEXED && last.bg.indexed.idx == 0;
+      EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&last.bg) || black) << "row " << row;
+    }
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(RowText(terminal, ignoresAlternate ? 1 : 2).substr(0, 8), "Ende gut");
+  }
+}
+
 TEST(TerminalHostTest, DestructorRestoresTheModesWithoutFinish) {
   Pty pty;
   termios before{};

@@ -27,6 +27,19 @@ bool TerminalOutput::WantsTrueColour(const char* colorterm) {
   return value == "truecolor" || value == "24bit";
 }
 
+ColourEnvironment ColourEnvironment::FromEnvironment() {
+  return {getenv("TERM"), getenv("COLORTERM"), getenv("STY"), getenv("TMUX")};
+}
+
+bool TerminalOutput::WantsTrueColour(const ColourEnvironment& environment) {
+  if (!WantsTrueColour(environment.colorterm)) return false;
+  const std::string_view term = environment.term == nullptr ? "" : environment.term;
+  if (!term.starts_with("screen")) return true;
+  // GNU screen passes STY on; TERM screen* without either (over ssh, say) may be it as well.
+  const auto set = [](const char* value) { return value != nullptr && *value != '\0'; };
+  return set(environment.tmux) && !set(environment.sty);
+}
+
 std::string_view TerminalOutput::Update(const ScreenView& view) {
   const std::optional<RowShift> shift = frontKnown_ ? FindRowShift(view) : std::nullopt;
   if (!shift) return Draw(view, {});

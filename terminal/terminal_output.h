@@ -23,6 +23,16 @@ enum class DrawingOrder { kCheaper, kReading, kByColour };
 // shifted up or down, the update is also built with the terminal shifting that band first, and
 // the shorter is written. Every result is a view of one of three
 // preallocated buffers, valid until the next call; nothing is allocated on the way.
+// What the environment says about the terminal's colours (null where a variable is unset).
+struct ColourEnvironment {
+  const char* term = nullptr;       // TERM
+  const char* colorterm = nullptr;  // COLORTERM
+  const char* sty = nullptr;        // STY: set inside GNU screen
+  const char* tmux = nullptr;       // TMUX: set inside tmux
+  // The variables of this process's environment.
+  static ColourEnvironment FromEnvironment();
+};
+
 class TerminalOutput {
  public:
   // `erasesRuns`: whether runs of blanks may be erased with ECH (see EraseableRun).
@@ -32,6 +42,10 @@ class TerminalOutput {
 
   // True when the COLORTERM value asks for 24-bit colour.
   static bool WantsTrueColour(const char* colorterm);
+  // True when COLORTERM asks for 24-bit colour and the terminal is not GNU screen, which shows
+  // 24-bit colour codes as its default colours: TERM screen* is GNU screen unless TMUX is set
+  // and STY is not (tmux may use TERM screen* too and understands them).
+  static bool WantsTrueColour(const ColourEnvironment& environment);
 
   // The bytes for the cells and cursor that differ from what the terminal shows.
   std::string_view Update(const ScreenView& view);

@@ -381,6 +381,39 @@ TEST(TerminalOutputTest, WantsTrueColour) {
   EXPECT_FALSE(TerminalOutput::WantsTrueColour("yes"));
 }
 
+TEST(TerminalOutputTest, NoTrueColourInGnuScreen) {
+  struct Case {
+    const char* term;
+    const char* colorterm;
+    const char* sty;
+    const char* tmux;
+    bool trueColour;
+  };
+  const Case cases[] = {
+      {"xterm-256color", "truecolor", nullptr, nullptr, true},
+      {"xterm-256color", "24bit", "1234.pts-0.host", nullptr, true},  // STY alone: not screen
+      {"xterm-256color", nullptr, nullptr, nullptr, false},
+      {nullptr, "truecolor", nullptr, nullptr, true},
+      {"screen", "truecolor", "1234.pts-0.host", nullptr, false},
+      {"screen.xterm-256color", "truecolor", "1234.pts-0.host", nullptr, false},
+      {"screen-256color", "24bit", "1234.pts-0.host", "", false},
+      {"screen", "truecolor", nullptr, nullptr, false},  // STY lost over ssh
+      {"screen", "truecolor", "", nullptr, false},
+      {"screen", "truecolor", nullptr, "/tmp/tmux-1000/default,1,0", true},
+      {"screen-256color", "truecolor", nullptr, "/tmp/tmux-1000/default,1,0", true},
+      {"screen", "truecolor", "1234.pts-0.host", "/tmp/tmux-1000/default,1,0", false},
+      {"screen", nullptr, nullptr, "/tmp/tmux-1000/default,1,0", false},
+      {"tmux-256color", "truecolor", nullptr, "/tmp/tmux-1000/default,1,0", true},
+      {"tmux-256color", "truecolor", "1234.pts-0.host", "/tmp/tmux-1000/default,1,0", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term ? c.term : "(unset)") + " " +
+                 (c.colorterm ? c.colorterm : "(unset)") + " STY " + (c.sty ? c.sty : "(unset)") +
+                 " TMUX " + (c.tmux ? c.tmux : "(unset)"));
+    EXPECT_EQ(TerminalOutput::WantsTrueColour({c.term, c.colorterm, c.sty, c.tmux}), c.trueColour);
+  }
+}
+
 TEST(TerminalOutputTest, CursorInColumn81IsShownInColumn80) {
   TerminalOutput output(false);
   VtScreen terminal;
