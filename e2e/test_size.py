@@ -11,8 +11,8 @@ NOTICE = "Bitte das Fenster auf mindestens 80\u00d725 Zeichen vergr\u00f6\u00dfe
 
 
 def joined(t):
-    """The screen with wrapped rows joined, so that a notice longer than the row is found."""
-    return t.tmux("capture-pane", "-p", "-J", "-t", "kb")
+    """The screen's words joined by single blanks, so that a notice broken into lines is found."""
+    return " ".join(t.tmux("capture-pane", "-p", "-J", "-t", "kb").split())
 
 
 class SizeTest(unittest.TestCase):

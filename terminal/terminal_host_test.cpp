@@ -260,9 +260,9 @@ TEST(TerminalHostTest, SigtermAndSighupEndTheKeyWait) {
 TEST(TerminalHostTest, SmallWindowGetsTheNoticeAndTheScreenComesBack) {
   Pty pty(70, 20);
   auto host = OpenHost(pty);
-  EXPECT_NE(pty.Output().find("(jetzt 70\xc3\x97"
-                              "20)"),
-            std::string::npos);
+  EXPECT_NE(pty.Output().find("70\xc3\x97"
+                              "20)."),
+            std::string::npos);  // the notice is broken at blanks only
   auto cells = BlankCells();
   cells.At(1, 1) = Cell('Q', 0x07);
   host->Show(ViewOf(cells, 2, 1));

@@ -1,6 +1,7 @@
 #include "terminal/terminal_output.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
@@ -477,15 +478,41 @@ std::string_view TerminalOutput::SizeNotice(int columns, int rows) {
   target_ = 0;
   length_ = 0;
   Forget();
-  Append(
-      "\x1b[0m\x1b[2J\x1b[HBitte das Fenster auf mindestens 80\xc3\x97"
-      "25 Zeichen "
-      "vergr\xc3\xb6\xc3\x9f"
-      "ern (jetzt ");
-  AppendNumber(columns);
-  Append("\xc3\x97");
-  AppendNumber(rows);
-  Append(").");
+  Append("\x1b[0m\x1b[2J\x1b[H");
+  // The window's size as one word, "70×20).".
+  char now[32];
+  char* end = std::to_chars(now, now + 12, columns).ptr;
+  end = std::copy_n("\xc3\x97", 2, end);
+  end = std::to_chars(end, end + 12, rows).ptr;
+  end = std::copy_n(").", 2, end);
+  const std::string_view words[] = {"Bitte",
+                                    "das",
+                                    "Fenster",
+                                    "auf",
+                                    "mindestens",
+                                    "80\xc3\x97"
+                                    "25",
+                                    "Zeichen",
+                                    "vergr\xc3\xb6\xc3\x9f"
+                                    "ern",
+                                    "(jetzt",
+                                    {now, static_cast<size_t>(end - now)}};
+  // Wrapped at the blanks, so that no word is cut at the window's edge.
+  const int width = columns > 0 ? columns : kColumns;
+  int used = 0;
+  for (const std::string_view word : words) {
+    const int wordWidth = static_cast<int>(
+        std::count_if(word.begin(), word.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    if (used > 0 && used + 1 + wordWidth > width) {
+      Append("\r\n");
+      used = 0;
+    } else if (used > 0) {
+      Append(" ");
+      ++used;
+    }
+    Append(word);
+    used += wordWidth;
+  }
   return {buffers_[target_].data(), length_};
 }
 

@@ -516,13 +516,41 @@ TEST(TerminalOutputTest, ForgetMakesTheNextUpdateDrawEverything) {
 
 TEST(TerminalOutputTest, SizeNoticeSaysHowLargeTheWindowMustBe) {
   TerminalOutput output(false);
-  const std::string_view notice = output.SizeNotice(70, 20);
+  const std::string_view notice = output.SizeNotice(79, 20);
   EXPECT_NE(notice.find("Bitte das Fenster auf mindestens 80\xc3\x97"
                         "25 Zeichen "
                         "vergr\xc3\xb6\xc3\x9f"
-                        "ern (jetzt 70\xc3\x97"
+                        "ern (jetzt 79\xc3\x97"
                         "20)."),
             std::string_view::npos);
+}
+
+TEST(TerminalOutputTest, SizeNoticeWrapsAtTheBlanksInEveryWidth) {
+  // Latin-1, as the code points read back from the terminal are.
+  const std::string words =
+      "Bitte das Fenster auf mindestens 80\xd7"
+      "25 Zeichen vergr\xf6\xdf"
+      "ern (jetzt ";
+  for (int width = 20; width <= 79; ++width) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    TerminalOutput output(false);
+    VtScreen terminal(width, 24);
+    terminal.Write(output.SizeNotice(width, 24));
+    // The lines read back, joined by blanks, give the whole text: no word was cut.
+    std::string text;
+    for (int row = 1; row <= 24; ++row) {
+      std::string line;
+      for (int column = 1; column <= width; ++column) {
+        const uint32_t c = terminal.Cell(column, row).chars[0];
+        line += c == 0 ? ' ' : static_cast<char>(c);
+      }
+      line.erase(line.find_last_not_of(' ') + 1);
+      if (line.empty()) continue;
+      EXPECT_NE(line.back(), ' ');
+      text += (text.empty() ? "" : " ") + line;
+    }
+    EXPECT_EQ(text, words + std::to_string(width) + "\xd7" + "24).");
+  }
 }
 
 TEST(TerminalOutputTest, RunsOfBlanksAreErasedWhereThatIsShorter) {
