@@ -15,6 +15,9 @@ namespace kb {
 struct DialogueTemplate {
   TemplateRecord record{};
   std::string name;
+  // The screen that ended the dialogue early, missing or faulty, and how; 0 when none did.
+  int faultyScreen = 0;
+  ScreenFit faultyFit = ScreenFit::kFits;
 };
 
 // How the dialogue plays its screens: one renderer, whose state carries over from the wizard's

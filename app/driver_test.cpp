@@ -20,8 +20,10 @@ class DriverTest : public ::testing::Test {
     answers = std::move(wizardAnswers);
     return {[this](Console&) { return welcomeAnswer; },
             [this](Console&, DialogueTemplate& t, AnsiPlayer&) {
-              t.name = "TEST";
+              t.name = name;
               t.record.MaxUsers = 4;
+              t.faultyScreen = wizardFaultyScreen;
+              t.faultyFit = wizardFaultyFit;
               return answers[wizardCalls++];
             },
             [this](Console&, DialoguePlayback&, DialogueTemplate&, LastUsedChoices&, int s) {
@@ -36,6 +38,9 @@ class DriverTest : public ::testing::Test {
   std::vector<WizardChoice> answers;
   int wizardCalls = 0;
   int missingScreen = 0;  // the situation whose screen the layout does not find
+  std::string name = "TEST";
+  int wizardFaultyScreen = 0;  // the screen the wizard's check finds faulty
+  ScreenFit wizardFaultyFit = ScreenFit::kFits;
   std::vector<int> situations;
 };
 
@@ -200,6 +205,110 @@ TEST_F(DriverTest, TheSummaryNamesTheFilesAsTheyAreOnDisk) {
             "Das Template ist nun in den Dateien vorlagen/GR\x9aN.VLX und in den");
   EXPECT_EQ(test::RowLine(console, 4),
             "Ansi-Dateien vorlagen/gr\x81n.1 bis vorlagen/GR\x9aN.2 gespeichert.");
+}
+
+// The current folder, as the report lines show it.
+std::string Here() {
+  return std::filesystem::current_path().string();
+}
+
+// A screen of one short row, which the check finds fitting.
+constexpr const char* kShortScreen = "\x1b[2JChat\r\n";
+
+TEST_F(DriverTest, AfterASaveTheReportsGiveThePathTheCheckAndTheWorkshopCommand) {
+  struct Case {
+    std::string name;                  // as the wizard holds it (CP437)
+    std::vector<std::string> screens;  // the screen files on disk
+    std::string vlx;                   // NAME.VLX on disk
+    std::string found;                 // what the check finds
+    std::string word;                  // NAME in the commands
+  };
+  const std::vector<Case> cases = {
+      {"TEST", {}, "TEST.VLX", "4 Fehler — kulissenbau-vorschau --check TEST zeigt sie", "TEST"},
+      {"TEST",
+       {"TEST.1", "TEST.2", "TEST.3"},
+       "TEST.VLX",
+       "1 Fehler — kulissenbau-vorschau --check TEST zeigt sie",
+       "TEST"},
+      {"TEST",
+       {"TEST.1", "TEST.2", "TEST.3", "TEST.4"},
+       "TEST.VLX",
+       "keine Fehler, 60 Hinweise",
+       "TEST"},
+      {"SUB/GR\x81N",
+       {"sub/gr\xc3\xbcn.1", "sub/GR\xc3\x9cN.2", "sub/GR\xc3\x9cN.3", "sub/GR\xc3\x9cN.4"},
+       "sub/GR\xc3\x9cN.VLX",
+       "keine Fehler, 60 Hinweise",
+       "sub/GR\xc3\x9cN"},
+      {"MEIN TEST",
+       {},
+       "MEIN TEST.VLX",
+       "4 Fehler — kulissenbau-vorschau --check 'MEIN TEST' zeigt sie",
+       "'MEIN TEST'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder scratch;
+    std::filesystem::create_directory("sub");
+    for (const std::string& screen : c.screens) ScratchFolder::Write(screen, kShortScreen);
+    name = c.name;
+    wizardCalls = 0;
+    const RunOutcome outcome = ProgramDriver(console, FakeStages({WizardChoice::kGoOn}));
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_TRUE(std::filesystem::exists(c.vlx));
+    EXPECT_EQ(
+        outcome.reports,
+        (std::vector<std::string>{"Kulissenbau: Template gespeichert in " + Here() + "/" + c.vlx +
+                                      "; die Prüfung findet " + c.found + ".",
+                                  "Kulissenbau: Bearbeiten mit: kulissenbau-werkstatt " + c.word}));
+  }
+}
+
+TEST_F(DriverTest, AFailedSaveOrAnAbortGivesNoReports) {
+  std::filesystem::create_directory("TEST.VLX");
+  EXPECT_EQ(ProgramDriver(console, FakeStages({WizardChoice::kGoOn})).reports,
+            std::vector<std::string>{});
+  wizardCalls = 0;
+  EXPECT_EQ(ProgramDriver(console, FakeStages({WizardChoice::kAbort})).reports,
+            std::vector<std::string>{});
+}
+
+TEST_F(DriverTest, AFaultyScreenIsReportedWithTheFolderSearched) {
+  struct Case {
+    std::string name;
+    int wizardScreen;  // 0: the layout misses screen 2 instead
+    ScreenFit fit;
+    int code;
+    std::string folder;  // under the current one
+    std::string report;  // with FOLDER for the folder searched
+  };
+  const std::vector<Case> cases = {
+      {"TEST", 0, ScreenFit::kMissing, 1, "",
+       "Kulissenbau: Ansi-Datei TEST.2 nicht gefunden (gesucht im Ordner FOLDER)."},
+      {"TEST", 3, ScreenFit::kMissing, 0, "",
+       "Kulissenbau: Ansi-Datei TEST.3 nicht gefunden (gesucht im Ordner FOLDER)."},
+      {"TEST", 1, ScreenFit::kTooTall, 0, "",
+       "Kulissenbau: Ansi-Datei TEST.1 ist länger als 23 Zeilen oder fehlerhaft (im Ordner "
+       "FOLDER)."},
+      {"SUB/TEST", 0, ScreenFit::kMissing, 1, "/sub",
+       "Kulissenbau: Ansi-Datei TEST.2 nicht gefunden (gesucht im Ordner FOLDER)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    ScratchFolder scratch;
+    std::filesystem::create_directory("sub");
+    name = c.name;
+    wizardCalls = 0;
+    wizardFaultyScreen = c.wizardScreen;
+    wizardFaultyFit = c.fit;
+    missingScreen = c.wizardScreen == 0 ? 2 : 0;
+    const RunOutcome outcome = ProgramDriver(
+        console, FakeStages({c.wizardScreen == 0 ? WizardChoice::kGoOn : WizardChoice::kAbort}));
+    EXPECT_EQ(outcome.code, c.code);
+    std::string report = c.report;
+    report.replace(report.find("FOLDER"), 6, Here() + c.folder);
+    EXPECT_EQ(outcome.reports, std::vector<std::string>{report});
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ kb::TerminalRun RunDialogue(kb::Console& console) {
   run.code = kb::GuardedRun(kb::kDialogueProgram.title, run.reports, [&] {
     const kb::RunOutcome outcome = kb::ProgramDriver(console, stages);
     if (!outcome.cause.empty()) run.reports.push_back(outcome.cause);
+    run.reports.insert(run.reports.end(), outcome.reports.begin(), outcome.reports.end());
     return outcome.code;
   });
   return run;

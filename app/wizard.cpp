@@ -67,11 +67,12 @@ void PauseForEnter(Console& console) {
 
 // Checks that every screen NAME.1 ... NAME.n exists and fits; false, after the explanation and
 // a pause for Enter, at the first faulty one.
-bool CheckAllScreens(Console& console, const DialogueTemplate& target, AnsiPlayer& player) {
+bool CheckAllScreens(Console& console, DialogueTemplate& target, AnsiPlayer& player) {
   for (int k = 1; k <= target.record.MaxUsers; ++k) {
     const std::string fileName = ScreenFileName(target.name, k);
     console.PutText(Cp437FromUtf8("Überprüfe ") + fileName + " ... ");
-    switch (player.CheckAnsiScreen(ScreenDiskPath(target.name, k))) {
+    const ScreenFit fit = player.CheckAnsiScreen(ScreenDiskPath(target.name, k));
+    switch (fit) {
       case ScreenFit::kFits:
         console.PutLine("OK");
         continue;
@@ -86,6 +87,8 @@ bool CheckAllScreens(Console& console, const DialogueTemplate& target, AnsiPlaye
                            "fehlerhafte Ansi-Sequenzen. Bitte korrigieren.", ""});
         break;
     }
+    target.faultyScreen = k;
+    target.faultyFit = fit;
     PauseForEnter(console);
     return false;
   }

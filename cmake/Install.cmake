@@ -61,6 +61,14 @@ if(KB_TESTS)
     COMMAND ${PROJECT_SOURCE_DIR}/cmake/install_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_COMMAND}
       ${CMAKE_CPACK_COMMAND})
   set_tests_properties(install_and_package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  # Runs README.md's install lines against this build (no build of its own).
+  find_package(Python3 COMPONENTS Interpreter)
+  if(Python3_Interpreter_FOUND)
+    add_test(NAME readme_install_lines
+      COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/e2e/readme_install_lines.py
+        ${CMAKE_BINARY_DIR} ${CMAKE_COMMAND})
+    set_tests_properties(readme_install_lines PROPERTIES TIMEOUT 300)
+  endif()
   # Each man page is formatted with every warning on; any warning fails the test.
   foreach(program IN LISTS KB_INSTALLED_PROGRAMS)
     add_test(NAME man_page_${program}

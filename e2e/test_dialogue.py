@@ -2,13 +2,14 @@
 screen to the saved template, and the ways a run ends early."""
 
 import os
+import re
 import unittest
 
 import harness
 from harness import Terminal, write_ansi_screens
 
 DEFAULT_WINDOW = bytes([1, 1, 1, 1, 15, 0, 1, 1, 1, 15, 0, 2])
-HARNESS_FILES = {"run.sh", "pid", "rc", "stty-before", "stty-after", "output"}
+HARNESS_FILES = {"run.sh", "pid", "rc", "stty-before", "stty-after", "output", "stderr"}
 SCREEN = b"\x1b[2J\x1b[1;33;44m Chat \x1b[0m\r\n" + b"\xc4" * 40 + b"\r\n"
 
 
@@ -34,8 +35,14 @@ class DialogueTest(unittest.TestCase):
         t = Terminal()
         self.addCleanup(t.close)
         write_ansi_screens(t.dir, name, screens)
-        t.start_program()
+        t.start_program(args="2> %s" % t.path("stderr"))
         return t
+
+    @staticmethod
+    def stderr_lines(t):
+        """What the program wrote on standard error, line by line (UTF-8)."""
+        with open(t.path("stderr"), encoding="utf-8") as f:
+            return f.read().splitlines()
 
     @staticmethod
     def files(t):
@@ -112,6 +119,12 @@ class DialogueTest(unittest.TestCase):
         self.assertEqual(t.wait_exit(), 0)
         t.wait_for_text("Viel Spa")
         self.assertIn("Ansi-Dateien TEST.1 bis TEST.2 gespeichert.", t.screen())
+        lines = self.stderr_lines(t)
+        self.assertEqual(len(lines), 2, lines)
+        self.assertRegex(lines[0], "^" + re.escape(
+            "Kulissenbau: Template gespeichert in %s; die Prüfung findet keine Fehler, " %
+            os.path.join(os.path.realpath(t.dir), "TEST.VLX")) + r"\d+ Hinweise?\.$")
+        self.assertEqual(lines[1], "Kulissenbau: Bearbeiten mit: kulissenbau-werkstatt TEST")
 
         with open(t.path("TEST.VLX"), "rb") as f:
             written = f.read()
@@ -136,6 +149,9 @@ class DialogueTest(unittest.TestCase):
         self.assertEqual(t.wait_exit(), 0)
         t.wait_for_text("VORLIX KULISSENBAU 1.0")
         self.assertFalse(os.path.exists(t.path("TEST.VLX")))
+        self.assertEqual(self.stderr_lines(t), [
+            "Kulissenbau: Ansi-Datei TEST.2 nicht gefunden (gesucht im Ordner %s)." %
+            os.path.realpath(t.dir)])
 
     def test_too_long_screen_is_reported_and_aborts(self):
         t = self.start([SCREEN, b"line\r\n" * 24])
@@ -145,6 +161,9 @@ class DialogueTest(unittest.TestCase):
         t.keys("Enter")
         self.assertEqual(t.wait_exit(), 0)
         self.assertFalse(os.path.exists(t.path("TEST.VLX")))
+        self.assertEqual(self.stderr_lines(t), [
+            "Kulissenbau: Ansi-Datei TEST.2 ist länger als 23 Zeilen oder fehlerhaft "
+            "(im Ordner %s)." % os.path.realpath(t.dir)])
 
     def test_failed_save_says_so_and_ends_with_code_1(self):
         t = self.start([SCREEN, SCREEN])

@@ -27,7 +27,8 @@ demo_folder() {
   echo "$cache/kulissenbau/demo"
 }
 
-# Builds the three programs, showing the build's progress; the full log only when it fails.
+# Builds the three programs and their man pages (everything the default target holds, which is
+# what cmake --install needs), showing the build's progress; the full log only when it fails.
 build_programs() {
   local log=$build/run-build.log
   mkdir -p "$build"
@@ -37,9 +38,8 @@ build_programs() {
     echo "Das Einrichten des Builds ist gescheitert (Meldungen oben, auch in $log)." >&2
     exit 1
   fi
-  phase "Baue kulissenbau, kulissenbau-vorschau und kulissenbau-werkstatt (beim ersten Mal dauert das einige Minuten) ..."
-  if ! cmake --build "$build" -j"${KB_JOBS:-$(nproc)}" --target kulissenbau kulissenbau-vorschau \
-    kulissenbau-werkstatt 2>&1 |
+  phase "Baue kulissenbau, kulissenbau-vorschau, kulissenbau-werkstatt und ihre Handbuchseiten (beim ersten Mal dauert das einige Minuten) ..."
+  if ! cmake --build "$build" -j"${KB_JOBS:-$(nproc)}" 2>&1 |
     tee "$log" | { grep --line-buffered -E '^\[ *[0-9]+(%|/[0-9]+)\]' || true; }; then
     grep -E 'error|Error|Fehler' "$log" >&2 || tail -30 "$log" >&2
     echo "Der Build ist gescheitert; das ganze Protokoll steht in $log." >&2

@@ -28,7 +28,7 @@ ALLOWED = {
     "chat": {"widgets", "ansi", "template", "console", "system", "base"},
     "widgets": {"template", "console", "base"},
     "frame": {"console", "system", "base"},
-    "app": {"frame", "widgets", "ansi", "template", "console", "system", "base"},
+    "app": {"frame", "chat", "widgets", "ansi", "template", "console", "system", "base"},
     "preview": {"frame", "chat", "widgets", "ansi", "template", "console", "system", "base"},
     "workshop": {"frame", "chat", "widgets", "ansi", "template", "console", "system", "base"},
     "testing": {"template", "console", "system", "base"},
