@@ -1,7 +1,6 @@
 #include "app/driver.h"
 
 #include <cctype>
-#include <filesystem>
 #include <system_error>
 
 #include "app/banner.h"
@@ -11,6 +10,7 @@
 #include "console/offscreen_host.h"
 #include "console/program_exit.h"
 #include "system/file_names.h"
+#include "system/files.h"
 #include "template/template_file.h"
 #include "widgets/colours.h"
 
@@ -22,18 +22,6 @@ RunOutcome Abort(Console& console, TerminationHook& hook) {
   ShowAbortScreen(console);
   hook.Remove();
   return {kExitOk, "", {}};
-}
-
-// The absolute form of a path on disk (UTF-8): as it is when absolute, else under the current
-// folder.
-std::string AbsolutePath(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  std::error_code error;
-  const std::filesystem::path current = std::filesystem::current_path(error);
-  if (error) return path;
-  const std::string folder = current.string();
-  if (path.empty()) return folder;
-  return folder + (folder.ends_with('/') ? "" : "/") + path;
 }
 
 // The folder part of a path (UTF-8) without its last slash; empty when there is none.

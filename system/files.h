@@ -65,4 +65,8 @@ bool RemoveFile(const std::string& path);
 // Removes a file; false with the system's error number in error (0 on success).
 bool RemoveFile(const std::string& path, int& error);
 
+// The absolute form of a path on disk (UTF-8): as it is when absolute, else under the current
+// folder (the path as it is when the current folder cannot be told).
+std::string AbsolutePath(const std::string& path);
+
 }  // namespace kb

@@ -189,6 +189,8 @@ std::optional<Event> TerminalHost::ReadEvent(std::optional<int64_t> timeoutMs) {
       throw ProgramExit{kExitSignalBase + signo};
     if (hungUp_) throw ProgramExit{kExitSignalBase + signals::kHangUp};
     if (breakPending_) return std::nullopt;
+    // The program's own questions cannot be seen behind the notice: Ctrl-C ends the run.
+    if (endedBehindNotice_) throw ProgramExit{kExitBreak};
     if (!tooSmall_ && resumed_) {
       resumed_ = false;
       return Resumed{};
@@ -254,9 +256,20 @@ void TerminalHost::ReadWaitingInput(int timeoutMs) {
     }
   }
   if (!gotInput) decoder_.Elapse(static_cast<int>(NowMs() - start));
-  if (tooSmall_) decoder_.DiscardKeys();  // nothing typed counts while the screen is not seen
+  if (tooSmall_) DropKeysBehindNotice();
   while (decoder_.TakeBreak()) breakPending_ = true;
   while (decoder_.TakeSuspend()) suspendPending_ = true;
+}
+
+// Drops what was typed while the size notice stands, as the screen cannot be seen; a Ctrl-C
+// among it (a key where the program takes Ctrl-C as a key) is kept as the end of the run.
+void TerminalHost::DropKeysBehindNotice() {
+  constexpr uint8_t kCtrlC = 3;
+  while (decoder_.HasEvent()) {
+    const Event event = decoder_.TakeEvent();
+    const Key* key = std::get_if<Key>(&event);
+    if (key != nullptr && key->IsCharacter(kCtrlC)) endedBehindNotice_ = true;
+  }
 }
 
 // Acts on the signals that came since the last look: Ctrl-C, stop, continue and resize.

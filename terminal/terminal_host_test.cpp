@@ -285,6 +285,32 @@ TEST(TerminalHostTest, SmallWindowGetsTheNoticeAndTheScreenComesBack) {
   host->Finish(ViewOf(cells));
 }
 
+// Behind the size notice nothing of the program can be seen: a Ctrl-C still ends the run, as a
+// Ctrl-Break where Ctrl-C is one, and at once where the program takes Ctrl-C as a key.
+TEST(TerminalHostTest, CtrlCBehindTheSizeNoticeEndsTheRun) {
+  {
+    Pty pty(70, 20);
+    auto host = OpenHost(pty);
+    pty.Type("a\x03");
+    EXPECT_EQ(host->ReadEvent(2000), std::nullopt);  // a Ctrl-Break for the console
+    host->Finish(ViewOf(BlankCells()));
+  }
+  {
+    Pty pty(70, 20);
+    InputOptions options;
+    options.controlKeysAsKeys = true;
+    auto host = OpenHost(pty, nullptr, options);
+    pty.Type("a\x03");
+    try {
+      host->ReadEvent(2000);  // a time-out, not a wait for ever, when it is dropped
+      ADD_FAILURE() << "the Ctrl-C was dropped";
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.code, kExitBreak);
+    }
+    host->Finish(ViewOf(BlankCells()));
+  }
+}
+
 TEST(TerminalHostTest, ResizeRepaintsEverything) {
   Pty pty;
   auto host = OpenHost(pty);

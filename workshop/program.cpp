@@ -72,9 +72,12 @@ bool OpenDespiteOtherWorkshop(Console& console, const std::string& name) {
 }
 
 // The ends that keep unsaved changes in NAME.SAV: every end by a signal (128 + the signal:
-// SIGHUP, SIGTERM, SIGUSR1, SIGUSR2, SIGXCPU, SIGPWR, ...), the terminal lost included.
+// SIGHUP, SIGTERM, SIGUSR1, SIGUSR2, SIGXCPU, SIGPWR, ...), the terminal lost included, and a
+// Ctrl-C behind the size notice.
 bool EndKeepsTheEdit(const ProgramExit& exit) {
   constexpr int kHighestSignal = 64;
+  // A Ctrl-C behind the size notice ends the run at once, as the end question cannot be seen.
+  if (exit.code == kExitBreak) return true;
   return exit.code > kExitSignalBase && exit.code <= kExitSignalBase + kHighestSignal;
 }
 

@@ -260,7 +260,7 @@ TEST(RunWorkshopTest, AContinuedKeptEditThatIsDiscardedAtTheEndIsNotOfferedAgain
 
 TEST(RunWorkshopTest, EverySignalThatEndsTheRunKeepsTheChangesInNameSav) {
   // SIGHUP, SIGUSR1, SIGUSR2, SIGTERM, SIGXCPU, SIGPWR, the first real-time signal.
-  for (const int code : {129, 138, 140, 143, 152, 158, 162}) {
+  for (const int code : {129, 138, 140, 143, 152, 158, 162, kExitBreak}) {
     SCOPED_TRACE(code);
     ScratchFolder folder;
     const TemplateRecord original = SoundRecord(3);

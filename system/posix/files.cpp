@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 namespace kb {
 namespace {
@@ -84,6 +85,16 @@ bool RemoveFile(const std::string& path) {
 bool RemoveFile(const std::string& path, int& error) {
   error = RemoveFile(path) ? 0 : errno;
   return error == 0;
+}
+
+std::string AbsolutePath(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  std::error_code error;
+  const std::filesystem::path current = std::filesystem::current_path(error);
+  if (error) return path;
+  const std::string folder = current.string();
+  if (path.empty()) return folder;
+  return folder + (folder.ends_with('/') ? "" : "/") + path;
 }
 
 }  // namespace kb
