@@ -130,7 +130,7 @@ std::optional<HistoryStep> Differences(const TemplateRecord& a, const TemplateRe
   std::optional<HistoryStep> range;
   for (size_t i = 0; i < sizeof a; ++i) {
     if (ByteAt(a, i) == ByteAt(b, i)) continue;
-    if (!range) range = HistoryStep{static_cast<uint16_t>(i), 0};
+    if (!range) range = HistoryStep{static_cast<uint16_t>(i), 0, {}};
     range->last = static_cast<uint16_t>(i);
   }
   return range;

@@ -176,7 +176,7 @@ TEST_F(WorkshopTest, ANewWindowSizeKeepsTheMessageAndTheDrag) {
 }
 
 TEST_F(WorkshopTest, UndoAndRedoStepThroughEveryChange) {
-  host.Type("2").Scan(Scan::kRight).Scan(Scan::kRight).Type("\x1a\x1a\x1a\x19");
+  host.Type("2").Scan(Scan::kRight).Pass(1000).Scan(Scan::kRight).Type("\x1a\x1a\x1a\x19");
   Discard();
   EXPECT_FALSE(Run().saveFailed);
   EXPECT_EQ(WindowEntry(document.Record(), 2, 1).Left, 6);
