@@ -76,8 +76,12 @@ class WorkshopTest(unittest.TestCase):
         t.wait_for_text("(12,6)-(41,11) Name Z13 17-47", row=25)
         # Undo and redo the drag: one step each.
         t.keys("C-z")
+        t.wait_for_text("Rückgängig: Fenster 1 verschoben", row=25)
+        t.keys("1")  # the workshop line again, in place of the note
         t.wait_for_text("(7,4)-(36,9)", row=25)
         t.keys("C-y")
+        t.wait_for_text("Wiederhergestellt: Fenster 1 verschoben", row=25)
+        t.keys("1")
         t.wait_for_text("(12,6)-(41,11)", row=25)
         t.keys("F2")
         t.wait_for_text("TEST.VLX gespeichert.", row=25)
@@ -125,7 +129,7 @@ class WorkshopTest(unittest.TestCase):
         t.wait_for_text("[Speichern]  [Verwerfen]  [Zurück]", row=25)
         t.keys("Right", "Right", "Enter")  # "Zurück": the edit stays
         t.wait_for_text("(5,3)-(37,7)", row=25)
-        t.keys("C-z", "C-z", "C-z")
+        t.keys("C-z", "C-z", "C-z", "1")  # "1": the workshop line again, in place of the note
         t.wait_for_text("(5,3)-(35,8) Name Z10 10-40 Schieben F1 Hilfe", row=25)
         t.wait_settled()
         t.keys("Escape")  # nothing left to save: ends at once

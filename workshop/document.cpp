@@ -1,5 +1,6 @@
 #include "workshop/document.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -64,6 +65,21 @@ size_t GetNumber(const unsigned char* in) {
 
 }  // namespace
 
+StepInfo PlaceOfBytes(size_t first, size_t last) {
+  constexpr size_t kWindows = offsetof(TemplateRecord, Windows);
+  constexpr size_t kSituationBytes = sizeof(TemplateRecord::Windows[0]);
+  if (last < kWindows) return {"Allgemeine Einstellungen geändert", 0, 0};
+  if (first < kWindows) return {"Vorlage geändert", 0, 0};
+  const size_t s = (first - kWindows) / kSituationBytes;
+  const size_t w = (first - kWindows) % kSituationBytes / sizeof(WindowLayout);
+  const auto situation = static_cast<uint8_t>(s + 1);
+  if ((last - kWindows) / kSituationBytes != s)
+    return {"Fenster mehrerer Situationen geändert", situation, 0};
+  if ((last - kWindows) % kSituationBytes / sizeof(WindowLayout) != w)
+    return {"Fenster der Situation geändert", situation, 0};
+  return {"Fenster # geändert", situation, static_cast<uint8_t>(w + 1)};
+}
+
 TemplateDocument::TemplateDocument(const TemplateRecord& opened)
     : current_(opened), saved_(opened) {}
 
@@ -75,9 +91,17 @@ int TemplateDocument::Situations() const {
 }
 
 bool TemplateDocument::Apply(const TemplateRecord& changed) {
+  return Apply(changed, StepInfo{});
+}
+
+bool TemplateDocument::Apply(const TemplateRecord& changed, const StepInfo& info, bool merge) {
   if (SameBytes(changed, current_)) return false;
   ForgetUndone();
-  Store(changed);
+  if (merge && !steps_.empty()) {
+    DropNewest();
+    if (SameBytes(changed, current_)) return true;  // back where the step started: no step
+  }
+  Store(changed, info);
   current_ = changed;
   return true;
 }
@@ -130,7 +154,15 @@ void TemplateDocument::ForgetUndone() {
   chunks_.back().resize(last.at + last.size);
 }
 
-void TemplateDocument::Store(const TemplateRecord& changed) {
+void TemplateDocument::DropNewest() {
+  const StoredStep& newest = steps_.back();
+  Restore(newest, false);
+  chunks_[newest.chunk].resize(newest.at);
+  steps_.pop_back();
+  --done_;
+}
+
+void TemplateDocument::Store(const TemplateRecord& changed, const StepInfo& info) {
   const unsigned char* before = BytesOf(current_);
   const unsigned char* after = BytesOf(changed);
   size_t size = 0;
@@ -152,7 +184,8 @@ void TemplateDocument::Store(const TemplateRecord& changed) {
     std::memcpy(out + length, after + offset, length);
     out += 2 * length;
   });
-  const HistoryStep range{static_cast<uint16_t>(first), static_cast<uint16_t>(last)};
+  const HistoryStep range{static_cast<uint16_t>(first), static_cast<uint16_t>(last),
+                          info.label ? info : PlaceOfBytes(first, last)};
   steps_.push_back({range, chunk, static_cast<uint16_t>(at), static_cast<uint16_t>(size)});
   ++done_;
 }

@@ -9,13 +9,26 @@
 
 namespace kb {
 
+// What one step of the history did: the command's German past-tense phrase (a UTF-8 literal the
+// history keeps as a pointer; a '#' in it stands for the window's number) and the situation and
+// window it concerned (situation 0 for the general settings, window 0 for a whole situation).
+struct StepInfo {
+  const char* label = nullptr;
+  uint8_t situation = 0;
+  uint8_t window = 0;
+};
+
 // The bytes of the record one step of the history changed: the first and the last offset
-// (0-2388) whose byte differs before and after it, so that the view can tell the situation and
-// window the step concerned.
+// (0-2388) whose byte differs before and after it, and what the step did there.
 struct HistoryStep {
   uint16_t first = 0;
   uint16_t last = 0;
+  StepInfo info;
 };
+
+// What a step that changed the bytes from `first` to `last` concerned, told by where they lie:
+// the general settings before the windows, else the situation and window their entries belong to.
+StepInfo PlaceOfBytes(size_t first, size_t last);
 
 // The template being edited: the current record, the history of steps (each kept as the runs of
 // bytes it changed, before and after) for undo and redo, and the record as last saved (or
@@ -35,6 +48,10 @@ class TemplateDocument {
   // Makes `changed` the current record as one undo step; false (and no step) when it equals the
   // current one. A new change forgets what was undone.
   bool Apply(const TemplateRecord& changed);
+  // As Apply, the step told by `info` (one without a label told by its bytes); with `merge`, the
+  // change joins the newest step instead (which keeps its bytes before), and a step that comes
+  // back to them is dropped.
+  bool Apply(const TemplateRecord& changed, const StepInfo& info, bool merge = false);
   bool Undo();
   bool Redo();
 
@@ -42,6 +59,8 @@ class TemplateDocument {
   const HistoryStep* NextUndo() const;
   // The step Redo would make again, or null when there is none; valid until the next Apply.
   const HistoryStep* NextRedo() const;
+  // How many steps Undo can take back.
+  size_t UndoSteps() const { return done_; }
   // The memory the history holds: its steps, their bytes and the storage's room still free.
   size_t HistoryBytes() const;
 
@@ -62,7 +81,9 @@ class TemplateDocument {
   // Drops the undone steps and their bytes.
   void ForgetUndone();
   // Keeps the runs in which `changed` differs from the current record as the newest step.
-  void Store(const TemplateRecord& changed);
+  void Store(const TemplateRecord& changed, const StepInfo& info);
+  // Takes the newest step out of the history and its storage, its change still in the record.
+  void DropNewest();
   // The chunk with room for `size` more bytes at its end, started anew when the last is full.
   uint32_t ChunkWithRoom(size_t size);
   // Puts the bytes every run of the step held before it (or after it) into the current record.

@@ -130,7 +130,7 @@ std::optional<HistoryStep> Differences(const TemplateRecord& a, const TemplateRe
   std::optional<HistoryStep> range;
   for (size_t i = 0; i < sizeof a; ++i) {
     if (ByteAt(a, i) == ByteAt(b, i)) continue;
-    if (!range) range = HistoryStep{static_cast<uint16_t>(i), 0};
+    if (!range) range = HistoryStep{static_cast<uint16_t>(i), 0, {}};
     range->last = static_cast<uint16_t>(i);
   }
   return range;
@@ -234,6 +234,74 @@ TEST(TemplateDocumentTest, UndoAndRedoNameTheStepsInTurn) {
   document.Apply(ResizeWindow(document.Record(), 2, 2, 0, 1));
   EXPECT_EQ(document.NextRedo(), nullptr) << "the copy is forgotten";
   EXPECT_EQ(document.NextUndo()->first, WindowOffset(2, 2, offsetof(WindowLayout, Right)));
+}
+
+TEST(TemplateDocumentTest, AMergedChangeJoinsTheNewestStepAndKeepsItsBytesBefore) {
+  const std::vector<TemplateRecord> steps = Steps(SoundRecord(), 3);
+  const StepInfo moved{"Fenster # verschoben", 2, 1};
+  TemplateDocument document(steps[0]);
+  ASSERT_TRUE(document.Apply(steps[1], moved));
+  ASSERT_TRUE(document.Apply(steps[2], moved, true));
+  ASSERT_TRUE(document.Apply(steps[3], moved, true));
+  EXPECT_STREQ(document.NextUndo()->info.label, "Fenster # verschoben");
+  EXPECT_EQ(document.NextUndo()->info.situation, 2);
+  EXPECT_EQ(document.NextUndo()->info.window, 1);
+  EXPECT_EQ(document.NextUndo()->first, WindowOffset(2, 1, offsetof(WindowLayout, Top)));
+  ASSERT_TRUE(document.Undo());
+  EXPECT_TRUE(SameBytes(document.Record(), steps[0]));
+  EXPECT_FALSE(document.Undo()) << "three changes, one step";
+  ASSERT_TRUE(document.Redo());
+  EXPECT_TRUE(SameBytes(document.Record(), steps[3]));
+  EXPECT_FALSE(document.Redo());
+  // Merged back to the bytes the step started from: no step is left.
+  ASSERT_TRUE(document.Apply(steps[0], moved, true));
+  EXPECT_TRUE(SameBytes(document.Record(), steps[0]));
+  EXPECT_EQ(document.NextUndo(), nullptr);
+  EXPECT_EQ(document.UndoSteps(), 0u);
+  // Merged while a step waits to be redone: that step is forgotten, the one before joined.
+  ASSERT_TRUE(document.Apply(steps[1], moved));
+  ASSERT_TRUE(document.Apply(steps[2], moved));
+  ASSERT_TRUE(document.Undo());
+  ASSERT_TRUE(document.Apply(steps[3], moved, true));
+  EXPECT_EQ(document.NextRedo(), nullptr);
+  ASSERT_TRUE(document.Undo());
+  EXPECT_TRUE(SameBytes(document.Record(), steps[0]));
+  EXPECT_FALSE(document.Apply(steps[0], moved, true)) << "no change, nothing merged";
+  EXPECT_EQ(document.NextRedo()->last, WindowOffset(2, 1, offsetof(WindowLayout, NameRow)));
+}
+
+TEST(TemplateDocumentTest, AStepWithoutALabelIsToldByItsBytes) {
+  const struct {
+    const char* what;
+    size_t first;
+    size_t last;
+    const char* label;
+    int situation;
+    int window;
+  } cases[] = {
+      {"the description", 0, 5, "Allgemeine Einstellungen geändert", 0, 0},
+      {"the last byte before the windows", 1188, 1188, "Allgemeine Einstellungen geändert", 0, 0},
+      {"settings and a window", 10, WindowOffset(1, 1, 0), "Vorlage geändert", 0, 0},
+      {"the first window", WindowOffset(1, 1, 0), WindowOffset(1, 1, 11), "Fenster # geändert", 1,
+       1},
+      {"window 5 of situation 7", WindowOffset(7, 5, 1), WindowOffset(7, 5, 8),
+       "Fenster # geändert", 7, 5},
+      {"the last window", WindowOffset(10, 10, 11), 2388, "Fenster # geändert", 10, 10},
+      {"two windows", WindowOffset(3, 1, 11), WindowOffset(3, 2, 0),
+       "Fenster der Situation geändert", 3, 0},
+      {"two situations", WindowOffset(3, 3, 0), WindowOffset(4, 1, 0),
+       "Fenster mehrerer Situationen geändert", 3, 0},
+  };
+  for (const auto& c : cases) {
+    const StepInfo info = PlaceOfBytes(c.first, c.last);
+    EXPECT_STREQ(info.label, c.label) << c.what;
+    EXPECT_EQ(info.situation, c.situation) << c.what;
+    EXPECT_EQ(info.window, c.window) << c.what;
+  }
+  TemplateDocument document(SoundRecord());
+  ASSERT_TRUE(document.Apply(MoveWindow(SoundRecord(), 3, 2, 1, 0)));
+  EXPECT_EQ(document.NextUndo()->info.situation, 3);
+  EXPECT_EQ(document.NextUndo()->info.window, 2);
 }
 
 // Changes a few runs of random bytes at random places, now and then none at all.

@@ -36,6 +36,17 @@ std::vector<Finding> AllFindings(const TemplateRecord& record, PlayedScreens& sc
   return findings;
 }
 
+// How long a pause in a run of one arrow command ends the step it makes.
+constexpr int64_t kArrowRunPauseMs = 1000;
+
+// What a step of the history did, in German (UTF-8): its label with the window's number.
+std::string StepPhrase(const StepInfo& info) {
+  std::string phrase = info.label ? info.label : "Vorlage geändert";
+  if (const size_t at = phrase.find('#'); at != std::string::npos)
+    phrase.replace(at, 1, std::to_string(info.window));
+  return phrase;
+}
+
 }  // namespace
 
 Workshop::Workshop(Console& console, TemplateDocument& document, std::string name, SaveCall save,
@@ -71,6 +82,7 @@ WorkshopEnd Workshop::Run() {
       continue;
     }
     state_.message.clear();
+    ++events_;
     if (std::holds_alternative<Resumed>(event)) {
       CheckAfterResume();
       continue;
@@ -118,7 +130,7 @@ std::optional<WorkshopEnd> Workshop::Execute(Command command) {
   const int s = state_.situation;
   const int w = state_.window;
   if (const std::optional<ArrowStep>& step = EntryOf(command).arrow) {
-    MoveByArrow(*step);
+    MoveByArrow(command, *step);
     return std::nullopt;
   }
   switch (command) {
@@ -158,7 +170,9 @@ std::optional<WorkshopEnd> Workshop::Execute(Command command) {
     case Command::kCopyPrevious:
       if (s == 1)
         Say(Cp437FromUtf8("Situation 1 hat keine vorige Situation."));
-      else if (!document_.Apply(CopyPreviousSituation(document_.Record(), s)))
+      else if (!document_.Apply(
+                   CopyPreviousSituation(document_.Record(), s),
+                   {"Fenster der vorigen Situation übernommen", static_cast<uint8_t>(s), 0}))
         Say(Cp437FromUtf8("Die Fenster gleichen schon denen der Situation ") +
             std::to_string(s - 1) + ".");
       else
@@ -167,15 +181,15 @@ std::optional<WorkshopEnd> Workshop::Execute(Command command) {
       break;
     case Command::kArrange: {
       const Arrangement arranged = ArrangeOnScreen(document_.Record(), s, view_.Screens());
-      document_.Apply(arranged.record);
+      document_.Apply(arranged.record, {"Situation angeordnet", static_cast<uint8_t>(s), 0});
       Say(ArrangedMessage(arranged, s));
       break;
     }
     case Command::kUndo:
-      if (!document_.Undo()) Say(Cp437FromUtf8("Nichts rückgängig zu machen."));
+      TakeStep(true);
       break;
     case Command::kRedo:
-      if (!document_.Redo()) Say(Cp437FromUtf8("Nichts wiederherzustellen."));
+      TakeStep(false);
       break;
     case Command::kSave:
       Save();
@@ -203,8 +217,26 @@ void Workshop::SelectWindow(int w) {
   state_.window = std::clamp(w, 1, state_.situation);
 }
 
-void Workshop::Change(const TemplateRecord& changed) {
-  if (document_.Apply(changed)) ReportFinding();
+bool Workshop::Change(const TemplateRecord& changed, const StepInfo& info, bool merge) {
+  if (!document_.Apply(changed, info, merge)) return false;
+  ReportFinding();
+  return true;
+}
+
+void Workshop::TakeStep(bool undo) {
+  const HistoryStep* step = undo ? document_.NextUndo() : document_.NextRedo();
+  if (step == nullptr) {
+    Say(Cp437FromUtf8(undo ? "Nichts rückgängig zu machen." : "Nichts wiederherzustellen."));
+    return;
+  }
+  const StepInfo info = step->info;
+  if (undo)
+    document_.Undo();
+  else
+    document_.Redo();
+  SelectSituation(info.situation != 0 ? info.situation : state_.situation);
+  if (info.window != 0) SelectWindow(info.window);
+  Say(Cp437FromUtf8((undo ? "Rückgängig: " : "Wiederhergestellt: ") + StepPhrase(info)));
 }
 
 // Counts the check's findings about the selected window for row 25 and the window's marking.
@@ -217,13 +249,27 @@ void Workshop::ReportFinding() {
   }
 }
 
-// Moves or resizes the selected window by an arrow command's step.
-void Workshop::MoveByArrow(const ArrowStep& step) {
+// Moves or resizes the selected window by an arrow command's step; the same command given again
+// on the same window, next and within a second, joins the step the run made.
+void Workshop::MoveByArrow(Command command, const ArrowStep& step) {
   const int s = state_.situation;
   const int w = state_.window;
+  const int64_t now = clock_.NowMs();
+  const ArrowRun& run = arrowRun_.value_or(ArrowRun{});
+  const bool merge = arrowRun_ && run.command == command && run.situation == s && run.window == w &&
+                     run.event + 1 == events_ && now - run.at < kArrowRunPauseMs &&
+                     run.steps == document_.UndoSteps();
   const TemplateRecord& record = document_.Record();
-  Change(step.resize ? ResizeWindow(record, s, w, step.rows, step.columns)
-                     : MoveWindow(record, s, w, step.rows, step.columns));
+  const StepInfo info{step.resize ? "Fenster # in der Größe geändert" : "Fenster # verschoben",
+                      static_cast<uint8_t>(s), static_cast<uint8_t>(w)};
+  const bool changed = Change(step.resize ? ResizeWindow(record, s, w, step.rows, step.columns)
+                                          : MoveWindow(record, s, w, step.rows, step.columns),
+                              info, merge);
+  const bool dropped = merge && document_.UndoSteps() != run.steps;  // back where it started
+  if ((changed || merge) && !dropped)
+    arrowRun_ = ArrowRun{command, s, w, now, events_, document_.UndoSteps()};
+  else
+    arrowRun_.reset();
 }
 
 // Takes a mouse event: the wheel steps through the situations, a press selects what lies under
@@ -260,7 +306,11 @@ void Workshop::OnMouse(const MouseEvent& event) {
     case MouseEvent::Kind::kRelease:
       if (!drag_.active) return;
       drag_.active = false;
-      Change(drag_.preview);
+      Change(drag_.preview,
+             {drag_.part == WindowPart::kCorner      ? "Fenster # in der Größe geändert"
+              : drag_.part == WindowPart::kNameField ? "Namensfeld von Fenster # verschoben"
+                                                     : "Fenster # verschoben",
+              static_cast<uint8_t>(s), static_cast<uint8_t>(state_.window)});
       return;
   }
 }
@@ -273,27 +323,34 @@ void Workshop::RunSteps(Command command) {
   view_.DrawPlain(document_.Record(), s);
   WindowSteps steps{console_, snapshot_, document_.Record()};
   bool taken = false;
+  const char* label = "Fenster # festgelegt";
   switch (command) {
     case Command::kTextColours:
       taken = ChooseTextColours(steps, entry, nullptr);
+      label = "Textfarbe von Fenster # geändert";
       break;
     case Command::kNameColours:
       taken = ChooseNameColours(steps, entry, w, nullptr);
+      label = "Namensfarbe von Fenster # geändert";
       break;
     case Command::kAlignment:
       taken = ChooseAlignment(steps, entry, nullptr);
+      label = "Ausrichtung von Fenster # geändert";
       break;
     default:
       taken = RunWindowSteps(steps, entry, s, w, nullptr);
       break;
   }
-  if (taken) Change(ReplaceWindow(document_.Record(), s, w, entry));
+  if (taken)
+    Change(ReplaceWindow(document_.Record(), s, w, entry),
+           {label, static_cast<uint8_t>(s), static_cast<uint8_t>(w)});
 }
 
 void Workshop::EditSettings() {
   Draw();
   TemplateRecord changed = document_.Record();
-  if (RunSettingsForm(console_, changed)) Change(changed);
+  if (RunSettingsForm(console_, changed))
+    Change(changed, {"Allgemeine Einstellungen geändert", 0, 0});
 }
 
 // Lists every finding of the check, Fehler first; Enter selects the situation and window the

@@ -68,11 +68,14 @@ class Workshop {
   void OnMouse(const MouseEvent& event);
   void SelectSituation(int s);
   void SelectWindow(int w);
-  // Makes the record the document's current one as one step and reports a new finding.
-  void Change(const TemplateRecord& changed);
+  // Makes the record the document's current one as one step (or part of the newest, merged) and
+  // reports a new finding; whether the record changed.
+  bool Change(const TemplateRecord& changed, const StepInfo& info, bool merge = false);
   // Counts the findings about the selected window into the state.
   void ReportFinding();
-  void MoveByArrow(const ArrowStep& step);
+  void MoveByArrow(Command command, const ArrowStep& step);
+  // Undoes or redoes one step, shows where it changed the record and says what it was.
+  void TakeStep(bool undo);
   void RunSteps(Command command);
   void EditSettings();
   void ShowFindings();
@@ -98,6 +101,17 @@ class Workshop {
   std::optional<WorkshopEnd> AskToEnd();
   const TemplateRecord& Shown() const;
 
+  // A run of one arrow command on one window, merged into one step: where, when it was last
+  // given, the event that gave it and how many steps Undo then had.
+  struct ArrowRun {
+    Command command = Command::kMoveUp;
+    int situation = 0;
+    int window = 0;
+    int64_t at = 0;
+    uint64_t event = 0;
+    size_t steps = 0;
+  };
+
   // A drag of the mouse in progress: what it grabbed, where, and the record it started from.
   struct Drag {
     bool active = false;
@@ -122,6 +136,8 @@ class Workshop {
   ScreenSnapshot snapshot_;
   ViewState state_;
   Drag drag_;
+  uint64_t events_ = 0;               // the keys and mouse events taken so far
+  std::optional<ArrowRun> arrowRun_;  // the arrow run the newest step holds
 };
 
 }  // namespace kb

@@ -178,10 +178,135 @@ TEST_F(WorkshopTest, ANewWindowSizeKeepsTheMessageAndTheDrag) {
 }
 
 TEST_F(WorkshopTest, UndoAndRedoStepThroughEveryChange) {
-  host.Type("2").Scan(Scan::kRight).Scan(Scan::kRight).Type("\x1a\x1a\x1a\x19");
+  host.Type("2").Scan(Scan::kRight).Pass(1000).Scan(Scan::kRight).Type("\x1a\x1a\x1a\x19");
   Discard();
   EXPECT_FALSE(Run().saveFailed);
   EXPECT_EQ(WindowEntry(document.Record(), 2, 1).Left, 6);
+}
+
+// The first row 25 shown after the last one that read `note` and unlike it; empty when none.
+std::string RowAfter(const std::vector<std::string>& rows, const std::string& note) {
+  const auto at = std::find(rows.rbegin(), rows.rend(), note);
+  if (at == rows.rend()) return {};
+  const auto next =
+      std::find_if(at.base(), rows.end(), [&](const std::string& r) { return r != note; });
+  return next == rows.end() ? std::string() : *next;
+}
+
+TEST_F(WorkshopTest, UndoAndRedoSayWhatTheyDidAndShowWhereTheyDidIt) {
+  TemplateRecord six = SoundRecord(6);
+  // Steps made without a word of what they were: told by their bytes.
+  TemplateRecord unnamedWindow = MoveWindow(six, 4, 3, 1, 0);
+  TemplateRecord unnamedSettings = unnamedWindow;
+  StoreText(unnamedSettings.Description, "Andere Vorlage");
+  const struct {
+    const char* what;
+    void (*keys)(ScriptedHost&);
+    const char* note;        // UTF-8, row 25 after the keys
+    const char* where;       // the start of the workshop line after it
+    bool undoneAll = false;  // Esc ends without a question
+  } cases[] = {
+      {"a move in 4 undone in 5",
+       [](ScriptedHost& h) { h.Type("4\t").Scan(Scan::kDown).Type("5\x1a"); },
+       " Rückgängig: Fenster 2 verschoben", " Situation 4/6 Fenster 2/4"},
+      {"a resize in 4 redone in 6",
+       [](ScriptedHost& h) {
+         h.Type("4\t\t")
+             .Scan(Scan::kShiftDown)
+             .Type(
+                 "5\x1a"
+                 "6\x19");
+       },
+       " Wiederhergestellt: Fenster 3 in der Größe geändert", " Situation 4/6 Fenster 3/4"},
+      {"a drag of the name field",
+       [](ScriptedHost& h) {
+         h.Type("3");
+         h.Mouse(Mouse(MouseEvent::Kind::kPress, 6, 20))
+             .Mouse(Mouse(MouseEvent::Kind::kDrag, 8, 20));
+         h.Mouse(Mouse(MouseEvent::Kind::kRelease, 8, 20)).Type("6\x1a");
+       },
+       " Rückgängig: Namensfeld von Fenster 3 verschoben", " Situation 3/6 Fenster 3/3"},
+      {"a copy of the previous situation", [](ScriptedHost& h) { h.Type("5\t\tk1\x1a"); },
+       " Rückgängig: Fenster der vorigen Situation übernommen", " Situation 5/6 Fenster 1/5"},
+      {"a window step told by its bytes", [](ScriptedHost& h) { h.Type("2\x1a\x1a"); },
+       " Rückgängig: Fenster 3 geändert", " Situation 4/6 Fenster 3/4", true},
+      {"a settings step told by its bytes", [](ScriptedHost& h) { h.Type("2\x1a"); },
+       " Rückgängig: Allgemeine Einstellungen geändert", " Situation 2/6 Fenster 1/2"},
+      {"an arrangement of the situation", [](ScriptedHost& h) { h.Type("3l1\x1a"); },
+       " Rückgängig: Situation angeordnet", " Situation 3/6 Fenster 1/3"},
+      {"nothing to undo", [](ScriptedHost& h) { h.Type("2\x1a\x1a\x1a"); },
+       " Nichts rückgängig zu machen.", " Situation 4/6 Fenster 3/4", true},
+      {"nothing to redo", [](ScriptedHost& h) { h.Type("3\x19"); }, " Nichts wiederherzustellen.",
+       " Situation 3/6 Fenster 1/3"},
+  };
+  for (const auto& c : cases) {
+    TemplateDocument fresh(six);
+    ASSERT_TRUE(fresh.Apply(unnamedWindow));
+    ASSERT_TRUE(fresh.Apply(unnamedSettings));
+    host.rows25.clear();
+    c.keys(host);
+    host.Type("gg").Esc();  // "gg" changes nothing: the workshop line again
+    if (!c.undoneAll) host.Scan(Scan::kRight).Enter();
+    Workshop workshop(console, fresh, "TEST", nullptr, host.clock);
+    workshop.Run();
+    const std::string note = Cp437FromUtf8(c.note);
+    EXPECT_NE(std::find(host.rows25.begin(), host.rows25.end(), note), host.rows25.end()) << c.what;
+    EXPECT_EQ(RowAfter(host.rows25, note).rfind(c.where, 0), 0u)
+        << c.what << ": " << RowAfter(host.rows25, note);
+    EXPECT_EQ(host.KeysLeft(), 0u) << c.what;
+  }
+}
+
+TEST_F(WorkshopTest, ARunOfOneArrowCommandOnOneWindowIsOneStep) {
+  TemplateRecord narrow = original;
+  WindowEntry(narrow, 2, 1) = {1, 3, 10, 12, 14, 1, 1, 10, 14, 15, 4, 1};
+  const struct {
+    const char* what;
+    void (*keys)(ScriptedHost&);
+    int steps;
+    int left;  // of window 1 of situation 2 at the end
+  } cases[] = {
+      {"54 times right", [](ScriptedHost& h) { h.Scan(Scan::kRight, 54); }, 1, 55},
+      {"a pause of 999 ms",
+       [](ScriptedHost& h) { h.Scan(Scan::kRight).Pass(999).Scan(Scan::kRight); }, 1, 3},
+      {"a pause of a second",
+       [](ScriptedHost& h) { h.Scan(Scan::kRight, 3).Pass(1000).Scan(Scan::kRight, 3); }, 2, 7},
+      {"each pause under a second",
+       [](ScriptedHost& h) {
+         h.Scan(Scan::kRight).Pass(600).Scan(Scan::kRight).Pass(600).Scan(Scan::kRight);
+       },
+       1, 4},
+      {"another command between",
+       [](ScriptedHost& h) { h.Scan(Scan::kRight).Type("gg").Scan(Scan::kRight); }, 2, 3},
+      {"the same situation chosen between",
+       [](ScriptedHost& h) { h.Scan(Scan::kRight).Type("2").Scan(Scan::kRight); }, 2, 3},
+      {"another window",
+       [](ScriptedHost& h) { h.Scan(Scan::kRight).Type("\t").Scan(Scan::kRight); }, 2, 2},
+      {"another window and back",
+       [](ScriptedHost& h) { h.Scan(Scan::kRight).Type("\t\t").Scan(Scan::kRight); }, 2, 3},
+      {"another arrow", [](ScriptedHost& h) { h.Scan(Scan::kRight, 2).Scan(Scan::kDown, 2); }, 2,
+       3},
+      {"an undo between",
+       [](ScriptedHost& h) { h.Scan(Scan::kRight, 2).Type("\x1a").Scan(Scan::kRight, 2); }, 1, 3},
+      {"at the edge first", [](ScriptedHost& h) { h.Scan(Scan::kLeft, 3).Scan(Scan::kRight); }, 1,
+       2},
+  };
+  for (const auto& c : cases) {
+    TemplateDocument fresh(narrow);
+    host.Type("2");
+    c.keys(host);
+    host.Esc().Scan(Scan::kRight).Enter();
+    Workshop workshop(console, fresh, "TEST", nullptr, host.clock);
+    workshop.Run();
+    EXPECT_EQ(WindowEntry(fresh.Record(), 2, 1).Left, c.left) << c.what;
+    int steps = 0;
+    while (fresh.Undo()) ++steps;
+    EXPECT_EQ(steps, c.steps) << c.what;
+    EXPECT_TRUE(SameBytes(fresh.Record(), narrow)) << c.what;
+    for (int i = 0; i < steps; ++i) EXPECT_TRUE(fresh.Redo()) << c.what;
+    EXPECT_EQ(WindowEntry(fresh.Record(), 2, 1).Left, c.left) << c.what;
+    EXPECT_EQ(host.KeysLeft(), 0u) << c.what;
+  }
 }
 
 TEST_F(WorkshopTest, KCopiesThePreviousSituationsWindows) {
