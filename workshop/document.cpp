@@ -69,7 +69,7 @@ StepInfo PlaceOfBytes(size_t first, size_t last) {
   constexpr size_t kWindows = offsetof(TemplateRecord, Windows);
   constexpr size_t kSituationBytes = sizeof(TemplateRecord::Windows[0]);
   if (last < kWindows) return {"Allgemeine Einstellungen geändert", 0, 0};
-  if (first < kWindows) return {"Vorlage geändert", 0, 0};
+  if (first < kWindows) return {"Template geändert", 0, 0};
   const size_t s = (first - kWindows) / kSituationBytes;
   const size_t w = (first - kWindows) % kSituationBytes / sizeof(WindowLayout);
   const auto situation = static_cast<uint8_t>(s + 1);

@@ -281,7 +281,7 @@ TEST(TemplateDocumentTest, AStepWithoutALabelIsToldByItsBytes) {
   } cases[] = {
       {"the description", 0, 5, "Allgemeine Einstellungen geändert", 0, 0},
       {"the last byte before the windows", 1188, 1188, "Allgemeine Einstellungen geändert", 0, 0},
-      {"settings and a window", 10, WindowOffset(1, 1, 0), "Vorlage geändert", 0, 0},
+      {"settings and a window", 10, WindowOffset(1, 1, 0), "Template geändert", 0, 0},
       {"the first window", WindowOffset(1, 1, 0), WindowOffset(1, 1, 11), "Fenster # geändert", 1,
        1},
       {"window 5 of situation 7", WindowOffset(7, 5, 1), WindowOffset(7, 5, 8),

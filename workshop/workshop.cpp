@@ -41,7 +41,7 @@ constexpr int64_t kArrowRunPauseMs = 1000;
 
 // What a step of the history did, in German (UTF-8): its label with the window's number.
 std::string StepPhrase(const StepInfo& info) {
-  std::string phrase = info.label ? info.label : "Vorlage geändert";
+  std::string phrase = info.label ? info.label : "Template geändert";
   if (const size_t at = phrase.find('#'); at != std::string::npos)
     phrase.replace(at, 1, std::to_string(info.window));
   return phrase;
@@ -360,7 +360,7 @@ void Workshop::ShowFindings() {
   const std::vector<Finding> findings = AllFindings(document_.Record(), view_.Screens());
   std::vector<std::string> lines;
   for (const Finding& finding : findings) lines.push_back(Cp437FromUtf8(FindingLine(finding)));
-  if (lines.empty()) lines.push_back(Cp437FromUtf8("Keine Befunde: die Vorlage ist in Ordnung."));
+  if (lines.empty()) lines.push_back(Cp437FromUtf8("Keine Befunde: das Template ist in Ordnung."));
   const int chosen = ChooseFromList(console_, Cp437FromUtf8("Befunde der Prüfung"), lines, 0);
   if (chosen < 0 || static_cast<size_t>(chosen) >= findings.size()) return;
   const Finding& finding = findings[static_cast<size_t>(chosen)];
@@ -393,7 +393,7 @@ SaveOutcome Workshop::SaveOverDisk() {
   if (HasError(AllFindings(document_.Record(), view_.Screens()))) {
     Draw();
     const int choice =
-        ChooseOnMenuBar(console_, "Die Vorlage hat Fehler (P zeigt sie). Trotzdem speichern?",
+        ChooseOnMenuBar(console_, "Das Template hat Fehler (P zeigt sie). Trotzdem speichern?",
                         {"Trotzdem speichern", Cp437FromUtf8("Zurück")}, 2);
     if (choice != 1) {
       Say(Cp437FromUtf8("Nicht gespeichert."));
