@@ -191,7 +191,7 @@ void KeyDecoder::Elapse(int milliseconds) {
   const int limit = TimeLimitMs();
   idleMs_ = std::min(idleMs_ + std::max(milliseconds, 0), limit);
   if (idleMs_ < limit) return;
-  if (state_ == State::kEscape) PutChar(27);
+  if (state_ == State::kEscape && !pairedEsc_) PutChar(27);
   Reset();  // an unfinished sequence is dropped whole
 }
 
@@ -279,12 +279,17 @@ void KeyDecoder::FeedEscape(uint8_t byte) {
   sequenceSpoilt_ = false;
   if (byte == '[') {
     state_ = State::kCsi;
+    pairedEsc_ = false;
   } else if (byte == 'O') {
     state_ = State::kSs3;
+    pairedEsc_ = false;
   } else if (byte == 27) {
-    PutChar(27);  // the first Esc stood alone
+    if (!pairedEsc_) PutChar(27);  // the first Esc stood alone
+    // GNU screen holds a lone Esc back while mouse reporting is on and sends it with the next
+    // key: there, an Esc typed to get the first one through makes no key of its own.
+    pairedEsc_ = options_.mouse && !pairedEsc_;
   } else if (byte < 0x20) {
-    PutChar(27);
+    if (!pairedEsc_) PutChar(27);
     Reset();
     FeedGround(byte);
   } else if (byte >= 0x80) {

@@ -74,7 +74,10 @@ class KeyDecoder {
   void FinishSs3(uint8_t final);
   void PutScan(Scan scan);
   void PutChar(uint8_t byte) { events_.push_back(Key::Character(byte)); }
-  void Reset() { state_ = State::kGround; }
+  void Reset() {
+    state_ = State::kGround;
+    pairedEsc_ = false;
+  }
 
   InputOptions options_;
   State state_ = State::kGround;
@@ -91,6 +94,7 @@ class KeyDecoder {
   bool sequenceSpoilt_ = false;  // too long or with intermediate bytes: dropped at its end
   Utf8Decoder utf8_;             // the UTF-8 character being read
   bool dropCharacter_ = false;   // the character came with Alt
+  bool pairedEsc_ = false;       // the Esc being read is the second of an Esc Esc pair
 };
 
 }  // namespace kb

@@ -261,6 +261,30 @@ TEST(KeyDecoderTest, EscCombinations) {
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.name;
 }
 
+// Where the mouse is on, Esc Esc typed together is one Esc (GNU screen holds a lone Esc back
+// until the next key); an Esc that starts a sequence still does.
+TEST(KeyDecoderTest, EscEscIsOneEscWhereTheMouseIsOn) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Keys keys;
+  };
+  const Case cases[] = {
+      {"Esc Esc", "\x1b\x1b", {27}},
+      {"three Esc", "\x1b\x1b\x1b", {27, 27}},
+      {"four Esc", "\x1b\x1b\x1b\x1b", {27, 27}},
+      {"Esc then a cursor key", "\x1b\x1b[A", {27, 0, 72}},
+      {"Esc Esc then Enter", "\x1b\x1b\r", {27, 13}},
+  };
+  InputOptions options;
+  options.mouse = true;
+  for (const Case& c : cases) {
+    KeyDecoder decoder(options);
+    EXPECT_EQ(Decode(decoder, c.bytes), c.keys) << c.name;
+  }
+  EXPECT_EQ(Decode("\x1b\x1b"), (Keys{27, 27}));  // the dialogue keeps both
+}
+
 TEST(KeyDecoderTest, UnknownSequencesAreDroppedWhole) {
   const char* sequences[] = {
       "\x1b[E",                      // keypad 5
