@@ -8,32 +8,12 @@ The workshop is found as in test_workshop.py."""
 import os
 import shlex
 import signal
-import unittest
 
 import harness
-import test_preview
-from harness import Terminal, write_ansi_screens
-from test_workshop import workshop_program
+from harness import Terminal
+from test_workshop import ENTRY_OFFSET, TemplateFolderTest
 
-ENTRY_OFFSET = 1189  # situation 1, window 1: Left Top Right Bottom Foreground ...
-
-
-class KeptEditTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.workshop = workshop_program()
-        if not os.access(cls.workshop, os.X_OK):
-            raise AssertionError("no workshop program at %s" % cls.workshop)
-        cls.maker = Terminal()
-        write_ansi_screens(cls.maker.dir, "TEST", test_preview.SCREENS)
-        test_preview.PreviewTest.write_template(cls.maker)
-        with open(cls.maker.path("TEST.VLX"), "rb") as f:
-            cls.record = f.read()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.maker.close()
-
+class KeptEditTest(TemplateFolderTest):
     def start_workshop(self):
         t = Terminal(cwd=self.maker.dir)
         self.addCleanup(t.close)

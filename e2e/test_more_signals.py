@@ -10,30 +10,13 @@ import os
 import shlex
 import signal
 import subprocess
-import unittest
 
 import harness
-import test_preview
-from harness import Terminal, write_ansi_screens
-from test_workshop import ENTRY_OFFSET, workshop_program
+from harness import Terminal
+from test_workshop import ENTRY_OFFSET, TemplateFolderTest
 
 
-class MoreSignalsTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.workshop = workshop_program()
-        if not os.access(cls.workshop, os.X_OK):
-            raise AssertionError("no workshop program at %s" % cls.workshop)
-        cls.maker = Terminal()
-        write_ansi_screens(cls.maker.dir, "TEST", test_preview.SCREENS)
-        test_preview.PreviewTest.write_template(cls.maker)
-        with open(cls.maker.path("TEST.VLX"), "rb") as f:
-            cls.record = f.read()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.maker.close()
-
+class MoreSignalsTest(TemplateFolderTest):
     def pane_flags(self, t, names):
         return t.tmux("display", "-p", "-t", "kb", "".join("#{%s}" % n for n in names)).strip()
 

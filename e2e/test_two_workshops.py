@@ -4,30 +4,14 @@ replaces the file; "Zurück" leaves the first one's edit on disk.
 
 The workshop is found as in test_workshop (beside the main program, or KB_WORKSHOP)."""
 
-import os
 import shlex
-import unittest
 
 import harness
-import test_preview
-from harness import Terminal, write_ansi_screens
-from test_workshop import ENTRY_OFFSET, workshop_program
+from harness import Terminal
+from test_workshop import ENTRY_OFFSET, TemplateFolderTest
 
 
-class TwoWorkshopsTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.workshop = workshop_program()
-        if not os.access(cls.workshop, os.X_OK):
-            raise AssertionError("no workshop program at %s" % cls.workshop)
-        cls.maker = Terminal()
-        write_ansi_screens(cls.maker.dir, "TEST", test_preview.SCREENS)
-        test_preview.PreviewTest.write_template(cls.maker)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.maker.close()
-
+class TwoWorkshopsTest(TemplateFolderTest):
     def start_workshop(self):
         t = Terminal(cwd=self.maker.dir)
         self.addCleanup(t.close)

@@ -33,7 +33,10 @@ def sgr_mouse(button, row, column, release=False):
     return ["%02x" % ord(c) for c in text]
 
 
-class WorkshopTest(unittest.TestCase):
+class TemplateFolderTest(unittest.TestCase):
+    """A folder with the screens TEST.1, TEST.2 and a template TEST.VLX for the tests of a class,
+    its bytes in record, and the workshop program."""
+
     @classmethod
     def setUpClass(cls):
         cls.workshop = workshop_program()
@@ -49,6 +52,8 @@ class WorkshopTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.maker.close()
 
+
+class WorkshopTest(TemplateFolderTest):
     def start_workshop(self, args="test"):
         t = Terminal(cwd=self.maker.dir)
         self.addCleanup(t.close)

@@ -20,7 +20,7 @@
 #include "system/file_size_limit.h"
 #include "testing/sample_records.h"
 #include "testing/scripted_host.h"
-#include "testing/special_files.h"
+#include "testing/unusual_files.h"
 
 namespace kb {
 namespace {

@@ -23,7 +23,7 @@
 #include "system/file_handle.h"
 #include "system/file_size_limit.h"
 #include "testing/file_permissions.h"
-#include "testing/special_files.h"
+#include "testing/unusual_files.h"
 
 namespace kb {
 namespace {
