@@ -186,6 +186,25 @@ class Console {
   bool breakAsked_ = false;   // the last event given was that Ctrl-C
 };
 
+// While it lives, a Ctrl-Break arrives as Ctrl-C (byte 3) without "^C": for programs that take
+// Ctrl-C as a key of their own.
+class BreakAsCtrlC {
+ public:
+  explicit BreakAsCtrlC(Console& console) : console_(console) {
+    console_.SetBreakMark(false);
+    console_.SetBreakAsCtrlC(true);
+  }
+  ~BreakAsCtrlC() {
+    console_.TakeBreakAsked();
+    console_.SetBreakAsCtrlC(false);
+  }
+  BreakAsCtrlC(const BreakAsCtrlC&) = delete;
+  BreakAsCtrlC& operator=(const BreakAsCtrlC&) = delete;
+
+ private:
+  Console& console_;
+};
+
 #if defined(__SSE2__)
 // Writes 1 to 16 cells from glyph bytes in one attribute with two stores that overlap where
 // count is less than twice their size: the first and the last 8 or 4 cells, or the first, middle

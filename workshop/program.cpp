@@ -27,24 +27,6 @@ enum class KeptEditChoice {
   kEnd,       // Ctrl-C: the run ends with nothing changed, NAME.SAV stays
 };
 
-// While it lives, a Ctrl-Break arrives as Ctrl-C (byte 3) without "^C", as in the workshop.
-class BreakAsCtrlC {
- public:
-  explicit BreakAsCtrlC(Console& console) : console_(console) {
-    console_.SetBreakMark(false);
-    console_.SetBreakAsCtrlC(true);
-  }
-  ~BreakAsCtrlC() {
-    console_.TakeBreakAsked();
-    console_.SetBreakAsCtrlC(false);
-  }
-  BreakAsCtrlC(const BreakAsCtrlC&) = delete;
-  BreakAsCtrlC& operator=(const BreakAsCtrlC&) = delete;
-
- private:
-  Console& console_;
-};
-
 // The question about NAME.SAV (CP437, fits row 24), saying where its edit comes from.
 std::string KeptEditQuestion(const OpenedTemplate& opened) {
   const std::string kept = KeptEditFileName(opened.name);

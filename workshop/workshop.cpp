@@ -65,12 +65,7 @@ Workshop::Workshop(Console& console, TemplateDocument& document, std::string nam
 WorkshopEnd Workshop::Run() {
   // A Ctrl-Break reaches the workshop as Ctrl-C, which asks the end question; inside a dialogue
   // it leaves the dialogue as Esc does, and the question follows here.
-  console_.SetBreakMark(false);
-  console_.SetBreakAsCtrlC(true);
-  struct BreakAsCtrlCOff {
-    Console& console;
-    ~BreakAsCtrlCOff() { console.SetBreakAsCtrlC(false); }
-  } off{console_};
+  const BreakAsCtrlC breakAsCtrlC(console_);
   for (;;) {
     ScheduleKeep();
     Draw();
@@ -218,9 +213,7 @@ void Workshop::SelectWindow(int w) {
 }
 
 bool Workshop::Change(const TemplateRecord& changed, const StepInfo& info, bool merge) {
-  if (!document_.Apply(changed, info, merge)) return false;
-  ReportFinding();
-  return true;
+  return document_.Apply(changed, info, merge);
 }
 
 void Workshop::TakeStep(bool undo) {

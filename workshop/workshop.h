@@ -68,8 +68,8 @@ class Workshop {
   void OnMouse(const MouseEvent& event);
   void SelectSituation(int s);
   void SelectWindow(int w);
-  // Makes the record the document's current one as one step (or part of the newest, merged) and
-  // reports a new finding; whether the record changed.
+  // Makes the record the document's current one as one step (or part of the newest, merged);
+  // whether the record changed.
   bool Change(const TemplateRecord& changed, const StepInfo& info, bool merge = false);
   // Counts the findings about the selected window into the state.
   void ReportFinding();
