@@ -28,6 +28,8 @@ void CrashFarewell::WriteTo(int output) {
   const char cancel = '\x18';  // cancels an escape sequence the crash may have cut off
   WriteFully(output, &cancel, 1);
   WriteFully(output, modesOff_.data(), modesOff_.size());
+  const std::string_view erase = TerminalOutput::kEraseBeforeLeaving;
+  WriteFully(output, erase.data(), erase.size());
   WriteFully(output, screen.data(), screen.size());
 }
 

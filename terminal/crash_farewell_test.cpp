@@ -46,7 +46,7 @@ TEST(CrashFarewellTest, PrintsTheLastOfSeveralKeptScreens) {
     TerminalOutput expected(trueColour);
     const std::string last(expected.Leave({screens[3], {5, 5}}));
     EXPECT_EQ(std::string(farewell.LastScreenBytes()), last);
-    EXPECT_EQ(Written(farewell), "\x18\x1b[?1000l" + last);
+    EXPECT_EQ(Written(farewell), "\x18\x1b[?1000l\x1b[0m\x1b[H\x1b[2J" + last);
     const char* row2 = trueColour
                            ? "\r\n\x1b[0;38;2;85;255;85;48;2;0;0;0mViel Spa\xc3\x9f\x1b[0m\r\n"
                            : "\r\n\x1b[0;92;40mViel Spa\xc3\x9f\x1b[0m\r\n";

@@ -27,9 +27,6 @@ int64_t NowMs() {
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
-// Erases the whole screen in the default colours with the cursor at the top left.
-constexpr std::string_view kEraseBeforeLeaving = "\x1b[0m\x1b[H\x1b[2J";
-
 // The message when the terminal cannot be taken over, naming the program by its title.
 std::string CannotTakeOver(std::string_view title) {
   return std::string(title) +
@@ -123,9 +120,7 @@ void TerminalHost::Finish(const ScreenView& last) {
   shown_ = last.screen;
   shownCursor_ = last.cursor;
   farewell_.Keep(Shown());
-  // Terminals that ignore the alternate screen (GNU screen with "altscreen off") would keep the
-  // run's screen below the printed one: it is erased first, unseen where the alternate is left.
-  WriteAll(kEraseBeforeLeaving);
+  WriteAll(TerminalOutput::kEraseBeforeLeaving);
   if (!Restore(true)) WriteAll(signals::kModesNotRestoredHint);
   signals::Give();
   finished_ = true;

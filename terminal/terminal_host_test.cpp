@@ -552,8 +552,9 @@ TEST(TerminalHostTest, CrashSwitchesTheMouseOffFirst) {
   Pty pty;
   const int status = CrashInChild(pty, Crash::kRaisedAbort, true, kWorkshop);
   ASSERT_TRUE(WIFEXITED(status));
-  const std::string farewell =
-      std::string("\x18") + std::string(kMouseOff) + "\x1b[0m\x1b[?25h\x1b[?1049l";
+  const std::string farewell = std::string("\x18") + std::string(kMouseOff) +
+                               std::string(TerminalOutput::kEraseBeforeLeaving) +
+                               "\x1b[0m\x1b[?25h\x1b[?1049l";
   EXPECT_NE(pty.Output().find(farewell), std::string::npos);
 }
 
@@ -572,6 +573,7 @@ TEST(TerminalHostTest, CrashPrintsTheLastShownScreen) {
   ASSERT_TRUE(WIFEXITED(status));
   TerminalOutput expected(false);
   const std::string farewell = std::string("\x18") + std::string(kMouseOff) +
+                               std::string(TerminalOutput::kEraseBeforeLeaving) +
                                std::string(expected.Leave(ViewOf(screens[2], 4, 2)));
   const std::string output = pty.Output();
   EXPECT_NE(output.find(farewell), std::string::npos) << output;

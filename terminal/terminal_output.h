@@ -57,6 +57,11 @@ class TerminalOutput {
   // or take new rows in the screen's colours, as nothing lies beyond the screen there.
   void SetWindowSize(int columns, int rows);
 
+  // Erases the whole screen in the default colours, the cursor at the top left: written before
+  // leaving the alternate screen, since terminals that ignore it (GNU screen with "altscreen
+  // off") would otherwise keep the run's screen below the printed last one.
+  static constexpr std::string_view kEraseBeforeLeaving = "\x1b[0m\x1b[H\x1b[2J";
+
   // Switches to the alternate screen and shows the cursor.
   std::string_view Enter();
   // Restores the terminal's colours, cursor and normal screen, printing nothing there.
