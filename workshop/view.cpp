@@ -32,6 +32,16 @@ bool OnNameField(const TemplateRecord& record, int w, const WindowLayout& entry,
          Contains(SampleNameRect(record, entry, w), at);
 }
 
+// The part of a name field under a cell of it or of its sample name: its last cell is the end,
+// its first cell the start (a field of one cell has only the end), any other cell the inside.
+WindowPart NameFieldPart(const WindowLayout& entry, Position at) {
+  const Rect field = OnLayoutArea(NameFieldRect(entry));
+  if (!Contains(field, at)) return WindowPart::kNameField;
+  if (at.column == field.right) return WindowPart::kNameEnd;
+  if (at.column == field.left) return WindowPart::kNameStart;
+  return WindowPart::kNameField;
+}
+
 // The record with situation s's windows' corners put in order, so that a window stored the
 // wrong way round is drawn as the rectangle its corners span.
 TemplateRecord WithCornersInOrder(const TemplateRecord& record, int s) {
@@ -70,8 +80,11 @@ Hit HitTest(const TemplateRecord& record, int s, Position at) {
   if (s < 1 || s > 10 || at.row < 1 || at.row > kLastLayoutRow || at.column < 1 ||
       at.column > kColumns)
     return {};
-  for (int w = s; w >= 1; --w)
-    if (OnNameField(record, w, WindowEntry(record, s, w), at)) return {w, WindowPart::kNameField};
+  for (int w = s; w >= 1; --w) {
+    const WindowLayout& e = WindowEntry(record, s, w);
+    if (!OnNameField(record, w, e, at)) continue;
+    return {w, NameFieldPart(e, at)};
+  }
   for (int w = s; w >= 1; --w) {
     const Rect rect = OnLayoutArea(WindowRect(WindowEntry(record, s, w)));
     if (!Contains(rect, at)) continue;
@@ -89,7 +102,9 @@ ColouredRow WorkshopLine(const TemplateRecord& record, const ViewState& state, S
   auto number = [](int value) { return std::to_string(value); };
   const std::string corners = "(" + number(e.Left) + "," + number(e.Top) + ")-(" + number(e.Right) +
                               "," + number(e.Bottom) + ")";
-  const std::string mode = state.mode == ArrowMode::kMove ? "Schieben" : Cp437FromUtf8("Größe");
+  const std::string mode = state.mode == ArrowMode::kMove     ? "Schieben"
+                           : state.mode == ArrowMode::kResize ? Cp437FromUtf8("Größe")
+                                                              : "Namensfeld";
   const std::string screenHint =
       screen == ScreenFit::kFits
           ? ""

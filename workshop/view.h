@@ -15,8 +15,16 @@
 
 namespace kb {
 
-// What the arrow keys do to the selected window.
-enum class ArrowMode { kMove, kResize };
+// What the arrow keys do to the selected window: move it with its name field, move its
+// bottom-right corner, or move its name field alone.
+enum class ArrowMode { kMove, kResize, kNameField };
+
+// The arrow mode G gives after the one given: Schieben, Größe, Namensfeld, Schieben ...
+constexpr ArrowMode NextArrowMode(ArrowMode mode) {
+  return mode == ArrowMode::kMove     ? ArrowMode::kResize
+         : mode == ArrowMode::kResize ? ArrowMode::kNameField
+                                      : ArrowMode::kMove;
+}
 
 // How a message in row 25 is coloured: a plain note, a "Hinweis", a "Fehler".
 enum class MessageKind { kInfo, kHint, kError };
@@ -33,8 +41,9 @@ struct ViewState {
   int hints = 0;   // the check's "Hinweise" about the selected window
 };
 
-// The part of a window a screen cell belongs to.
-enum class WindowPart { kNone, kInside, kCorner, kNameField };
+// The part of a window a screen cell belongs to: inside it, its bottom-right corner, the inside
+// of its name field (or its sample name), the name field's first or last cell.
+enum class WindowPart { kNone, kInside, kCorner, kNameField, kNameStart, kNameEnd };
 
 // The window (0 for none) and part under a cell.
 struct Hit {
@@ -51,7 +60,8 @@ inline constexpr uint8_t kErrorAttribute = colours::kSelection;
 
 // What lies under a cell in situation s as the chat draws it: the name fields lie over every
 // window, and a window with a higher number over a lower one. The bottom-right cell of a window
-// is its corner.
+// is its corner; the last cell of a name field is its end and, when the field is wider than one
+// cell, its first cell its start.
 Hit HitTest(const TemplateRecord& record, int s, Position at);
 
 // A row's text (CP437) and the attribute of each of its 80 cells.
