@@ -174,7 +174,11 @@ void WorkshopView::Compose(const TemplateRecord& record, int s) {
 void WorkshopView::Draw(const TemplateRecord& record, const ViewState& state) {
   const int s = state.situation;
   Compose(record, s);
-  Mark(record, state);
+  Mark(record, s, state.window,
+       state.errors > 0  ? Border::kError
+       : state.hints > 0 ? Border::kHint
+                         : Border::kTurned,
+       {});
   if (!state.message.empty()) {
     const uint8_t attribute = state.messageKind == MessageKind::kError  ? kErrorAttribute
                               : state.messageKind == MessageKind::kHint ? kHintAttribute
@@ -197,28 +201,31 @@ void WorkshopView::DrawPlain(const TemplateRecord& record, int s) {
   DrawLine("", colours::kNormal);
 }
 
-// Marks the selected window: its name field's colours turned over, and its border's too, or the
-// border in the colour of a Fehler or a Hinweis about the window.
-void WorkshopView::Mark(const TemplateRecord& record, const ViewState& state) {
-  const int s = state.situation;
-  const int w = state.window;
+void WorkshopView::DrawEditing(const TemplateRecord& record, int s, int w, MarkedParts parts) {
+  Compose(record, s);
+  Mark(record, s, w, Border::kTurned, parts);
+}
+
+// Marks window w: the parts asked for with their colours turned over, its border in the colour of
+// a Fehler or a Hinweis about the window when one is given.
+void WorkshopView::Mark(const TemplateRecord& record, int s, int w, Border border,
+                        MarkedParts parts) {
   enum class Marking : uint8_t { kNone, kTurned, kError, kHint };
-  const Marking border = state.errors > 0  ? Marking::kError
-                         : state.hints > 0 ? Marking::kHint
-                                           : Marking::kTurned;
+  const Marking frame = border == Border::kError  ? Marking::kError
+                        : border == Border::kHint ? Marking::kHint
+                                                  : Marking::kTurned;
   std::array<Marking, kLastLayoutRow * kColumns> marked{};
-  auto mark = [&](int row, int column, Marking how = Marking::kTurned) {
-    marked[static_cast<size_t>((row - 1) * kColumns + column - 1)] = how;
+  auto mark = [&](const Rect& cells, Marking how, bool edgeOnly = false) {
+    for (int row = cells.top; row <= cells.bottom; ++row)
+      for (int column = cells.left; column <= cells.right; ++column)
+        if (!edgeOnly || row == cells.top || row == cells.bottom || column == cells.left ||
+            column == cells.right)
+          marked[static_cast<size_t>((row - 1) * kColumns + column - 1)] = how;
   };
   const WindowLayout& e = WindowEntry(record, s, w);
-  const Rect window = OnLayoutArea(WindowRect(e));
-  for (int row = window.top; row <= window.bottom; ++row)
-    for (int column = window.left; column <= window.right; ++column)
-      if (row == window.top || row == window.bottom || column == window.left ||
-          column == window.right)
-        mark(row, column, border);
-  for (const Rect& field : {OnLayoutArea(NameFieldRect(e)), SampleNameRect(record, e, w)})
-    for (int column = field.left; column <= field.right; ++column) mark(field.top, column);
+  if (parts.frame) mark(OnLayoutArea(WindowRect(e)), frame, true);
+  if (parts.nameField) mark(OnLayoutArea(NameFieldRect(e)), Marking::kTurned);
+  mark(SampleNameRect(record, e, w), parts.sampleName ? Marking::kTurned : Marking::kNone);
   Painter painter(console_);
   for (int row = 1; row <= kLastLayoutRow; ++row)
     for (int column = 1; column <= kColumns; ++column) {

@@ -82,6 +82,14 @@ ColouredRow WorkshopLine(const TemplateRecord& record, const ViewState& state, S
 // stands before it (file and operation) is cut with "..."; as it is when it fits.
 std::string FittedToRow(const std::string& message, size_t width);
 
+// Which parts of the selected window a marking turns over: its frame, its name field's cells,
+// the cells of its sample name (left in their own colours when not, even inside the field).
+struct MarkedParts {
+  bool frame = true;
+  bool nameField = true;
+  bool sampleName = true;
+};
+
 // Draws the situations of one template the way the chat shows them, with the selected window
 // marked and the workshop's own row 25.
 class WorkshopView {
@@ -95,12 +103,17 @@ class WorkshopView {
   void Draw(const TemplateRecord& record, const ViewState& state);
   // Draws the situation alone, without marking and with row 25 blank (under a dialogue's steps).
   void DrawPlain(const TemplateRecord& record, int s);
+  // Draws situation s with window w marked in the parts given and leaves row 25 as it is: what
+  // the window's steps show under their own rows.
+  void DrawEditing(const TemplateRecord& record, int s, int w, MarkedParts parts);
   // The template's screens as played, for the check.
   PlayedScreens& Screens() { return screens_; }
 
  private:
   void Compose(const TemplateRecord& record, int s);
-  void Mark(const TemplateRecord& record, const ViewState& state);
+  // How the frame of a marked window is drawn: turned over, or in a finding's colour.
+  enum class Border : uint8_t { kTurned, kError, kHint };
+  void Mark(const TemplateRecord& record, int s, int w, Border border, MarkedParts parts);
   void DrawLine(const std::string& text, uint8_t attribute);
 
   Console& console_;

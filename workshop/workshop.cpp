@@ -16,11 +16,11 @@
 #include "template/template_file.h"
 #include "widgets/menu_bar.h"
 #include "widgets/text_window.h"
-#include "widgets/window_steps.h"
 #include "workshop/arrange.h"
 #include "workshop/edits.h"
 #include "workshop/open.h"
 #include "workshop/settings_form.h"
+#include "workshop/step_editor.h"
 
 namespace kb {
 namespace {
@@ -341,33 +341,31 @@ void Workshop::OnMouse(const MouseEvent& event) {
   }
 }
 
-// Runs the seven steps or one of them for the selected window, from its current values.
+// Runs the seven steps or one of them for the selected window, from its current values, on the
+// situation as the chat shows it; what they chose is one step.
 void Workshop::RunSteps(Command command) {
   const int s = state_.situation;
   const int w = state_.window;
   WindowLayout entry = WindowEntry(document_.Record(), s, w);
-  view_.DrawPlain(document_.Record(), s);
-  WindowSteps steps{console_, snapshot_, document_.Record()};
-  bool taken = false;
+  StepsToRun steps = StepsToRun::kAll;
   const char* label = "Fenster # festgelegt";
   switch (command) {
     case Command::kTextColours:
-      taken = ChooseTextColours(steps, entry, nullptr);
+      steps = StepsToRun::kTextColours;
       label = "Textfarbe von Fenster # geändert";
       break;
     case Command::kNameColours:
-      taken = ChooseNameColours(steps, entry, w, nullptr);
+      steps = StepsToRun::kNameColours;
       label = "Namensfarbe von Fenster # geändert";
       break;
     case Command::kAlignment:
-      taken = ChooseAlignment(steps, entry, nullptr);
+      steps = StepsToRun::kAlignment;
       label = "Ausrichtung von Fenster # geändert";
       break;
     default:
-      taken = RunWindowSteps(steps, entry, s, w, nullptr);
       break;
   }
-  if (taken)
+  if (RunStepEditor(console_, view_, document_.Record(), s, w, steps, entry))
     Change(ReplaceWindow(document_.Record(), s, w, entry),
            {label, static_cast<uint8_t>(s), static_cast<uint8_t>(w)});
 }

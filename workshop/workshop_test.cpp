@@ -348,6 +348,67 @@ TEST_F(WorkshopTest, EscInTheSevenStepsLeavesTheWindowAsItWas) {
   EXPECT_FALSE(Run().saveFailed);
   EXPECT_FALSE(document.Undo());
   EXPECT_FALSE(document.Modified());
+  // Esc at any later step too, after every step before it changed something.
+  for (int taken = 1; taken < 7; ++taken) {
+    SCOPED_TRACE(taken);
+    document = TemplateDocument(original);
+    host.Type("2").Enter();
+    for (int step = 0; step < taken; ++step) host.Scan(Scan::kLeft).Enter();
+    host.Scan(Scan::kLeft).Esc().Esc();
+    EXPECT_FALSE(Run().saveFailed);
+    EXPECT_FALSE(document.Modified());
+    EXPECT_EQ(host.KeysLeft(), 0u);
+  }
+}
+
+TEST_F(WorkshopTest, TheSevenStepsAndFNAChangeTheWindowAsOneStepEach) {
+  const struct {
+    const char* what;
+    void (*keys)(ScriptedHost&);
+    std::array<int, 12> expected;
+    const char* undone;  // UTF-8, row 25 after Ctrl-Z
+  } cases[] = {
+      {"all seven",
+       [](ScriptedHost& h) {
+         h.Enter().Scan(Scan::kRight).Enter();  // top-left (6,3)
+         h.Scan(Scan::kDown).Enter();           // corner (30,13)
+         h.Scan(Scan::kLeft).Enter();           // text colour 13 on 1
+         h.Scan(Scan::kDown).Enter();           // name start (10,15)
+         h.Scan(Scan::kLeft, 2).Enter();        // name end 38
+         h.Scan(Scan::kDown).Enter();           // name colours 15 on 3
+         h.Scan(Scan::kRight).Enter();          // centred
+       },
+       {6, 3, 30, 13, 13, 1, 10, 38, 15, 15, 3, 2},
+       " Rückgängig: Fenster 1 festgelegt"},
+      {"F",
+       [](ScriptedHost& h) { h.Type("f").Scan(Scan::kUp).Enter(); },
+       {5, 3, 30, 12, 14, 2, 10, 40, 14, 15, 4, 1},
+       " Rückgängig: Textfarbe von Fenster 1 geändert"},
+      {"N",
+       [](ScriptedHost& h) { h.Type("n").Scan(Scan::kLeft).Enter(); },
+       {5, 3, 30, 12, 14, 1, 10, 40, 14, 14, 4, 1},
+       " Rückgängig: Namensfarbe von Fenster 1 geändert"},
+      {"A",
+       [](ScriptedHost& h) { h.Type("a").Scan(Scan::kRight, 5).Enter(); },
+       {5, 3, 30, 12, 14, 1, 10, 40, 14, 15, 4, 3},
+       " Rückgängig: Ausrichtung von Fenster 1 geändert"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    document = TemplateDocument(original);
+    host.rows25.clear();
+    host.Type("2");
+    c.keys(host);
+    host.Type("\x1a");
+    host.Esc();  // undone: nothing to save
+    EXPECT_FALSE(Run().saveFailed);
+    EXPECT_NE(std::find(host.rows25.begin(), host.rows25.end(), Cp437FromUtf8(c.undone)),
+              host.rows25.end());
+    EXPECT_TRUE(document.Redo());
+    EXPECT_EQ(Fields(WindowEntry(document.Record(), 2, 1)), c.expected);
+    EXPECT_FALSE(document.Redo());
+    EXPECT_EQ(host.KeysLeft(), 0u);
+  }
 }
 
 TEST_F(WorkshopTest, GCyclesSchiebenGroesseNamensfeldAndRow25ShowsTheMode) {
