@@ -72,6 +72,8 @@ class WorkshopTest(TemplateFolderTest):
         t.keys("Left")
         t.wait_for_text("(7,4)-(36,9)", row=25)
         t.keys("G")
+        t.wait_for_text("Namensfeld", row=25)
+        t.keys("g")
         t.wait_for_text("Schieben", row=25)
         # A drag inside the window: pressed in row 6, column 20, let go in row 8, column 25.
         t.tmux("send-keys", "-t", "kb", "-H", *sgr_mouse(0, 6, 20))
@@ -107,6 +109,51 @@ class WorkshopTest(TemplateFolderTest):
             output = f.read()
         self.assertIn(b"\x1b[?1000h", output)
         self.assertGreater(output.rfind(b"\x1b[?1000l"), output.rfind(b"\x1b[?1000h"))
+        # Put the template back for the other tests.
+        with open(self.maker.path("TEST.VLX"), "wb") as f:
+            f.write(self.record)
+
+    def drag(self, t, start, end):
+        """A left-button drag as SGR mouse reports: pressed at start, moved, let go at end."""
+        t.tmux("send-keys", "-t", "kb", "-H", *sgr_mouse(0, *start))
+        t.tmux("send-keys", "-t", "kb", "-H", *sgr_mouse(32, *end))
+        t.tmux("send-keys", "-t", "kb", "-H", *sgr_mouse(0, *end, release=True))
+
+    def test_name_field_by_hand_with_keys_and_mouse_saves_its_bytes(self):
+        t = self.start_workshop()
+        t.wait_for_text("Situation 1/2 Fenster 1/1 (5,3)-(35,8) Name Z10 10-40", row=25)
+        t.keys("g", "g")
+        t.wait_for_text("Name Z10 10-40 Namensfeld", row=25)
+        # The arrows move the name field alone; Shift+Left moves its end.
+        t.keys("Up", "Right", "Right")
+        t.wait_for_text("(5,3)-(35,8) Name Z9 12-42 Namensfeld *", row=25)
+        t.keys("S-Left", "S-Left", "S-Left")
+        t.wait_for_text("Name Z9 12-39 Namensfeld *", row=25)
+        # Dragging its last cell moves the end, its first cell the start, its inside the field.
+        self.drag(t, (9, 39), (9, 44))
+        t.wait_for_text("Name Z9 12-44", row=25)
+        self.drag(t, (9, 12), (10, 8))
+        t.wait_for_text("Name Z9 8-44", row=25)
+        self.drag(t, (9, 20), (12, 22))
+        t.wait_for_text("(5,3)-(35,8) Name Z12 10-46", row=25)
+        t.keys("C-z")
+        t.wait_for_text("Rückgängig: Namensfeld von Fenster 1 verschoben", row=25)
+        t.keys("C-z")
+        t.wait_for_text("Rückgängig: Anfang des Namensfeldes von Fenster 1 verschoben", row=25)
+        t.keys("C-y", "C-y")
+        t.wait_for_text("Wiederhergestellt: Namensfeld von Fenster 1 verschoben", row=25)
+        t.keys("1")
+        t.wait_for_text("Name Z12 10-46 Namensfeld *", row=25)
+        t.keys("F2")
+        t.wait_for_text("TEST.VLX gespeichert.", row=25)
+        t.wait_settled()
+        t.keys("Escape")
+        self.assertEqual(t.wait_exit(), 0, t.describe())
+
+        expected = bytearray(self.record)
+        expected[ENTRY_OFFSET + 6:ENTRY_OFFSET + 9] = bytes([10, 46, 12])
+        with open(self.maker.path("TEST.VLX"), "rb") as f:
+            self.assertEqual(f.read(), bytes(expected))
         # Put the template back for the other tests.
         with open(self.maker.path("TEST.VLX"), "wb") as f:
             f.write(self.record)

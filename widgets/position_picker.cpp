@@ -35,9 +35,16 @@ void ShowReadOut(Console& console, uint8_t column, uint8_t row) {
   console.PutText("(" + TwoDigits(column) + "," + TwoDigits(row) + ")");
 }
 
-// Applies a cursor key to the position.
-void ApplyScanCode(Scan scan, uint8_t& column, uint8_t& row) {
-  switch (scan) {
+}  // namespace
+
+void StatusPrompt(Console& console, std::string_view instruction, std::string_view info) {
+  PutStatusRow(console, kInstructionRow, colours::kInstruction, instruction);
+  PutStatusRow(console, kMenuRow, colours::kStatusRow, info);
+}
+
+void MovePosition(Key key, uint8_t& column, uint8_t& row) {
+  if (!key.IsExtended()) return;
+  switch (static_cast<Scan>(key.ScanCode())) {
     case Scan::kHome:
       column = 1;
       break;
@@ -67,20 +74,13 @@ void ApplyScanCode(Scan scan, uint8_t& column, uint8_t& row) {
   }
 }
 
-}  // namespace
-
-void StatusPrompt(Console& console, std::string_view instruction, std::string_view info) {
-  PutStatusRow(console, kInstructionRow, colours::kInstruction, instruction);
-  PutStatusRow(console, kMenuRow, colours::kStatusRow, info);
-}
-
 bool PositionPicker(Console& console, uint8_t& column, uint8_t& row) {
   Key key = Key::Character(0);
   do {
     ShowReadOut(console, column, row);
     console.MoveCursor(column, row);
     key = ReadKey(console);
-    if (key.IsExtended()) ApplyScanCode(static_cast<Scan>(key.ScanCode()), column, row);
+    MovePosition(key, column, row);
   } while (!key.EndsLikeEnter() && !key.EndsLikeEsc() && !console.BreakAsked());
   return key.EndsLikeEnter();
 }

@@ -18,12 +18,6 @@ struct ColourChoice {
   uint8_t& background;
 };
 
-// The read-out of a colour pair in row 25.
-std::string ColourReadOut(const ColourChoice& colour) {
-  return "(v:" + std::to_string(colour.foreground) + ",h:" + std::to_string(colour.background) +
-         ")";
-}
-
 // What one key did to a choice.
 enum class KeyOutcome { kGoOn, kConfirmed, kCancelled };
 
@@ -58,25 +52,13 @@ template <typename Draw>
 bool ChooseColours(Console& console, std::string_view instruction, ColourChoice colour, Draw draw) {
   const std::string prompt = Cp437FromUtf8(instruction);
   for (;;) {
-    StatusPrompt(console, prompt, ColourReadOut(colour));
+    StatusPrompt(console, prompt, ColourReadOut(colour.foreground, colour.background));
     console.SetForeground(colour.foreground);
     console.SetBackground(colour.background);
     draw();
     const KeyOutcome outcome = ReadChoiceKey(
         console, [&colour](Key key) { StepColour(colour.foreground, colour.background, key); });
     if (outcome != KeyOutcome::kGoOn) return outcome == KeyOutcome::kConfirmed;
-  }
-}
-
-// The alignment's name for the read-out.
-std::string AlignmentName(uint8_t alignment) {
-  switch (static_cast<Alignment>(alignment)) {
-    case Alignment::kLeft:
-      return Cp437FromUtf8("[Linksbündig]");
-    case Alignment::kCentred:
-      return "[Zentriert]";
-    default:
-      return Cp437FromUtf8("[Rechtsbündig]");
   }
 }
 
@@ -88,12 +70,7 @@ bool AlignmentStep(WindowSteps& steps, WindowLayout& e, LastUsedChoices* default
   steps.snapshot.SaveScreen(console);
   if (defaults != nullptr) e.NameAlignment = defaults->NameAlignment;
   const std::string sample = BracketedName(steps.record, kLongSampleName);
-  auto stepAlignment = [&e](Key key) {
-    if (key.Is(Scan::kLeft) && e.NameAlignment > static_cast<uint8_t>(Alignment::kLeft))
-      --e.NameAlignment;
-    if (key.Is(Scan::kRight) && e.NameAlignment < static_cast<uint8_t>(Alignment::kRight))
-      ++e.NameAlignment;
-  };
+  auto stepAlignment = [&e](Key key) { StepAlignment(e.NameAlignment, key); };
   for (;;) {
     steps.snapshot.RestoreScreen(console);
     StatusPrompt(console, instruction, "Aktuelle Ausrichtung: " + AlignmentName(e.NameAlignment));
@@ -194,6 +171,26 @@ bool KeepOnEscape(WindowLayout& e, LastUsedChoices* defaults, Step step) {
 }
 
 }  // namespace
+
+std::string ColourReadOut(uint8_t foreground, uint8_t background) {
+  return "(v:" + std::to_string(foreground) + ",h:" + std::to_string(background) + ")";
+}
+
+std::string AlignmentName(uint8_t alignment) {
+  switch (static_cast<Alignment>(alignment)) {
+    case Alignment::kLeft:
+      return Cp437FromUtf8("[Linksbündig]");
+    case Alignment::kCentred:
+      return "[Zentriert]";
+    default:
+      return Cp437FromUtf8("[Rechtsbündig]");
+  }
+}
+
+void StepAlignment(uint8_t& alignment, Key key) {
+  if (key.Is(Scan::kLeft) && alignment > static_cast<uint8_t>(Alignment::kLeft)) --alignment;
+  if (key.Is(Scan::kRight) && alignment < static_cast<uint8_t>(Alignment::kRight)) ++alignment;
+}
 
 bool RunWindowSteps(WindowSteps& steps, WindowLayout& e, int s, int w, LastUsedChoices* defaults) {
   return KeepOnEscape(e, defaults, [&] { return EditWindow(steps, e, s, w, defaults); });

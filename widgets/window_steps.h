@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "console/console.h"
+#include "console/key.h"
 #include "console/snapshot.h"
 #include "template/record.h"
 
@@ -14,6 +18,13 @@ struct WindowSteps {
   ScreenSnapshot& snapshot;
   const TemplateRecord& record;
 };
+
+// The read-out of a colour pair in row 25, as "(v:15,h:0)".
+std::string ColourReadOut(uint8_t foreground, uint8_t background);
+// The name of a name alignment (CP437), as "[Zentriert]".
+std::string AlignmentName(uint8_t alignment);
+// Changes an alignment with a cursor key: Left towards left-aligned, Right towards right-aligned.
+void StepAlignment(uint8_t& alignment, Key key);
 
 // The seven steps for window w of situation s: corner 1, corner 2, text colours, name start, name
 // end, name colours, alignment. With defaults (the dialogue) each step starts as the dialogue

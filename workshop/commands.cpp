@@ -41,6 +41,9 @@ std::string Padded(const std::string& utf8, size_t width) {
 const std::vector<CommandEntry>& WorkshopCommands() {
   constexpr ArrowMode kMove = ArrowMode::kMove;
   constexpr ArrowMode kResize = ArrowMode::kResize;
+  constexpr ArrowMode kName = ArrowMode::kNameField;
+  constexpr WindowPart kWindow = WindowPart::kInside;
+  constexpr WindowPart kCorner = WindowPart::kCorner;
   static const std::vector<CommandEntry> commands = {
       {Command::kNextSituation, {Extended(Scan::kPageDown)}, "Bild ab", "Nächste Situation", {}},
       {Command::kPreviousSituation, {Extended(Scan::kPageUp)}, "Bild auf", "Vorige Situation", {}},
@@ -54,46 +57,76 @@ const std::vector<CommandEntry>& WorkshopCommands() {
        {Extended(Scan::kUp, kMove)},
        "Pfeil hoch",
        "Fenster mit Namensfeld nach oben",
-       ArrowStep{-1, 0, false}},
+       ArrowStep{-1, 0, kWindow}},
       {Command::kMoveDown,
        {Extended(Scan::kDown, kMove)},
        "Pfeil runter",
        "Fenster mit Namensfeld nach unten",
-       ArrowStep{1, 0, false}},
+       ArrowStep{1, 0, kWindow}},
       {Command::kMoveLeft,
        {Extended(Scan::kLeft, kMove)},
        "Pfeil links",
        "Fenster mit Namensfeld nach links",
-       ArrowStep{0, -1, false}},
+       ArrowStep{0, -1, kWindow}},
       {Command::kMoveRight,
        {Extended(Scan::kRight, kMove)},
        "Pfeil rechts",
        "Fenster mit Namensfeld nach rechts",
-       ArrowStep{0, 1, false}},
+       ArrowStep{0, 1, kWindow}},
       {Command::kShrinkHeight,
        {Extended(Scan::kShiftUp), Extended(Scan::kUp, kResize)},
        "Umschalt+Pfeil hoch",
        "Ecke unten rechts nach oben",
-       ArrowStep{-1, 0, true}},
+       ArrowStep{-1, 0, kCorner}},
       {Command::kGrowHeight,
        {Extended(Scan::kShiftDown), Extended(Scan::kDown, kResize)},
        "Umschalt+Pfeil runter",
        "Ecke unten rechts nach unten",
-       ArrowStep{1, 0, true}},
+       ArrowStep{1, 0, kCorner}},
       {Command::kShrinkWidth,
        {Extended(Scan::kShiftLeft), Extended(Scan::kLeft, kResize)},
        "Umschalt+Pfeil links",
        "Ecke unten rechts nach links",
-       ArrowStep{0, -1, true}},
+       ArrowStep{0, -1, kCorner}},
       {Command::kGrowWidth,
        {Extended(Scan::kShiftRight), Extended(Scan::kRight, kResize)},
        "Umschalt+Pfeil rechts",
        "Ecke unten rechts nach rechts",
-       ArrowStep{0, 1, true}},
+       ArrowStep{0, 1, kCorner}},
+      {Command::kMoveNameUp,
+       {Extended(Scan::kUp, kName)},
+       "Pfeil hoch",
+       "Namensfeld allein nach oben (Modus Namensfeld)",
+       ArrowStep{-1, 0, WindowPart::kNameField}},
+      {Command::kMoveNameDown,
+       {Extended(Scan::kDown, kName)},
+       "Pfeil runter",
+       "Namensfeld allein nach unten (Modus Namensfeld)",
+       ArrowStep{1, 0, WindowPart::kNameField}},
+      {Command::kMoveNameLeft,
+       {Extended(Scan::kLeft, kName)},
+       "Pfeil links",
+       "Namensfeld allein nach links (Modus Namensfeld)",
+       ArrowStep{0, -1, WindowPart::kNameField}},
+      {Command::kMoveNameRight,
+       {Extended(Scan::kRight, kName)},
+       "Pfeil rechts",
+       "Namensfeld allein nach rechts (Modus Namensfeld)",
+       ArrowStep{0, 1, WindowPart::kNameField}},
+      {Command::kNameEndLeft,
+       {Extended(Scan::kShiftLeft, kName)},
+       "Umschalt+Pfeil links",
+       "Ende des Namensfeldes nach links (Modus Namensfeld)",
+       ArrowStep{0, -1, WindowPart::kNameEnd}},
+      {Command::kNameEndRight,
+       {Extended(Scan::kShiftRight, kName)},
+       "Umschalt+Pfeil rechts",
+       "Ende des Namensfeldes nach rechts (Modus Namensfeld)",
+       ArrowStep{0, 1, WindowPart::kNameEnd}},
       {Command::kToggleArrows,
        {Character('G')},
        "G",
-       "Pfeiltasten: Schieben / Größe umschalten",
+       "Pfeiltasten: Schieben / Größe / Namensfeld",
        {}},
       {Command::kWindowSteps,
        {Character(kEnterByte)},
@@ -128,10 +161,13 @@ const CommandEntry& EntryOf(Command command) {
 
 std::optional<Command> CommandOfKey(Key key, ArrowMode mode) {
   const uint8_t code = key.IsExtended() ? key.ScanCode() : UpperCaseLetter(key.Character());
-  for (const CommandEntry& entry : WorkshopCommands())
-    for (const CommandKey& k : entry.keys)
-      if (k.extended == key.IsExtended() && k.code == code && (!k.mode || *k.mode == mode))
-        return entry.command;
+  // A key named for the mode comes before the same key named for every mode.
+  for (const bool ofTheMode : {true, false})
+    for (const CommandEntry& entry : WorkshopCommands())
+      for (const CommandKey& k : entry.keys)
+        if (k.extended == key.IsExtended() && k.code == code &&
+            (ofTheMode ? k.mode == mode : !k.mode))
+          return entry.command;
   return std::nullopt;
 }
 
@@ -145,7 +181,8 @@ std::vector<std::string> HelpLines() {
   lines.push_back(TwoColumns("Maus: Klick", 23, "Fenster oder Namensfeld wählen"));
   lines.push_back(TwoColumns("Ziehen im Fenster", 23, "Fenster mit Namensfeld verschieben"));
   lines.push_back(TwoColumns("Ziehen an der Ecke", 23, "unten rechts: Größe ändern"));
-  lines.push_back(TwoColumns("Ziehen am Namensfeld", 23, "Namensfeld allein verschieben"));
+  lines.push_back(TwoColumns("Ziehen am Namensfeld", 23, "innen: Namensfeld allein verschieben"));
+  lines.push_back(TwoColumns("  erste/letzte Zelle", 23, "nur Anfang/Ende des Namensfeldes"));
   lines.push_back(TwoColumns("Mausrad", 23, "Situationen blättern"));
   lines.push_back("");
   lines.push_back(TwoColumns("G", 23, "wenn Umschalt+Pfeil nicht ankommt (Linux-Konsole)"));
@@ -169,7 +206,11 @@ const std::vector<std::vector<KeySummaryCell>>& KeySummaryLines() {
        {"Umschalt+Pfeile",
         "Größe ändern",
         {C::kShrinkHeight, C::kGrowHeight, C::kShrinkWidth, C::kGrowWidth}}},
-      {{"G", "Pfeile: Schieben/Größe umschalten", {C::kToggleArrows}}},
+      {{"G", "Pfeile: Schieben, Größe, Namensfeld", {C::kToggleArrows}}},
+      {{"Modus Namensfeld",
+        "Pfeile: Feld allein, Umschalt+links/rechts: sein Ende",
+        {C::kMoveNameUp, C::kMoveNameDown, C::kMoveNameLeft, C::kMoveNameRight, C::kNameEndLeft,
+         C::kNameEndRight}}},
       {{"Enter", "sieben Schritte", {C::kWindowSteps}},
        {"F, N, A", "Farben, Ausrichtung", {C::kTextColours, C::kNameColours, C::kAlignment}}},
       {{"E", "Einstellungen", {C::kSettings}}, {"K", "vorige Situation", {C::kCopyPrevious}}},

@@ -24,6 +24,12 @@ enum class Command {
   kGrowHeight,
   kShrinkWidth,
   kGrowWidth,
+  kMoveNameUp,
+  kMoveNameDown,
+  kMoveNameLeft,
+  kMoveNameRight,
+  kNameEndLeft,
+  kNameEndRight,
   kToggleArrows,
   kWindowSteps,
   kTextColours,
@@ -41,18 +47,20 @@ enum class Command {
 };
 
 // One key that gives a command: a character byte (a letter in upper case, either case typed)
-// or an extended key's scan code, in the arrow mode it needs (none: in both).
+// or an extended key's scan code, in the arrow mode it needs (none: in every mode where no other
+// command names the key for that mode).
 struct CommandKey {
   bool extended = false;
   uint8_t code = 0;
   std::optional<ArrowMode> mode;
 };
 
-// What an arrow command does to the selected window: rows and columns, moved or resized.
+// What an arrow command does to the selected window: the part it moves (inside: the window with
+// its name field; the corner; the name field; one end of it) by rows and columns.
 struct ArrowStep {
   int rows = 0;
   int columns = 0;
-  bool resize = false;
+  WindowPart part = WindowPart::kInside;
 };
 
 // One command with the keys that give it, their German label and the German help line (UTF-8).

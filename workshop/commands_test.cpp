@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -64,11 +66,19 @@ std::set<std::string> ManPageKeys(const std::string& path) {
 }
 
 TEST(WorkshopCommandsTest, EveryKeyGivesItsCommandInItsArrowModeAndNoOther) {
-  for (const ArrowMode mode : {ArrowMode::kMove, ArrowMode::kResize})
+  for (const ArrowMode mode : {ArrowMode::kMove, ArrowMode::kResize, ArrowMode::kNameField})
     for (const CommandEntry& entry : WorkshopCommands())
       for (const CommandKey& key : entry.keys) {
         if (key.mode && *key.mode != mode) continue;
         const Key typed = key.extended ? Key::Extended(key.code) : Key::Character(key.code);
+        // A key for every mode gives way where another command names it for this mode.
+        const bool named = std::any_of(
+            WorkshopCommands().begin(), WorkshopCommands().end(), [&](const CommandEntry& other) {
+              return std::any_of(other.keys.begin(), other.keys.end(), [&](const CommandKey& k) {
+                return k.extended == key.extended && k.code == key.code && k.mode == mode;
+              });
+            });
+        if (!key.mode && named) continue;
         EXPECT_EQ(CommandOfKey(typed, mode), entry.command) << entry.keyLabel;
       }
 }
@@ -85,6 +95,13 @@ TEST(WorkshopCommandsTest, KeysThatDependOnTheCaseOrTheArrowMode) {
       {Key::Extended(static_cast<uint8_t>(Scan::kUp)), ArrowMode::kResize, Command::kShrinkHeight},
       {Key::Extended(static_cast<uint8_t>(Scan::kShiftRight)), ArrowMode::kMove,
        Command::kGrowWidth},
+      {Key::Extended(static_cast<uint8_t>(Scan::kUp)), ArrowMode::kNameField, Command::kMoveNameUp},
+      {Key::Extended(static_cast<uint8_t>(Scan::kShiftRight)), ArrowMode::kNameField,
+       Command::kNameEndRight},
+      {Key::Extended(static_cast<uint8_t>(Scan::kShiftLeft)), ArrowMode::kResize,
+       Command::kShrinkWidth},
+      {Key::Extended(static_cast<uint8_t>(Scan::kShiftDown)), ArrowMode::kNameField,
+       Command::kGrowHeight},  // Shift+Up/Down resize in every mode
       {Key::Character(3), ArrowMode::kMove, Command::kEnd},
       {Key::Extended(3), ArrowMode::kMove, std::nullopt},  // scan 3 is no Ctrl-C
       {Key::Character('x'), ArrowMode::kMove, std::nullopt},
@@ -95,16 +112,19 @@ TEST(WorkshopCommandsTest, KeysThatDependOnTheCaseOrTheArrowMode) {
         << int(c.key.Character()) << "/" << int(c.key.ScanCode());
 }
 
-TEST(WorkshopCommandsTest, TheArrowCommandsMoveOrResizeByOneCell) {
-  int moves = 0;
-  int resizes = 0;
+TEST(WorkshopCommandsTest, TheArrowCommandsMoveTheirPartByOneCell) {
+  std::map<WindowPart, std::set<std::pair<int, int>>> steps;
   for (const CommandEntry& entry : WorkshopCommands()) {
     if (!entry.arrow) continue;
     EXPECT_EQ(std::abs(entry.arrow->rows) + std::abs(entry.arrow->columns), 1) << entry.keyLabel;
-    ++(entry.arrow->resize ? resizes : moves);
+    steps[entry.arrow->part].insert({entry.arrow->rows, entry.arrow->columns});
   }
-  EXPECT_EQ(moves, 4);
-  EXPECT_EQ(resizes, 4);
+  const std::set<std::pair<int, int>> fourWays = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+  EXPECT_EQ(steps[WindowPart::kInside], fourWays);
+  EXPECT_EQ(steps[WindowPart::kCorner], fourWays);
+  EXPECT_EQ(steps[WindowPart::kNameField], fourWays);
+  EXPECT_EQ(steps[WindowPart::kNameEnd], (std::set<std::pair<int, int>>{{0, -1}, {0, 1}}));
+  EXPECT_EQ(steps.size(), 4u);
 }
 
 TEST(WorkshopCommandsTest, HelpAndMenuListEveryCommandInTheTablesOrder) {
@@ -113,9 +133,9 @@ TEST(WorkshopCommandsTest, HelpAndMenuListEveryCommandInTheTablesOrder) {
   ASSERT_EQ(menu.size(), WorkshopCommands().size());
   EXPECT_EQ(help[0], "Bild ab                " + Cp437FromUtf8("Nächste Situation"));
   EXPECT_EQ(menu[0], Cp437FromUtf8("Nächste Situation") + std::string(27, ' ') + "Bild ab");
-  EXPECT_EQ(help[22], "F2, Strg+S             Speichern");
-  EXPECT_EQ(menu[25], "Beenden" + std::string(37, ' ') + "Esc, Strg+C");
-  EXPECT_EQ(help[27], "F10                    " + Cp437FromUtf8("Menü aller Befehle"));
+  EXPECT_EQ(help[28], "F2, Strg+S             Speichern");
+  EXPECT_EQ(menu[31], "Beenden" + std::string(37, ' ') + "Esc, Strg+C");
+  EXPECT_EQ(help[33], "F10                    " + Cp437FromUtf8("Menü aller Befehle"));
 }
 
 TEST(WorkshopCommandsTest, TheUsageKeySummaryKeepsItsBytesAndCoversEveryCommandOnce) {
@@ -123,7 +143,8 @@ TEST(WorkshopCommandsTest, TheUsageKeySummaryKeepsItsBytesAndCoversEveryCommandO
       KeySummary(),
       "  Bild ab/auf, 1-9, 0   Situation wählen      Tab, Umschalt+Tab  Fenster wählen\n"
       "  Pfeile                Fenster verschieben   Umschalt+Pfeile    Größe ändern\n"
-      "  G                     Pfeile: Schieben/Größe umschalten\n"
+      "  G                     Pfeile: Schieben, Größe, Namensfeld\n"
+      "  Modus Namensfeld      Pfeile: Feld allein, Umschalt+links/rechts: sein Ende\n"
       "  Enter                 sieben Schritte       F, N, A            Farben, Ausrichtung\n"
       "  E                     Einstellungen         K                  vorige Situation\n"
       "  L                     Fenster in die Rahmen des Bildes anordnen\n"

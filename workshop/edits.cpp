@@ -35,12 +35,17 @@ void Shift(uint8_t& coordinate, int by) {
   coordinate = static_cast<uint8_t>(coordinate + by);
 }
 
+// A coordinate moved by up to `by` within lowest..highest; one already outside may only come
+// nearer.
+uint8_t Moved(uint8_t x, int by, int lowest, int highest) {
+  return static_cast<uint8_t>(
+      std::clamp(x + by, std::min<int>(x, lowest), std::max<int>(x, highest)));
+}
+
 // The far end of a span moved by up to `by`: at least `first` (1 cell) and at most `last`; an end
 // already outside may only come nearer.
 uint8_t MovedEnd(uint8_t end, int by, int first, int last) {
-  const int lowest = std::min<int>(end, std::max(first, 1));
-  const int highest = std::max<int>(end, last);
-  return static_cast<uint8_t>(std::clamp(end + by, lowest, highest));
+  return Moved(end, by, std::max(first, 1), last);
 }
 
 // True when situation s has a window w.
@@ -91,6 +96,24 @@ TemplateRecord MoveNameField(const TemplateRecord& record, int s, int w, int row
   const int right = RangeFor({e.NameStart, e.NameEnd}, kColumns).Clamp(columns);
   Shift(e.NameStart, right);
   Shift(e.NameEnd, right);
+  return changed;
+}
+
+TemplateRecord MoveNameStart(const TemplateRecord& record, int s, int w, int columns) {
+  if (!HasWindow(s, w)) return record;
+  TemplateRecord changed = record;
+  WindowLayout& e = WindowEntry(changed, s, w);
+  uint8_t& start = e.NameStart <= e.NameEnd ? e.NameStart : e.NameEnd;
+  start = Moved(start, columns, 1, std::min<int>(NameFieldRect(e).right, kColumns));
+  return changed;
+}
+
+TemplateRecord MoveNameEnd(const TemplateRecord& record, int s, int w, int columns) {
+  if (!HasWindow(s, w)) return record;
+  TemplateRecord changed = record;
+  WindowLayout& e = WindowEntry(changed, s, w);
+  uint8_t& end = e.NameEnd >= e.NameStart ? e.NameEnd : e.NameStart;
+  end = MovedEnd(end, columns, NameFieldRect(e).left, kColumns);
   return changed;
 }
 

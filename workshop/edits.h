@@ -27,6 +27,12 @@ TemplateRecord MoveWindow(const TemplateRecord& record, int s, int w, int rows, 
 TemplateRecord ResizeWindow(const TemplateRecord& record, int s, int w, int rows, int columns);
 // Moves the name field alone by up to (rows, columns), kept inside rows 1-23, columns 1-80.
 TemplateRecord MoveNameField(const TemplateRecord& record, int s, int w, int rows, int columns);
+// Moves the first column of the name field by up to `columns`: never past its last column, never
+// before column 1. The byte moved is the one that holds the left of the spanned cells.
+TemplateRecord MoveNameStart(const TemplateRecord& record, int s, int w, int columns);
+// Moves the last column of the name field by up to `columns`: never before its first column,
+// never past column 80. The byte moved is the one that holds the right of the spanned cells.
+TemplateRecord MoveNameEnd(const TemplateRecord& record, int s, int w, int columns);
 // Copies windows 1 ... s-1 of situation s-1 into situation s (2 <= s <= 10); window s stays.
 // Situation 1 has no previous one: the record comes back unchanged.
 TemplateRecord CopyPreviousSituation(const TemplateRecord& record, int s);

@@ -177,6 +177,42 @@ TEST(WorkshopEditsTest, MoveNameFieldLeavesTheWindowWhereItIs) {
                           });
 }
 
+TEST(WorkshopEditsTest, MoveNameStartAndEndMoveOneEndAndNeverPassTheOther) {
+  const WindowLayout base = E(10, 5, 20, 8, 12, 18, 9);
+  const Edit start = [](const TemplateRecord& r, int s, int w, int, int columns) {
+    return MoveNameStart(r, s, w, columns);
+  };
+  const Edit end = [](const TemplateRecord& r, int s, int w, int, int columns) {
+    return MoveNameEnd(r, s, w, columns);
+  };
+  RunCases(start,
+           {
+               {"left: the field grows", base, 0, -2, E(10, 5, 20, 8, 10, 18, 9)},
+               {"right: the field shrinks", base, 0, 3, E(10, 5, 20, 8, 15, 18, 9)},
+               {"far left stops at column 1", base, 0, -100, E(10, 5, 20, 8, 1, 18, 9)},
+               {"far right stops at the last column", base, 0, 100, E(10, 5, 20, 8, 18, 18, 9)},
+               {"swapped ends: the byte holding the left moves", E(10, 5, 20, 8, 18, 12, 9), 0, -4,
+                E(10, 5, 20, 8, 18, 8, 9)},
+               {"column 0 goes no further left", E(10, 5, 20, 8, 0, 18, 9), 0, -1,
+                E(10, 5, 20, 8, 0, 18, 9)},
+           });
+  RunCases(end, {
+                    {"right: the field grows", base, 0, 2, E(10, 5, 20, 8, 12, 20, 9)},
+                    {"left: the field shrinks", base, 0, -3, E(10, 5, 20, 8, 12, 15, 9)},
+                    {"never before the start", base, 0, -100, E(10, 5, 20, 8, 12, 12, 9)},
+                    {"far right stops at column 80", base, 0, 100, E(10, 5, 20, 8, 12, 80, 9)},
+                    {"a one-cell field does not shrink", E(10, 5, 20, 8, 12, 12, 9), 0, -1,
+                     E(10, 5, 20, 8, 12, 12, 9)},
+                    {"swapped ends: the byte holding the right moves", E(10, 5, 20, 8, 18, 12, 9),
+                     0, 5, E(10, 5, 20, 8, 23, 12, 9)},
+                    {"column 200 goes no further right", E(10, 5, 20, 8, 12, 200, 9), 0, 1,
+                     E(10, 5, 20, 8, 12, 200, 9)},
+                    {"column 200 may come nearer", E(10, 5, 20, 8, 12, 200, 9), 0, -150,
+                     E(10, 5, 20, 8, 12, 50, 9)},
+                    {"the row stays", base, 5, 1, E(10, 5, 20, 8, 12, 19, 9)},
+                });
+}
+
 TEST(WorkshopEditsTest, CopyPreviousSituationCopiesTheEarlierWindowsOnly) {
   for (const int s : {2, 4, 10}) {
     SCOPED_TRACE(s);
@@ -208,6 +244,8 @@ TEST(WorkshopEditsTest, EditsOfAWindowThatDoesNotExistChangeNothing) {
     EXPECT_EQ(Bytes(MoveWindow(before, s, w, 1, 1)), bytes);
     EXPECT_EQ(Bytes(ResizeWindow(before, s, w, 1, 1)), bytes);
     EXPECT_EQ(Bytes(MoveNameField(before, s, w, 1, 1)), bytes);
+    EXPECT_EQ(Bytes(MoveNameStart(before, s, w, 1)), bytes);
+    EXPECT_EQ(Bytes(MoveNameEnd(before, s, w, 1)), bytes);
     EXPECT_EQ(Bytes(ReplaceWindow(before, s, w, E(1, 1, 2, 2, 1, 2, 3))), bytes);
   }
 }

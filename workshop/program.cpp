@@ -123,7 +123,8 @@ std::string WorkshopUsage() {
          "\n" +
          KeySummary() +
          "  Maus: Klick wählt, Ziehen verschiebt, Ziehen an der Ecke unten rechts ändert\n"
-         "  die Größe, Ziehen am Namensfeld verschiebt es allein, das Rad blättert.\n"
+         "  die Größe, Ziehen am Namensfeld verschiebt es allein (an seiner ersten oder\n"
+         "  letzten Zelle nur dieses Ende), das Rad blättert.\n"
          "\n"
          "  -h, --help            diese Hilfe\n"
          "  --version             Programmname und Version\n"

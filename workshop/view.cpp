@@ -32,6 +32,16 @@ bool OnNameField(const TemplateRecord& record, int w, const WindowLayout& entry,
          Contains(SampleNameRect(record, entry, w), at);
 }
 
+// The part of a name field under a cell of it or of its sample name: its last cell is the end,
+// its first cell the start (a field of one cell has only the end), any other cell the inside.
+WindowPart NameFieldPart(const WindowLayout& entry, Position at) {
+  const Rect field = OnLayoutArea(NameFieldRect(entry));
+  if (!Contains(field, at)) return WindowPart::kNameField;
+  if (at.column == field.right) return WindowPart::kNameEnd;
+  if (at.column == field.left) return WindowPart::kNameStart;
+  return WindowPart::kNameField;
+}
+
 // The record with situation s's windows' corners put in order, so that a window stored the
 // wrong way round is drawn as the rectangle its corners span.
 TemplateRecord WithCornersInOrder(const TemplateRecord& record, int s) {
@@ -70,8 +80,11 @@ Hit HitTest(const TemplateRecord& record, int s, Position at) {
   if (s < 1 || s > 10 || at.row < 1 || at.row > kLastLayoutRow || at.column < 1 ||
       at.column > kColumns)
     return {};
-  for (int w = s; w >= 1; --w)
-    if (OnNameField(record, w, WindowEntry(record, s, w), at)) return {w, WindowPart::kNameField};
+  for (int w = s; w >= 1; --w) {
+    const WindowLayout& e = WindowEntry(record, s, w);
+    if (!OnNameField(record, w, e, at)) continue;
+    return {w, NameFieldPart(e, at)};
+  }
   for (int w = s; w >= 1; --w) {
     const Rect rect = OnLayoutArea(WindowRect(WindowEntry(record, s, w)));
     if (!Contains(rect, at)) continue;
@@ -89,7 +102,9 @@ ColouredRow WorkshopLine(const TemplateRecord& record, const ViewState& state, S
   auto number = [](int value) { return std::to_string(value); };
   const std::string corners = "(" + number(e.Left) + "," + number(e.Top) + ")-(" + number(e.Right) +
                               "," + number(e.Bottom) + ")";
-  const std::string mode = state.mode == ArrowMode::kMove ? "Schieben" : Cp437FromUtf8("Größe");
+  const std::string mode = state.mode == ArrowMode::kMove     ? "Schieben"
+                           : state.mode == ArrowMode::kResize ? Cp437FromUtf8("Größe")
+                                                              : "Namensfeld";
   const std::string screenHint =
       screen == ScreenFit::kFits
           ? ""
@@ -159,7 +174,11 @@ void WorkshopView::Compose(const TemplateRecord& record, int s) {
 void WorkshopView::Draw(const TemplateRecord& record, const ViewState& state) {
   const int s = state.situation;
   Compose(record, s);
-  Mark(record, state);
+  Mark(record, s, state.window,
+       state.errors > 0  ? Border::kError
+       : state.hints > 0 ? Border::kHint
+                         : Border::kTurned,
+       {});
   if (!state.message.empty()) {
     const uint8_t attribute = state.messageKind == MessageKind::kError  ? kErrorAttribute
                               : state.messageKind == MessageKind::kHint ? kHintAttribute
@@ -182,28 +201,31 @@ void WorkshopView::DrawPlain(const TemplateRecord& record, int s) {
   DrawLine("", colours::kNormal);
 }
 
-// Marks the selected window: its name field's colours turned over, and its border's too, or the
-// border in the colour of a Fehler or a Hinweis about the window.
-void WorkshopView::Mark(const TemplateRecord& record, const ViewState& state) {
-  const int s = state.situation;
-  const int w = state.window;
+void WorkshopView::DrawEditing(const TemplateRecord& record, int s, int w, MarkedParts parts) {
+  Compose(record, s);
+  Mark(record, s, w, Border::kTurned, parts);
+}
+
+// Marks window w: the parts asked for with their colours turned over, its border in the colour of
+// a Fehler or a Hinweis about the window when one is given.
+void WorkshopView::Mark(const TemplateRecord& record, int s, int w, Border border,
+                        MarkedParts parts) {
   enum class Marking : uint8_t { kNone, kTurned, kError, kHint };
-  const Marking border = state.errors > 0  ? Marking::kError
-                         : state.hints > 0 ? Marking::kHint
-                                           : Marking::kTurned;
+  const Marking frame = border == Border::kError  ? Marking::kError
+                        : border == Border::kHint ? Marking::kHint
+                                                  : Marking::kTurned;
   std::array<Marking, kLastLayoutRow * kColumns> marked{};
-  auto mark = [&](int row, int column, Marking how = Marking::kTurned) {
-    marked[static_cast<size_t>((row - 1) * kColumns + column - 1)] = how;
+  auto mark = [&](const Rect& cells, Marking how, bool edgeOnly = false) {
+    for (int row = cells.top; row <= cells.bottom; ++row)
+      for (int column = cells.left; column <= cells.right; ++column)
+        if (!edgeOnly || row == cells.top || row == cells.bottom || column == cells.left ||
+            column == cells.right)
+          marked[static_cast<size_t>((row - 1) * kColumns + column - 1)] = how;
   };
   const WindowLayout& e = WindowEntry(record, s, w);
-  const Rect window = OnLayoutArea(WindowRect(e));
-  for (int row = window.top; row <= window.bottom; ++row)
-    for (int column = window.left; column <= window.right; ++column)
-      if (row == window.top || row == window.bottom || column == window.left ||
-          column == window.right)
-        mark(row, column, border);
-  for (const Rect& field : {OnLayoutArea(NameFieldRect(e)), SampleNameRect(record, e, w)})
-    for (int column = field.left; column <= field.right; ++column) mark(field.top, column);
+  if (parts.frame) mark(OnLayoutArea(WindowRect(e)), frame, true);
+  if (parts.nameField) mark(OnLayoutArea(NameFieldRect(e)), Marking::kTurned);
+  mark(SampleNameRect(record, e, w), parts.sampleName ? Marking::kTurned : Marking::kNone);
   Painter painter(console_);
   for (int row = 1; row <= kLastLayoutRow; ++row)
     for (int column = 1; column <= kColumns; ++column) {

@@ -15,8 +15,16 @@
 
 namespace kb {
 
-// What the arrow keys do to the selected window.
-enum class ArrowMode { kMove, kResize };
+// What the arrow keys do to the selected window: move it with its name field, move its
+// bottom-right corner, or move its name field alone.
+enum class ArrowMode { kMove, kResize, kNameField };
+
+// The arrow mode G gives after the one given: Schieben, Größe, Namensfeld, Schieben ...
+constexpr ArrowMode NextArrowMode(ArrowMode mode) {
+  return mode == ArrowMode::kMove     ? ArrowMode::kResize
+         : mode == ArrowMode::kResize ? ArrowMode::kNameField
+                                      : ArrowMode::kMove;
+}
 
 // How a message in row 25 is coloured: a plain note, a "Hinweis", a "Fehler".
 enum class MessageKind { kInfo, kHint, kError };
@@ -33,8 +41,9 @@ struct ViewState {
   int hints = 0;   // the check's "Hinweise" about the selected window
 };
 
-// The part of a window a screen cell belongs to.
-enum class WindowPart { kNone, kInside, kCorner, kNameField };
+// The part of a window a screen cell belongs to: inside it, its bottom-right corner, the inside
+// of its name field (or its sample name), the name field's first or last cell.
+enum class WindowPart { kNone, kInside, kCorner, kNameField, kNameStart, kNameEnd };
 
 // The window (0 for none) and part under a cell.
 struct Hit {
@@ -51,7 +60,8 @@ inline constexpr uint8_t kErrorAttribute = colours::kSelection;
 
 // What lies under a cell in situation s as the chat draws it: the name fields lie over every
 // window, and a window with a higher number over a lower one. The bottom-right cell of a window
-// is its corner.
+// is its corner; the last cell of a name field is its end and, when the field is wider than one
+// cell, its first cell its start.
 Hit HitTest(const TemplateRecord& record, int s, Position at);
 
 // A row's text (CP437) and the attribute of each of its 80 cells.
@@ -72,6 +82,14 @@ ColouredRow WorkshopLine(const TemplateRecord& record, const ViewState& state, S
 // stands before it (file and operation) is cut with "..."; as it is when it fits.
 std::string FittedToRow(const std::string& message, size_t width);
 
+// Which parts of the selected window a marking turns over: its frame, its name field's cells,
+// the cells of its sample name (left in their own colours when not, even inside the field).
+struct MarkedParts {
+  bool frame = true;
+  bool nameField = true;
+  bool sampleName = true;
+};
+
 // Draws the situations of one template the way the chat shows them, with the selected window
 // marked and the workshop's own row 25.
 class WorkshopView {
@@ -85,12 +103,17 @@ class WorkshopView {
   void Draw(const TemplateRecord& record, const ViewState& state);
   // Draws the situation alone, without marking and with row 25 blank (under a dialogue's steps).
   void DrawPlain(const TemplateRecord& record, int s);
+  // Draws situation s with window w marked in the parts given and leaves row 25 as it is: what
+  // the window's steps show under their own rows.
+  void DrawEditing(const TemplateRecord& record, int s, int w, MarkedParts parts);
   // The template's screens as played, for the check.
   PlayedScreens& Screens() { return screens_; }
 
  private:
   void Compose(const TemplateRecord& record, int s);
-  void Mark(const TemplateRecord& record, const ViewState& state);
+  // How the frame of a marked window is drawn: turned over, or in a finding's colour.
+  enum class Border : uint8_t { kTurned, kError, kHint };
+  void Mark(const TemplateRecord& record, int s, int w, Border border, MarkedParts parts);
   void DrawLine(const std::string& text, uint8_t attribute);
 
   Console& console_;

@@ -225,7 +225,9 @@ TEST(WorkshopHitTest, NameFieldsLieOverWindowsAndHigherWindowsOverLowerOnes) {
       {{12, 5}, {1, WindowPart::kInside}},     {{3, 5}, {1, WindowPart::kInside}},
       {{9, 25}, {2, WindowPart::kInside}},  // window 2 lies over window 1
       {{10, 40}, {2, WindowPart::kCorner}},    {{9, 55}, {2, WindowPart::kNameField}},
-      {{14, 10}, {1, WindowPart::kNameField}}, {{14, 40}, {1, WindowPart::kNameField}},
+      {{14, 10}, {1, WindowPart::kNameStart}}, {{14, 40}, {1, WindowPart::kNameEnd}},
+      {{14, 11}, {1, WindowPart::kNameField}}, {{14, 39}, {1, WindowPart::kNameField}},
+      {{9, 50}, {2, WindowPart::kNameStart}},  {{9, 70}, {2, WindowPart::kNameEnd}},
       {{13, 10}, {0, WindowPart::kNone}},      {{2, 4}, {0, WindowPart::kNone}},
       {{24, 10}, {0, WindowPart::kNone}},      {{25, 10}, {0, WindowPart::kNone}},
   };
@@ -237,6 +239,14 @@ TEST(WorkshopHitTest, NameFieldsLieOverWindowsAndHigherWindowsOverLowerOnes) {
   WindowEntry(over, 2, 2).NameStart = 8;
   WindowEntry(over, 2, 2).NameEnd = 12;
   EXPECT_EQ(HitTest(over, 2, {5, 10}), (Hit{2, WindowPart::kNameField}));
+  EXPECT_EQ(HitTest(over, 2, {5, 8}), (Hit{2, WindowPart::kNameStart}));
+  EXPECT_EQ(HitTest(over, 2, {5, 12}), (Hit{2, WindowPart::kNameEnd}));
+  // A field of one cell: that cell is its end; the sample name beside it moves the field.
+  TemplateRecord narrow = record;
+  WindowEntry(narrow, 2, 1).NameStart = 20;
+  WindowEntry(narrow, 2, 1).NameEnd = 20;
+  EXPECT_EQ(HitTest(narrow, 2, {14, 20}), (Hit{1, WindowPart::kNameEnd}));
+  EXPECT_EQ(HitTest(narrow, 2, {14, 21}), (Hit{1, WindowPart::kNameField}));
 }
 
 TEST(FittedToRow, ShortensFileAndOperationNeverTheCause) {

@@ -16,11 +16,11 @@
 #include "template/template_file.h"
 #include "widgets/menu_bar.h"
 #include "widgets/text_window.h"
-#include "widgets/window_steps.h"
 #include "workshop/arrange.h"
 #include "workshop/edits.h"
 #include "workshop/open.h"
 #include "workshop/settings_form.h"
+#include "workshop/step_editor.h"
 
 namespace kb {
 namespace {
@@ -38,6 +38,43 @@ std::vector<Finding> AllFindings(const TemplateRecord& record, PlayedScreens& sc
 
 // How long a pause in a run of one arrow command ends the step it makes.
 constexpr int64_t kArrowRunPauseMs = 1000;
+
+// A part of window w of situation s moved by up to (rows, columns): the window with its name
+// field (grabbed inside), its corner, its name field, or one end of the name field (by columns).
+TemplateRecord MovePart(const TemplateRecord& record, int s, int w, WindowPart part, int rows,
+                        int columns) {
+  switch (part) {
+    case WindowPart::kCorner:
+      return ResizeWindow(record, s, w, rows, columns);
+    case WindowPart::kNameField:
+      return MoveNameField(record, s, w, rows, columns);
+    case WindowPart::kNameStart:
+      return MoveNameStart(record, s, w, columns);
+    case WindowPart::kNameEnd:
+      return MoveNameEnd(record, s, w, columns);
+    case WindowPart::kInside:
+      return MoveWindow(record, s, w, rows, columns);
+    case WindowPart::kNone:
+      break;
+  }
+  return record;
+}
+
+// What moving a part did, as a step's label.
+const char* MovedPartLabel(WindowPart part) {
+  switch (part) {
+    case WindowPart::kCorner:
+      return "Fenster # in der Größe geändert";
+    case WindowPart::kNameField:
+      return "Namensfeld von Fenster # verschoben";
+    case WindowPart::kNameStart:
+      return "Anfang des Namensfeldes von Fenster # verschoben";
+    case WindowPart::kNameEnd:
+      return "Ende des Namensfeldes von Fenster # verschoben";
+    default:
+      return "Fenster # verschoben";
+  }
+}
 
 // What a step of the history did, in German (UTF-8): its label with the window's number.
 std::string StepPhrase(const StepInfo& info) {
@@ -149,9 +186,15 @@ std::optional<WorkshopEnd> Workshop::Execute(Command command) {
     case Command::kGrowHeight:
     case Command::kShrinkWidth:
     case Command::kGrowWidth:
+    case Command::kMoveNameUp:
+    case Command::kMoveNameDown:
+    case Command::kMoveNameLeft:
+    case Command::kMoveNameRight:
+    case Command::kNameEndLeft:
+    case Command::kNameEndRight:
       break;  // the arrow commands: moved above, by the table's step
     case Command::kToggleArrows:
-      state_.mode = state_.mode == ArrowMode::kMove ? ArrowMode::kResize : ArrowMode::kMove;
+      state_.mode = NextArrowMode(state_.mode);
       break;
     case Command::kWindowSteps:
     case Command::kTextColours:
@@ -242,8 +285,8 @@ void Workshop::ReportFinding() {
   }
 }
 
-// Moves or resizes the selected window by an arrow command's step; the same command given again
-// on the same window, next and within a second, joins the step the run made.
+// Moves the part of the selected window an arrow command's step names; the same command given
+// again on the same window, next and within a second, joins the step the run made.
 void Workshop::MoveByArrow(Command command, const ArrowStep& step) {
   const int s = state_.situation;
   const int w = state_.window;
@@ -252,12 +295,9 @@ void Workshop::MoveByArrow(Command command, const ArrowStep& step) {
   const bool merge = arrowRun_ && run.command == command && run.situation == s && run.window == w &&
                      run.event + 1 == events_ && now - run.at < kArrowRunPauseMs &&
                      run.steps == document_.UndoSteps();
-  const TemplateRecord& record = document_.Record();
-  const StepInfo info{step.resize ? "Fenster # in der Größe geändert" : "Fenster # verschoben",
-                      static_cast<uint8_t>(s), static_cast<uint8_t>(w)};
-  const bool changed = Change(step.resize ? ResizeWindow(record, s, w, step.rows, step.columns)
-                                          : MoveWindow(record, s, w, step.rows, step.columns),
-                              info, merge);
+  const StepInfo info{MovedPartLabel(step.part), static_cast<uint8_t>(s), static_cast<uint8_t>(w)};
+  const bool changed =
+      Change(MovePart(document_.Record(), s, w, step.part, step.rows, step.columns), info, merge);
   const bool dropped = merge && document_.UndoSteps() != run.steps;  // back where it started
   if ((changed || merge) && !dropped)
     arrowRun_ = ArrowRun{command, s, w, now, events_, document_.UndoSteps()};
@@ -289,52 +329,43 @@ void Workshop::OnMouse(const MouseEvent& event) {
       if (!drag_.active) return;
       const int rows = event.at.row - drag_.from.row;
       const int columns = event.at.column - drag_.from.column;
-      const int w = state_.window;
-      drag_.preview =
-          drag_.part == WindowPart::kCorner      ? ResizeWindow(drag_.start, s, w, rows, columns)
-          : drag_.part == WindowPart::kNameField ? MoveNameField(drag_.start, s, w, rows, columns)
-                                                 : MoveWindow(drag_.start, s, w, rows, columns);
+      drag_.preview = MovePart(drag_.start, s, state_.window, drag_.part, rows, columns);
       return;
     }
     case MouseEvent::Kind::kRelease:
       if (!drag_.active) return;
       drag_.active = false;
-      Change(drag_.preview,
-             {drag_.part == WindowPart::kCorner      ? "Fenster # in der Größe geändert"
-              : drag_.part == WindowPart::kNameField ? "Namensfeld von Fenster # verschoben"
-                                                     : "Fenster # verschoben",
-              static_cast<uint8_t>(s), static_cast<uint8_t>(state_.window)});
+      Change(drag_.preview, {MovedPartLabel(drag_.part), static_cast<uint8_t>(s),
+                             static_cast<uint8_t>(state_.window)});
       return;
   }
 }
 
-// Runs the seven steps or one of them for the selected window, from its current values.
+// Runs the seven steps or one of them for the selected window, from its current values, on the
+// situation as the chat shows it; what they chose is one step.
 void Workshop::RunSteps(Command command) {
   const int s = state_.situation;
   const int w = state_.window;
   WindowLayout entry = WindowEntry(document_.Record(), s, w);
-  view_.DrawPlain(document_.Record(), s);
-  WindowSteps steps{console_, snapshot_, document_.Record()};
-  bool taken = false;
+  StepsToRun steps = StepsToRun::kAll;
   const char* label = "Fenster # festgelegt";
   switch (command) {
     case Command::kTextColours:
-      taken = ChooseTextColours(steps, entry, nullptr);
+      steps = StepsToRun::kTextColours;
       label = "Textfarbe von Fenster # geändert";
       break;
     case Command::kNameColours:
-      taken = ChooseNameColours(steps, entry, w, nullptr);
+      steps = StepsToRun::kNameColours;
       label = "Namensfarbe von Fenster # geändert";
       break;
     case Command::kAlignment:
-      taken = ChooseAlignment(steps, entry, nullptr);
+      steps = StepsToRun::kAlignment;
       label = "Ausrichtung von Fenster # geändert";
       break;
     default:
-      taken = RunWindowSteps(steps, entry, s, w, nullptr);
       break;
   }
-  if (taken)
+  if (RunStepEditor(console_, view_, document_.Record(), s, w, steps, entry))
     Change(ReplaceWindow(document_.Record(), s, w, entry),
            {label, static_cast<uint8_t>(s), static_cast<uint8_t>(w)});
 }

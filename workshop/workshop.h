@@ -7,7 +7,6 @@
 
 #include "console/console.h"
 #include "console/key.h"
-#include "console/snapshot.h"
 #include "system/clock.h"
 #include "template/record.h"
 #include "workshop/commands.h"
@@ -133,7 +132,6 @@ class Workshop {
   std::optional<int64_t> keepAt_;  // when unsaved edits are to be kept
   bool keptEdit_ = false;          // NAME.SAV was written in this run
   WorkshopView view_;
-  ScreenSnapshot snapshot_;
   ViewState state_;
   Drag drag_;
   uint64_t events_ = 0;               // the keys and mouse events taken so far

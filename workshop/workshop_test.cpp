@@ -107,9 +107,33 @@ TEST_F(WorkshopTest, ArrowsMoveShiftArrowsAndGArrowsResize) {
       {"Shift",
        [](ScriptedHost& h) { h.Scan(Scan::kShiftRight).Scan(Scan::kShiftUp); },
        {5, 3, 31, 11, 14, 1, 10, 40, 14, 15, 4, 1}},
-      {"g",
-       [](ScriptedHost& h) { h.Type("g").Scan(Scan::kLeft, 2).Type("G").Scan(Scan::kUp); },
+      {"g, then G twice back to Schieben",
+       [](ScriptedHost& h) { h.Type("g").Scan(Scan::kLeft, 2).Type("GG").Scan(Scan::kUp); },
        {5, 2, 28, 11, 14, 1, 10, 40, 13, 15, 4, 1}},
+      {"Namensfeld: the arrows move the name field alone",
+       [](ScriptedHost& h) { h.Type("gg").Scan(Scan::kUp).Scan(Scan::kLeft, 3); },
+       {5, 3, 30, 12, 14, 1, 7, 37, 13, 15, 4, 1}},
+      {"Namensfeld: it stops at row 1 and column 1, its width kept",
+       [](ScriptedHost& h) { h.Type("gG").Scan(Scan::kUp, 30).Scan(Scan::kLeft, 30); },
+       {5, 3, 30, 12, 14, 1, 1, 31, 1, 15, 4, 1}},
+      {"Namensfeld: it stops at row 23 and column 80, its width kept",
+       [](ScriptedHost& h) { h.Type("gg").Scan(Scan::kDown, 30).Scan(Scan::kRight, 60); },
+       {5, 3, 30, 12, 14, 1, 50, 80, 23, 15, 4, 1}},
+      {"Namensfeld: Shift+Left moves the end, never before the start",
+       [](ScriptedHost& h) { h.Type("gg").Scan(Scan::kShiftLeft, 5); },
+       {5, 3, 30, 12, 14, 1, 10, 35, 14, 15, 4, 1}},
+      {"Namensfeld: the end stops at the start",
+       [](ScriptedHost& h) { h.Type("gg").Scan(Scan::kShiftLeft, 50); },
+       {5, 3, 30, 12, 14, 1, 10, 10, 14, 15, 4, 1}},
+      {"Namensfeld: Shift+Right moves the end up to column 80",
+       [](ScriptedHost& h) { h.Type("gg").Scan(Scan::kShiftRight, 50); },
+       {5, 3, 30, 12, 14, 1, 10, 80, 14, 15, 4, 1}},
+      {"Namensfeld: Shift+Up and Shift+Down still resize the window",
+       [](ScriptedHost& h) { h.Type("gg").Scan(Scan::kShiftUp).Scan(Scan::kShiftUp); },
+       {5, 3, 30, 10, 14, 1, 10, 40, 14, 15, 4, 1}},
+      {"G three times: Schieben again",
+       [](ScriptedHost& h) { h.Type("ggg").Scan(Scan::kRight); },
+       {6, 3, 31, 12, 14, 1, 11, 41, 14, 15, 4, 1}},
   };
   for (const auto& c : cases) {
     TemplateDocument fresh(original);
@@ -245,7 +269,7 @@ TEST_F(WorkshopTest, UndoAndRedoSayWhatTheyDidAndShowWhereTheyDidIt) {
     ASSERT_TRUE(fresh.Apply(unnamedSettings));
     host.rows25.clear();
     c.keys(host);
-    host.Type("gg").Esc();  // "gg" changes nothing: the workshop line again
+    host.Type("ggg").Esc();  // "ggg" changes nothing: the workshop line again
     if (!c.undoneAll) host.Scan(Scan::kRight).Enter();
     Workshop workshop(console, fresh, "TEST", nullptr, host.clock);
     workshop.Run();
@@ -277,7 +301,7 @@ TEST_F(WorkshopTest, ARunOfOneArrowCommandOnOneWindowIsOneStep) {
        },
        1, 4},
       {"another command between",
-       [](ScriptedHost& h) { h.Scan(Scan::kRight).Type("gg").Scan(Scan::kRight); }, 2, 3},
+       [](ScriptedHost& h) { h.Scan(Scan::kRight).Type("ggg").Scan(Scan::kRight); }, 2, 3},
       {"the same situation chosen between",
        [](ScriptedHost& h) { h.Scan(Scan::kRight).Type("2").Scan(Scan::kRight); }, 2, 3},
       {"another window",
@@ -324,6 +348,173 @@ TEST_F(WorkshopTest, EscInTheSevenStepsLeavesTheWindowAsItWas) {
   EXPECT_FALSE(Run().saveFailed);
   EXPECT_FALSE(document.Undo());
   EXPECT_FALSE(document.Modified());
+  // Esc at any later step too, after every step before it changed something.
+  for (int taken = 1; taken < 7; ++taken) {
+    SCOPED_TRACE(taken);
+    document = TemplateDocument(original);
+    host.Type("2").Enter();
+    for (int step = 0; step < taken; ++step) host.Scan(Scan::kLeft).Enter();
+    host.Scan(Scan::kLeft).Esc().Esc();
+    EXPECT_FALSE(Run().saveFailed);
+    EXPECT_FALSE(document.Modified());
+    EXPECT_EQ(host.KeysLeft(), 0u);
+  }
+}
+
+TEST_F(WorkshopTest, TheSevenStepsAndFNAChangeTheWindowAsOneStepEach) {
+  const struct {
+    const char* what;
+    void (*keys)(ScriptedHost&);
+    std::array<int, 12> expected;
+    const char* undone;  // UTF-8, row 25 after Ctrl-Z
+  } cases[] = {
+      {"all seven",
+       [](ScriptedHost& h) {
+         h.Enter().Scan(Scan::kRight).Enter();  // top-left (6,3)
+         h.Scan(Scan::kDown).Enter();           // corner (30,13)
+         h.Scan(Scan::kLeft).Enter();           // text colour 13 on 1
+         h.Scan(Scan::kDown).Enter();           // name start (10,15)
+         h.Scan(Scan::kLeft, 2).Enter();        // name end 38
+         h.Scan(Scan::kDown).Enter();           // name colours 15 on 3
+         h.Scan(Scan::kRight).Enter();          // centred
+       },
+       {6, 3, 30, 13, 13, 1, 10, 38, 15, 15, 3, 2},
+       " Rückgängig: Fenster 1 festgelegt"},
+      {"F",
+       [](ScriptedHost& h) { h.Type("f").Scan(Scan::kUp).Enter(); },
+       {5, 3, 30, 12, 14, 2, 10, 40, 14, 15, 4, 1},
+       " Rückgängig: Textfarbe von Fenster 1 geändert"},
+      {"N",
+       [](ScriptedHost& h) { h.Type("n").Scan(Scan::kLeft).Enter(); },
+       {5, 3, 30, 12, 14, 1, 10, 40, 14, 14, 4, 1},
+       " Rückgängig: Namensfarbe von Fenster 1 geändert"},
+      {"A",
+       [](ScriptedHost& h) { h.Type("a").Scan(Scan::kRight, 5).Enter(); },
+       {5, 3, 30, 12, 14, 1, 10, 40, 14, 15, 4, 3},
+       " Rückgängig: Ausrichtung von Fenster 1 geändert"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    document = TemplateDocument(original);
+    host.rows25.clear();
+    host.Type("2");
+    c.keys(host);
+    host.Type("\x1a");
+    host.Esc();  // undone: nothing to save
+    EXPECT_FALSE(Run().saveFailed);
+    EXPECT_NE(std::find(host.rows25.begin(), host.rows25.end(), Cp437FromUtf8(c.undone)),
+              host.rows25.end());
+    EXPECT_TRUE(document.Redo());
+    EXPECT_EQ(Fields(WindowEntry(document.Record(), 2, 1)), c.expected);
+    EXPECT_FALSE(document.Redo());
+    EXPECT_EQ(host.KeysLeft(), 0u);
+  }
+}
+
+TEST_F(WorkshopTest, GCyclesSchiebenGroesseNamensfeldAndRow25ShowsTheMode) {
+  host.Type("2gggg");
+  host.Esc();
+  EXPECT_FALSE(Run().saveFailed);
+  const std::string place = " Situation 2/3 Fenster 1/2 (5,3)-(30,12) Name Z14 10-40 ";
+  auto at = host.rows25.begin();
+  for (const char* mode : {"Schieben", "Größe", "Namensfeld", "Schieben", "Größe"}) {
+    const std::string row = place + Cp437FromUtf8(mode) + " F1 Hilfe";
+    at = std::find(at, host.rows25.end(), row);
+    ASSERT_NE(at, host.rows25.end()) << row;
+    ++at;
+  }
+}
+
+TEST_F(WorkshopTest, RunsOfNameFieldArrowsAreOneStepEachAndUndoSaysWhatTheyDid) {
+  const struct {
+    const char* what;
+    void (*keys)(ScriptedHost&);
+    int steps;
+    const char* undone;  // UTF-8, row 25 after the last Ctrl-Z
+  } cases[] = {
+      {"a run of Up", [](ScriptedHost& h) { h.Scan(Scan::kUp, 3); }, 1,
+       " Rückgängig: Namensfeld von Fenster 1 verschoben"},
+      {"a run of Shift+Right", [](ScriptedHost& h) { h.Scan(Scan::kShiftRight, 4); }, 1,
+       " Rückgängig: Ende des Namensfeldes von Fenster 1 verschoben"},
+      {"Left, then Shift+Left",
+       [](ScriptedHost& h) { h.Scan(Scan::kLeft, 2).Scan(Scan::kShiftLeft); }, 2,
+       " Rückgängig: Namensfeld von Fenster 1 verschoben"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    document = TemplateDocument(original);
+    host.rows25.clear();
+    host.Type("2gg");
+    c.keys(host);
+    for (int step = 0; step < c.steps; ++step) host.Type("\x1a");
+    host.Type("\x1a").Esc();  // one more: nothing left to undo, nothing to save
+    EXPECT_FALSE(Run().saveFailed);
+    EXPECT_TRUE(SameBytes(document.Record(), original));
+    int redone = 0;
+    while (document.Redo()) ++redone;
+    EXPECT_EQ(redone, c.steps);
+    EXPECT_EQ(RowAfter(host.rows25, Cp437FromUtf8(c.undone)),
+              Cp437FromUtf8(" Nichts rückgängig zu machen."))
+        << host.rows25.back();
+  }
+}
+
+TEST_F(WorkshopTest, DraggingTheNameFieldsFirstOrLastCellMovesThatEndAndItsInsideMovesIt) {
+  using K = MouseEvent::Kind;
+  const struct {
+    const char* what;
+    Position from, to;
+    std::array<int, 3> field;  // start, end, row
+    const char* undone;        // UTF-8
+  } cases[] = {
+      {"the last cell right",
+       {14, 40},
+       {16, 45},
+       {10, 45, 14},
+       " Rückgängig: Ende des Namensfeldes von Fenster 1 verschoben"},
+      {"the last cell stops at the start",
+       {14, 40},
+       {14, 2},
+       {10, 10, 14},
+       " Rückgängig: Ende des Namensfeldes von Fenster 1 verschoben"},
+      {"the first cell left",
+       {14, 10},
+       {12, 4},
+       {4, 40, 14},
+       " Rückgängig: Anfang des Namensfeldes von Fenster 1 verschoben"},
+      {"the first cell stops at the end",
+       {14, 10},
+       {14, 70},
+       {40, 40, 14},
+       " Rückgängig: Anfang des Namensfeldes von Fenster 1 verschoben"},
+      {"the inside",
+       {14, 20},
+       {16, 25},
+       {15, 45, 16},
+       " Rückgängig: Namensfeld von Fenster 1 verschoben"},
+      {"the inside stops at column 80",
+       {14, 20},
+       {14, 79},
+       {50, 80, 14},
+       " Rückgängig: Namensfeld von Fenster 1 verschoben"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    document = TemplateDocument(original);
+    host.rows25.clear();
+    host.Type("2").Mouse(Mouse(K::kPress, c.from.row, c.from.column));
+    host.Mouse(Mouse(K::kDrag, c.to.row, c.to.column))
+        .Mouse(Mouse(K::kRelease, c.to.row, c.to.column));
+    host.Type("\x1a").Esc();
+    EXPECT_FALSE(Run().saveFailed);
+    EXPECT_NE(std::find(host.rows25.begin(), host.rows25.end(), Cp437FromUtf8(c.undone)),
+              host.rows25.end());
+    ASSERT_TRUE(document.Redo());
+    EXPECT_FALSE(document.Redo());  // one step
+    const WindowLayout& e = WindowEntry(document.Record(), 2, 1);
+    EXPECT_EQ((std::array<int, 3>{e.NameStart, e.NameEnd, e.NameRow}), c.field);
+    EXPECT_EQ(Fields(e)[0], 5);  // the window stays
+  }
 }
 
 TEST_F(WorkshopTest, EndQuestionSavesDiscardsOrGoesBackAndCtrlCAsksTheSame) {
