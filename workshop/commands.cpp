@@ -41,81 +41,184 @@ std::string Padded(const std::string& utf8, size_t width) {
 const std::vector<CommandEntry>& WorkshopCommands() {
   constexpr ArrowMode kMove = ArrowMode::kMove;
   constexpr ArrowMode kResize = ArrowMode::kResize;
+  using G = CommandGroup;
   static const std::vector<CommandEntry> commands = {
-      {Command::kNextSituation, {Extended(Scan::kPageDown)}, "Bild ab", "Nächste Situation", {}},
-      {Command::kPreviousSituation, {Extended(Scan::kPageUp)}, "Bild auf", "Vorige Situation", {}},
-      {Command::kNextWindow, {Character(kTab)}, "Tab", "Nächstes Fenster der Situation", {}},
+      {Command::kNextSituation,
+       {Extended(Scan::kPageDown)},
+       "Bild ab",
+       "Nächste Situation",
+       {},
+       G::kTemplate,
+       "~Nächste Situation"},
+      {Command::kPreviousSituation,
+       {Extended(Scan::kPageUp)},
+       "Bild auf",
+       "Vorige Situation",
+       {},
+       G::kTemplate,
+       "~Vorige Situation"},
+      {Command::kNextWindow,
+       {Character(kTab)},
+       "Tab",
+       "Nächstes Fenster der Situation",
+       {},
+       G::kWindow,
+       "~Nächstes Fenster"},
       {Command::kPreviousWindow,
        {Extended(Scan::kShiftTab)},
        "Umschalt+Tab",
        "Voriges Fenster der Situation",
-       {}},
+       {},
+       G::kWindow,
+       "~Voriges Fenster"},
       {Command::kMoveUp,
        {Extended(Scan::kUp, kMove)},
        "Pfeil hoch",
        "Fenster mit Namensfeld nach oben",
-       ArrowStep{-1, 0, false}},
+       ArrowStep{-1, 0, false},
+       G::kPlace,
+       "Nach ~oben"},
       {Command::kMoveDown,
        {Extended(Scan::kDown, kMove)},
        "Pfeil runter",
        "Fenster mit Namensfeld nach unten",
-       ArrowStep{1, 0, false}},
+       ArrowStep{1, 0, false},
+       G::kPlace,
+       "Nach ~unten"},
       {Command::kMoveLeft,
        {Extended(Scan::kLeft, kMove)},
        "Pfeil links",
        "Fenster mit Namensfeld nach links",
-       ArrowStep{0, -1, false}},
+       ArrowStep{0, -1, false},
+       G::kPlace,
+       "Nach ~links"},
       {Command::kMoveRight,
        {Extended(Scan::kRight, kMove)},
        "Pfeil rechts",
        "Fenster mit Namensfeld nach rechts",
-       ArrowStep{0, 1, false}},
+       ArrowStep{0, 1, false},
+       G::kPlace,
+       "Nach ~rechts"},
       {Command::kShrinkHeight,
        {Extended(Scan::kShiftUp), Extended(Scan::kUp, kResize)},
        "Umschalt+Pfeil hoch",
        "Ecke unten rechts nach oben",
-       ArrowStep{-1, 0, true}},
+       ArrowStep{-1, 0, true},
+       G::kPlace,
+       "~Niedriger"},
       {Command::kGrowHeight,
        {Extended(Scan::kShiftDown), Extended(Scan::kDown, kResize)},
        "Umschalt+Pfeil runter",
        "Ecke unten rechts nach unten",
-       ArrowStep{1, 0, true}},
+       ArrowStep{1, 0, true},
+       G::kPlace,
+       "~Höher"},
       {Command::kShrinkWidth,
        {Extended(Scan::kShiftLeft), Extended(Scan::kLeft, kResize)},
        "Umschalt+Pfeil links",
        "Ecke unten rechts nach links",
-       ArrowStep{0, -1, true}},
+       ArrowStep{0, -1, true},
+       G::kPlace,
+       "~Schmaler"},
       {Command::kGrowWidth,
        {Extended(Scan::kShiftRight), Extended(Scan::kRight, kResize)},
        "Umschalt+Pfeil rechts",
        "Ecke unten rechts nach rechts",
-       ArrowStep{0, 1, true}},
+       ArrowStep{0, 1, true},
+       G::kPlace,
+       "~Breiter"},
       {Command::kToggleArrows,
        {Character('G')},
        "G",
        "Pfeiltasten: Schieben / Größe umschalten",
-       {}},
+       {},
+       G::kPlace,
+       "~Pfeile umschalten"},
       {Command::kWindowSteps,
        {Character(kEnterByte)},
        "Enter",
        "Fenster in sieben Schritten festlegen",
-       {}},
-      {Command::kTextColours, {Character('F')}, "F", "Textfarbe des Fensters", {}},
-      {Command::kNameColours, {Character('N')}, "N", "Farbe des Namens", {}},
-      {Command::kAlignment, {Character('A')}, "A", "Ausrichtung des Namens", {}},
-      {Command::kSettings, {Character('E')}, "E", "Allgemeine Einstellungen", {}},
+       {},
+       G::kWindow,
+       "~Sieben Schritte"},
+      {Command::kTextColours,
+       {Character('F')},
+       "F",
+       "Textfarbe des Fensters",
+       {},
+       G::kWindow,
+       "~Textfarbe"},
+      {Command::kNameColours,
+       {Character('N')},
+       "N",
+       "Farbe des Namens",
+       {},
+       G::kWindow,
+       "Namens~farbe"},
+      {Command::kAlignment,
+       {Character('A')},
+       "A",
+       "Ausrichtung des Namens",
+       {},
+       G::kWindow,
+       "~Ausrichtung"},
+      {Command::kSettings,
+       {Character('E')},
+       "E",
+       "Allgemeine Einstellungen",
+       {},
+       G::kTemplate,
+       "Allgemeine ~Einstellungen"},
       {Command::kCopyPrevious,
        {Character('K')},
        "K",
        "Fenster der vorigen Situation übernehmen",
-       {}},
-      {Command::kArrange, {Character('L')}, "L", "Fenster in die Rahmen des Bildes anordnen", {}},
-      {Command::kUndo, {Character(kCtrlZ)}, "Strg+Z", "Rückgängig", {}},
-      {Command::kRedo, {Character(kCtrlY)}, "Strg+Y", "Wiederherstellen", {}},
-      {Command::kSave, {Extended(Scan::kF2), Character(kCtrlS)}, "F2, Strg+S", "Speichern", {}},
-      {Command::kFindings, {Character('P')}, "P", "Alle Befunde der Prüfung", {}},
-      {Command::kHelp, {Extended(Scan::kF1)}, "F1", "Hilfe zu den Tasten", {}},
-      {Command::kEnd, {Character(kEscByte), Character(kCtrlC)}, "Esc, Strg+C", "Beenden", {}},
+       {},
+       G::kTemplate,
+       "~Kopie der vorigen Situation"},
+      {Command::kArrange,
+       {Character('L')},
+       "L",
+       "Fenster in die Rahmen des Bildes anordnen",
+       {},
+       G::kTemplate,
+       "Fenster ~anordnen"},
+      {Command::kUndo, {Character(kCtrlZ)}, "Strg+Z", "Rückgängig", {}, G::kEdit, "~Rückgängig"},
+      {Command::kRedo,
+       {Character(kCtrlY)},
+       "Strg+Y",
+       "Wiederherstellen",
+       {},
+       G::kEdit,
+       "~Wiederherstellen"},
+      {Command::kSave,
+       {Extended(Scan::kF2), Character(kCtrlS)},
+       "F2, Strg+S",
+       "Speichern",
+       {},
+       G::kFile,
+       "~Speichern"},
+      {Command::kFindings,
+       {Character('P')},
+       "P",
+       "Alle Befunde der Prüfung",
+       {},
+       G::kTemplate,
+       "~Prüfung: alle Befunde"},
+      {Command::kHelp,
+       {Extended(Scan::kF1)},
+       "F1",
+       "Hilfe zu den Tasten",
+       {},
+       G::kHelp,
+       "~Tasten der Werkstatt"},
+      {Command::kEnd,
+       {Character(kEscByte), Character(kCtrlC)},
+       "Esc, Strg+C",
+       "Beenden",
+       {},
+       G::kFile,
+       "~Beenden"},
   };
   return commands;
 }
@@ -140,9 +243,12 @@ std::vector<std::string> HelpLines() {
   for (const CommandEntry& entry : WorkshopCommands())
     lines.push_back(TwoColumns(entry.keyLabel, 23, entry.help));
   lines.push_back(TwoColumns("1-9, 0", 23, "Situation 1-9, 0 für 10"));
-  lines.push_back(TwoColumns("F10", 23, "Menü aller Befehle"));
+  lines.push_back(TwoColumns("F10", 23, "Menüleiste: jeder Befehl, nach Gruppen geordnet"));
   lines.push_back("");
   lines.push_back(TwoColumns("Maus: Klick", 23, "Fenster oder Namensfeld wählen"));
+  lines.push_back(TwoColumns("Noch ein Klick", 23, "auf dieselbe Stelle: das Fenster darunter"));
+  lines.push_back(
+      TwoColumns("Klick auf Knöpfe", 23, "Antworten, Menüeinträge, F1 Hilfe in Zeile 25"));
   lines.push_back(TwoColumns("Ziehen im Fenster", 23, "Fenster mit Namensfeld verschieben"));
   lines.push_back(TwoColumns("Ziehen an der Ecke", 23, "unten rechts: Größe ändern"));
   lines.push_back(TwoColumns("Ziehen am Namensfeld", 23, "Namensfeld allein verschieben"));
@@ -153,11 +259,23 @@ std::vector<std::string> HelpLines() {
   return lines;
 }
 
-std::vector<std::string> MenuItems() {
-  std::vector<std::string> items;
+std::vector<MenuGroup> CommandMenu(const std::function<bool(Command)>& applies) {
+  std::vector<MenuGroup> groups;
+  for (const char* title : {"~Datei", "~Bearbeiten", "~Fenster", "~Lage", "~Template", "~Hilfe"})
+    groups.push_back({Cp437FromUtf8(title), {}});
   for (const CommandEntry& entry : WorkshopCommands())
-    items.push_back(TwoColumns(entry.help, 44, entry.keyLabel));
-  return items;
+    groups[static_cast<size_t>(entry.group)].entries.push_back(
+        {Cp437FromUtf8(entry.menuLabel), Cp437FromUtf8(entry.keyLabel), applies(entry.command)});
+  return groups;
+}
+
+std::optional<Command> CommandAt(MenuPlace place) {
+  int entry = 0;
+  for (const CommandEntry& e : WorkshopCommands()) {
+    if (static_cast<int>(e.group) != place.group) continue;
+    if (entry++ == place.entry) return e.command;
+  }
+  return std::nullopt;
 }
 
 const std::vector<std::vector<KeySummaryCell>>& KeySummaryLines() {

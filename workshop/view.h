@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "ansi/playback.h"
 #include "chat/played_screens.h"
@@ -53,11 +55,18 @@ inline constexpr uint8_t kErrorAttribute = colours::kSelection;
 // window, and a window with a higher number over a lower one. The bottom-right cell of a window
 // is its corner.
 Hit HitTest(const TemplateRecord& record, int s, Position at);
+// Every window under a cell, the topmost first, each once with its topmost part there.
+std::vector<Hit> HitsAt(const TemplateRecord& record, int s, Position at);
 
-// A row's text (CP437) and the attribute of each of its 80 cells.
+// What row 25 shows for help, and can be clicked.
+inline constexpr std::string_view kHelpLabel = "F1 Hilfe";
+
+// A row's text (CP437) and the attribute of each of its 80 cells; the column where kHelpLabel
+// starts, 0 when it is not in the row.
 struct ColouredRow {
   std::string text;
   std::string attributes;
+  int helpColumn = 0;
 };
 
 // The workshop line of row 25: situation, window, its corners and name field, the arrows' mode,
@@ -87,6 +96,8 @@ class WorkshopView {
   void DrawPlain(const TemplateRecord& record, int s);
   // The template's screens as played, for the check.
   PlayedScreens& Screens() { return screens_; }
+  // Whether the cell holds "F1 Hilfe" of row 25 as last drawn.
+  bool OnHelpLabel(Position at) const;
 
  private:
   void Compose(const TemplateRecord& record, int s);
@@ -96,6 +107,7 @@ class WorkshopView {
   Console& console_;
   std::string name_;
   PlayedScreens screens_;
+  int helpColumn_ = 0;  // where row 25 as last drawn shows "F1 Hilfe"; 0 for nowhere
 };
 
 }  // namespace kb
