@@ -123,7 +123,9 @@ std::string WorkshopUsage() {
          "\n" +
          KeySummary() +
          "  Maus: Klick wählt, Ziehen verschiebt, Ziehen an der Ecke unten rechts ändert\n"
-         "  die Größe, Ziehen am Namensfeld verschiebt es allein, das Rad blättert.\n"
+         "  die Größe, Ziehen am Namensfeld verschiebt es allein, das Rad blättert; ein\n"
+         "  zweiter Klick wählt das Fenster darunter. Knöpfe, Menüleiste und F1 Hilfe\n"
+         "  lassen sich anklicken.\n"
          "\n"
          "  -h, --help            diese Hilfe\n"
          "  --version             Programmname und Version\n"
