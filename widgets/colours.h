@@ -23,6 +23,12 @@ inline constexpr uint8_t kSelection = 0x4F;
 inline constexpr uint8_t kDone = 0x2F;
 // White on brown: a hint worth a look.
 inline constexpr uint8_t kHint = 0x6F;
+// Dark grey on grey: a menu entry that cannot be chosen now.
+inline constexpr uint8_t kDimmed = 0x78;
+// Red on grey: the letter that chooses a menu's entry or group.
+inline constexpr uint8_t kAccelerator = 0x74;
+// Yellow on red: that letter in the highlighted entry or group.
+inline constexpr uint8_t kChosenAccelerator = 0x4E;
 
 // The marking of a selected cell: every colour bit turned over (0x07 becomes 0x78), the blink bit
 // kept, so that the marked cell differs from its own colours on any background and its glyph

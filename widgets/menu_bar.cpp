@@ -1,9 +1,12 @@
 #include "widgets/menu_bar.h"
 
 #include <algorithm>
+#include <variant>
 
+#include "console/event.h"
 #include "console/key.h"
 #include "console/screen.h"
+#include "widgets/click.h"
 #include "widgets/colours.h"
 
 namespace kb {
@@ -43,6 +46,18 @@ int DrawChoices(Console& console, const std::vector<std::string>& items, int cou
   return selectedColumn;
 }
 
+// The item (from 1) whose " [item] " holds the cell, as DrawChoices puts them; 0 for none.
+int ItemAt(const std::vector<std::string>& items, int count, Position at) {
+  if (at.row != kMenuRow) return 0;
+  int column = 2;
+  for (int item = 1; item <= count; ++item) {
+    const int width = static_cast<int>(items[static_cast<size_t>(item - 1)].size()) + 4;
+    if (at.column >= column && at.column < column + width) return item;
+    column += width;
+  }
+  return 0;
+}
+
 // The selection after Left or Right, kept within the items.
 int StepSelection(int selection, int count, Key key) {
   if (key.Is(Scan::kLeft)) --selection;
@@ -63,11 +78,26 @@ MenuBarAnswer AskUntilAnswered(Console& console, const std::string& prompt,
   const uint8_t savedAttribute = console.CurrentAttribute();
   DrawPrompt(console, prompt);
   MenuBarAnswer answer;
+  Click<int> click;
   for (;;) {
     const int selectedColumn = DrawChoices(console, items, count, selection);
     if (selectedColumn + 1 <= 255)
       console.MoveCursor(static_cast<uint8_t>(selectedColumn + 1), kMenuRow);
-    const Key key = ReadKey(console);
+    const Event event = console.WaitEvent();
+    if (const MouseEvent* mouse = std::get_if<MouseEvent>(&event)) {
+      // A press selects the item under it; the release on the same item takes it.
+      const int item = ItemAt(items, count, mouse->at);
+      const bool clicked = click.Completes(*mouse, item);
+      if (mouse->kind == MouseEvent::Kind::kPress && click.Pressed() && item > 0) selection = item;
+      if (clicked && item > 0) {
+        answer.item = item;
+        break;
+      }
+      continue;
+    }
+    const Key* typed = std::get_if<Key>(&event);
+    if (typed == nullptr) continue;
+    const Key key = *typed;
     if (key.IsExtended()) selection = StepSelection(selection, count, key);
     if (key.EndsLikeEnter()) {
       answer.item = selection;

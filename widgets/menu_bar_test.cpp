@@ -132,6 +132,66 @@ TEST_F(MenuBarTest, AQuestionThatCanBeCancelledLeavesOnEnterEscOrCtrlC) {
   }
 }
 
+TEST_F(MenuBarTest, APressAndReleaseOnTheSameItemTakesIt) {
+  using K = MouseEvent::Kind;
+  auto mouse = [](K kind, int row, int column, MouseEvent::Button button) {
+    MouseEvent event;
+    event.kind = kind;
+    event.button = button;
+    event.at = {row, column};
+    return event;
+  };
+  constexpr MouseEvent::Button kLeft = MouseEvent::Button::kLeft;
+  constexpr MouseEvent::Button kNone = MouseEvent::Button::kNone;
+  // "  [Weiter]  [Programmabbruch]  [Nochmal] ": item 1 is columns 2-11, item 2 12-30, item 3
+  // 31-41.
+  const struct {
+    const char* what;
+    std::vector<MouseEvent> events;
+    int item;      // the item taken: by the click, or else by the Enter that follows
+    bool clicked;  // taken by the click, the Enter left over
+  } cases[] = {
+      {"on the bracket",
+       {mouse(K::kPress, 25, 13, kLeft), mouse(K::kRelease, 25, 13, kNone)},
+       2,
+       true},
+      {"on the blank before it",
+       {mouse(K::kPress, 25, 31, kLeft), mouse(K::kRelease, 25, 31, kLeft)},
+       3,
+       true},
+      {"on the blank after it",
+       {mouse(K::kPress, 25, 11, kLeft), mouse(K::kRelease, 25, 11, kLeft)},
+       1,
+       true},
+      {"moving off cancels; the press selected",
+       {mouse(K::kPress, 25, 20, kLeft), mouse(K::kDrag, 25, 35, kLeft),
+        mouse(K::kRelease, 25, 35, kLeft)},
+       2,
+       false},
+      {"behind the items, on the prompt, with the right button",
+       {mouse(K::kPress, 25, 50, kLeft), mouse(K::kRelease, 25, 50, kLeft),
+        mouse(K::kPress, 24, 20, kLeft), mouse(K::kRelease, 24, 20, kLeft),
+        mouse(K::kPress, 25, 35, MouseEvent::Button::kRight), mouse(K::kRelease, 25, 35, kNone)},
+       1,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedHost events;
+    Console asked(events);
+    for (const MouseEvent& event : c.events) events.Mouse(event);
+    events.Enter();
+    const std::vector<std::string> items = {"Weiter", "Programmabbruch", "Nochmal"};
+    EXPECT_EQ(ChooseOnMenuBar(asked, "Bitte:", items, 1), c.item);
+    EXPECT_EQ(events.KeysLeft(), c.clicked ? 1u : 0u);
+  }
+  // The question that can be cancelled takes a click as well.
+  host.Mouse(mouse(K::kPress, 25, 12, kLeft)).Mouse(mouse(K::kRelease, 25, 12, kLeft));
+  const MenuBarAnswer answer = AskOnMenuBar(console, "Weiter?", {"Ja", "Nein"}, 1);
+  EXPECT_EQ(answer.item, 2);
+  EXPECT_FALSE(answer.interrupted);
+}
+
 TEST_F(MenuBarTest, TheDialoguesQuestionIsNotLeftByCtrlC) {
   host.Type("\x03").Esc().Scan(Scan::kRight).Enter();
   EXPECT_EQ(Choose(), 2);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "console/key.h"
+#include "widgets/pull_down_menu.h"
 #include "workshop/view.h"
 
 namespace kb {
@@ -63,13 +65,20 @@ struct ArrowStep {
   WindowPart part = WindowPart::kInside;
 };
 
-// One command with the keys that give it, their German label and the German help line (UTF-8).
+// The groups of the F10 menu bar, in the order it shows them.
+enum class CommandGroup { kFile, kEdit, kWindow, kPlace, kTemplate, kHelp };
+
+// One command with the keys that give it, their German label, the German help line, and where
+// the F10 menu shows it: its group and its short label there, a '~' before the letter that
+// chooses it (UTF-8).
 struct CommandEntry {
   Command command;
   std::vector<CommandKey> keys;
   const char* keyLabel;
   const char* help;
   std::optional<ArrowStep> arrow;
+  CommandGroup group;
+  const char* menuLabel;
 };
 
 // Every command in the order the F1 help and the F10 menu list them.
@@ -83,8 +92,11 @@ std::optional<Command> CommandOfKey(Key key, ArrowMode mode);
 // The lines of the F1 help (CP437): every command's keys and help line, then the digits, F10
 // and the mouse.
 std::vector<std::string> HelpLines();
-// The items of the F10 list (CP437): every command's help line and keys.
-std::vector<std::string> MenuItems();
+// The F10 menu bar (CP437): each group with its commands in the table's order, their menu labels
+// and keys; a command for which `applies` says no is dimmed.
+std::vector<MenuGroup> CommandMenu(const std::function<bool(Command)>& applies);
+// The command at a place of that menu; nothing for a place the menu does not have.
+std::optional<Command> CommandAt(MenuPlace place);
 
 // One cell of the usage text's key summary: keys and what they do (UTF-8), and the commands
 // of the table it stands for.

@@ -127,15 +127,66 @@ TEST(WorkshopCommandsTest, TheArrowCommandsMoveTheirPartByOneCell) {
   EXPECT_EQ(steps.size(), 4u);
 }
 
-TEST(WorkshopCommandsTest, HelpAndMenuListEveryCommandInTheTablesOrder) {
+TEST(WorkshopCommandsTest, TheHelpListsEveryCommandInTheTablesOrder) {
   const std::vector<std::string> help = HelpLines();
-  const std::vector<std::string> menu = MenuItems();
-  ASSERT_EQ(menu.size(), WorkshopCommands().size());
   EXPECT_EQ(help[0], "Bild ab                " + Cp437FromUtf8("Nächste Situation"));
-  EXPECT_EQ(menu[0], Cp437FromUtf8("Nächste Situation") + std::string(27, ' ') + "Bild ab");
   EXPECT_EQ(help[28], "F2, Strg+S             Speichern");
-  EXPECT_EQ(menu[31], "Beenden" + std::string(37, ' ') + "Esc, Strg+C");
-  EXPECT_EQ(help[33], "F10                    " + Cp437FromUtf8("Menü aller Befehle"));
+  EXPECT_EQ(help[33], "F10                    " +
+                          Cp437FromUtf8("Menüleiste: jeder Befehl, nach Gruppen geordnet"));
+}
+
+TEST(WorkshopCommandsTest, TheMenuBarHoldsEveryCommandOnceInItsGroupInTheTablesOrder) {
+  const std::vector<MenuGroup> menu = CommandMenu([](Command) { return true; });
+  std::vector<std::string> titles;
+  for (const MenuGroup& group : menu) titles.push_back(ShownLabel(group.title));
+  EXPECT_EQ(titles, (std::vector<std::string>{"Datei", "Bearbeiten", "Fenster", "Lage", "Template",
+                                              "Hilfe"}));
+  EXPECT_EQ(menu[0].entries[0].label, "~Speichern");
+  EXPECT_EQ(menu[0].entries[0].keys, "F2, Strg+S");
+  EXPECT_EQ(menu[0].entries[1].label, "~Beenden");
+  EXPECT_EQ(menu[1].entries[0].label, Cp437FromUtf8("~Rückgängig"));
+  // Every command once, found again at its place, after the commands before it in the table.
+  std::vector<int> seen(WorkshopCommands().size(), 0);
+  for (int g = 0; g < static_cast<int>(menu.size()); ++g) {
+    int previous = -1;
+    for (int e = 0; e < static_cast<int>(menu[g].entries.size()); ++e) {
+      const std::optional<Command> command = CommandAt({g, e});
+      ASSERT_TRUE(command.has_value());
+      ++seen[static_cast<size_t>(*command)];
+      EXPECT_GT(static_cast<int>(*command), previous);
+      previous = static_cast<int>(*command);
+      EXPECT_EQ(menu[g].entries[e].keys, Cp437FromUtf8(EntryOf(*command).keyLabel));
+    }
+    EXPECT_EQ(CommandAt({g, static_cast<int>(menu[g].entries.size())}), std::nullopt);
+  }
+  for (const CommandEntry& entry : WorkshopCommands())
+    EXPECT_EQ(seen[static_cast<size_t>(entry.command)], 1) << entry.keyLabel;
+}
+
+TEST(WorkshopCommandsTest, EveryGroupAndEntryHasALetterOfItsOwn) {
+  const std::vector<MenuGroup> menu = CommandMenu([](Command) { return true; });
+  std::set<uint8_t> groupLetters;
+  for (const MenuGroup& group : menu) {
+    EXPECT_TRUE(groupLetters.insert(AcceleratorOf(group.title)).second) << group.title;
+    std::set<uint8_t> letters;
+    for (const MenuEntry& entry : group.entries) {
+      const uint8_t letter = AcceleratorOf(entry.label);
+      EXPECT_TRUE(letter >= 'A' && letter <= 'Z') << entry.label;
+      EXPECT_TRUE(letters.insert(letter).second) << entry.label << " in " << group.title;
+    }
+  }
+}
+
+TEST(WorkshopCommandsTest, TheMenuDimsWhatDoesNotApply) {
+  const std::vector<MenuGroup> menu =
+      CommandMenu([](Command c) { return c != Command::kUndo && c != Command::kCopyPrevious; });
+  for (int g = 0; g < static_cast<int>(menu.size()); ++g)
+    for (int e = 0; e < static_cast<int>(menu[g].entries.size()); ++e) {
+      const Command command = *CommandAt({g, e});
+      EXPECT_EQ(menu[g].entries[e].enabled,
+                command != Command::kUndo && command != Command::kCopyPrevious)
+          << menu[g].entries[e].label;
+    }
 }
 
 TEST(WorkshopCommandsTest, TheUsageKeySummaryKeepsItsBytesAndCoversEveryCommandOnce) {

@@ -124,7 +124,8 @@ std::string WorkshopUsage() {
          KeySummary() +
          "  Maus: Klick wählt, Ziehen verschiebt, Ziehen an der Ecke unten rechts ändert\n"
          "  die Größe, Ziehen am Namensfeld verschiebt es allein (an seiner ersten oder\n"
-         "  letzten Zelle nur dieses Ende), das Rad blättert.\n"
+         "  letzten Zelle nur dieses Ende), das Rad blättert; ein zweiter Klick wählt das\n"
+         "  Fenster darunter. Knöpfe, Menüleiste und F1 Hilfe lassen sich anklicken.\n"
          "\n"
          "  -h, --help            diese Hilfe\n"
          "  --version             Programmname und Version\n"

@@ -77,21 +77,31 @@ ColouredRow Joined(const std::vector<Segment>& parts) {
 }  // namespace
 
 Hit HitTest(const TemplateRecord& record, int s, Position at) {
+  const std::vector<Hit> hits = HitsAt(record, s, at);
+  return hits.empty() ? Hit{} : hits.front();
+}
+
+std::vector<Hit> HitsAt(const TemplateRecord& record, int s, Position at) {
+  std::vector<Hit> hits;
   if (s < 1 || s > 10 || at.row < 1 || at.row > kLastLayoutRow || at.column < 1 ||
       at.column > kColumns)
-    return {};
+    return hits;
+  auto add = [&hits](Hit hit) {
+    if (std::none_of(hits.begin(), hits.end(),
+                     [&](const Hit& h) { return h.window == hit.window; }))
+      hits.push_back(hit);
+  };
   for (int w = s; w >= 1; --w) {
     const WindowLayout& e = WindowEntry(record, s, w);
-    if (!OnNameField(record, w, e, at)) continue;
-    return {w, NameFieldPart(e, at)};
+    if (OnNameField(record, w, e, at)) add({w, NameFieldPart(e, at)});
   }
   for (int w = s; w >= 1; --w) {
     const Rect rect = OnLayoutArea(WindowRect(WindowEntry(record, s, w)));
     if (!Contains(rect, at)) continue;
     const bool corner = at.row == rect.bottom && at.column == rect.right;
-    return {w, corner ? WindowPart::kCorner : WindowPart::kInside};
+    add({w, corner ? WindowPart::kCorner : WindowPart::kInside});
   }
-  return {};
+  return hits;
 }
 
 ColouredRow WorkshopLine(const TemplateRecord& record, const ViewState& state, ScreenFit screen,
@@ -128,7 +138,7 @@ ColouredRow WorkshopLine(const TemplateRecord& record, const ViewState& state, S
     if (state.modified) line.push_back({"*"});
     line.insert(line.end(), count.begin(), count.end());
     if (!screenHint.empty() && hint) line.push_back({screenHint});
-    if (screenHint.empty() && help) line.push_back({"F1 Hilfe"});
+    if (screenHint.empty() && help) line.push_back({std::string(kHelpLabel)});
     return line;
   };
   ColouredRow row;
@@ -137,7 +147,11 @@ ColouredRow WorkshopLine(const TemplateRecord& record, const ViewState& state, S
                                                {false, false, true},
                                                {false, false, false}}) {
     row = Joined(form(longLabels, help, hint));
-    if (row.text.size() <= static_cast<size_t>(kColumns)) break;
+    if (row.text.size() > static_cast<size_t>(kColumns)) continue;
+    // "F1 Hilfe" is the last part when it is shown.
+    if (screenHint.empty() && help)
+      row.helpColumn = static_cast<int>(row.text.size() - kHelpLabel.size()) + 1;
+    break;
   }
   row.text.resize(std::min(row.text.size(), static_cast<size_t>(kColumns)));
   row.attributes.resize(kColumns, static_cast<char>(kWorkshopLineAttribute));
@@ -184,8 +198,10 @@ void WorkshopView::Draw(const TemplateRecord& record, const ViewState& state) {
                               : state.messageKind == MessageKind::kHint ? kHintAttribute
                                                                         : kInfoAttribute;
     DrawLine(" " + FittedToRow(state.message, kColumns - 1), attribute);
+    helpColumn_ = 0;
   } else {
     const ColouredRow row = WorkshopLine(record, state, Screen(s), name_);
+    helpColumn_ = row.helpColumn;
     DrawLine(row.text, kWorkshopLineAttribute);
     Painter painter(console_);
     for (size_t i = 0; i < row.text.size(); ++i)
@@ -199,6 +215,12 @@ void WorkshopView::Draw(const TemplateRecord& record, const ViewState& state) {
 void WorkshopView::DrawPlain(const TemplateRecord& record, int s) {
   Compose(record, s);
   DrawLine("", colours::kNormal);
+  helpColumn_ = 0;
+}
+
+bool WorkshopView::OnHelpLabel(Position at) const {
+  return helpColumn_ > 0 && at.row == kWorkshopRow && at.column >= helpColumn_ &&
+         at.column < helpColumn_ + static_cast<int>(kHelpLabel.size());
 }
 
 void WorkshopView::DrawEditing(const TemplateRecord& record, int s, int w, MarkedParts parts) {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "ansi/playback.h"
 #include "chat/played_screens.h"
@@ -63,11 +65,18 @@ inline constexpr uint8_t kErrorAttribute = colours::kSelection;
 // is its corner; the last cell of a name field is its end and, when the field is wider than one
 // cell, its first cell its start.
 Hit HitTest(const TemplateRecord& record, int s, Position at);
+// Every window under a cell, the topmost first, each once with its topmost part there.
+std::vector<Hit> HitsAt(const TemplateRecord& record, int s, Position at);
 
-// A row's text (CP437) and the attribute of each of its 80 cells.
+// What row 25 shows for help, and can be clicked.
+inline constexpr std::string_view kHelpLabel = "F1 Hilfe";
+
+// A row's text (CP437) and the attribute of each of its 80 cells; the column where kHelpLabel
+// starts, 0 when it is not in the row.
 struct ColouredRow {
   std::string text;
   std::string attributes;
+  int helpColumn = 0;
 };
 
 // The workshop line of row 25: situation, window, its corners and name field, the arrows' mode,
@@ -108,6 +117,8 @@ class WorkshopView {
   void DrawEditing(const TemplateRecord& record, int s, int w, MarkedParts parts);
   // The template's screens as played, for the check.
   PlayedScreens& Screens() { return screens_; }
+  // Whether the cell holds "F1 Hilfe" of row 25 as last drawn.
+  bool OnHelpLabel(Position at) const;
 
  private:
   void Compose(const TemplateRecord& record, int s);
@@ -119,6 +130,7 @@ class WorkshopView {
   Console& console_;
   std::string name_;
   PlayedScreens screens_;
+  int helpColumn_ = 0;  // where row 25 as last drawn shows "F1 Hilfe"; 0 for nowhere
 };
 
 }  // namespace kb

@@ -149,6 +149,7 @@ const TemplateRecord& Workshop::Shown() const {
 
 std::optional<WorkshopEnd> Workshop::Dispatch(Key key) {
   drag_.active = false;
+  lastPress_.reset();  // a click after a key is a first click
   if (const int s = DigitSituation(key)) {
     if (s <= document_.Situations()) SelectSituation(s);
     return std::nullopt;
@@ -247,6 +248,7 @@ std::optional<WorkshopEnd> Workshop::Execute(Command command) {
 
 void Workshop::SelectSituation(int s) {
   drag_.active = false;
+  if (s != state_.situation) lastPress_.reset();
   state_.situation = std::clamp(s, 1, document_.Situations());
   state_.window = std::min(state_.window, state_.situation);
 }
@@ -305,9 +307,15 @@ void Workshop::MoveByArrow(Command command, const ArrowStep& step) {
     arrowRun_.reset();
 }
 
-// Takes a mouse event: the wheel steps through the situations, a press selects what lies under
-// it and starts a drag, which shows its change on a copy until the release applies it.
+// Takes a mouse event: a click on "F1 Hilfe" in row 25 opens the help, the wheel steps through
+// the situations, a press selects what lies under it and starts a drag, which shows its change on
+// a copy until the release applies it.
 void Workshop::OnMouse(const MouseEvent& event) {
+  const bool onHelp = view_.OnHelpLabel(event.at);
+  if (helpClick_.Completes(event, onHelp) && onHelp) {
+    Execute(Command::kHelp);
+    return;
+  }
   const int s = state_.situation;
   switch (event.kind) {
     case MouseEvent::Kind::kWheelUp:
@@ -319,7 +327,7 @@ void Workshop::OnMouse(const MouseEvent& event) {
     case MouseEvent::Kind::kPress: {
       drag_.active = false;
       if (event.button != MouseEvent::Button::kLeft) return;
-      const Hit hit = HitTest(document_.Record(), s, event.at);
+      const Hit hit = PressedWindow(event.at);
       if (hit.window == 0) return;
       SelectWindow(hit.window);
       drag_ = {true, hit.part, event.at, document_.Record(), document_.Record()};
@@ -335,10 +343,22 @@ void Workshop::OnMouse(const MouseEvent& event) {
     case MouseEvent::Kind::kRelease:
       if (!drag_.active) return;
       drag_.active = false;
-      Change(drag_.preview, {MovedPartLabel(drag_.part), static_cast<uint8_t>(s),
-                             static_cast<uint8_t>(state_.window)});
+      if (Change(drag_.preview, {MovedPartLabel(drag_.part), static_cast<uint8_t>(s),
+                                 static_cast<uint8_t>(state_.window)}))
+        lastPress_.reset();  // what lay under the cell has moved
       return;
   }
+}
+
+Hit Workshop::PressedWindow(Position at) {
+  const std::vector<Hit> hits = HitsAt(document_.Record(), state_.situation, at);
+  const bool again = lastPress_ == at;
+  lastPress_ = hits.empty() ? std::nullopt : std::optional<Position>(at);
+  if (hits.empty()) return {};
+  auto selected = std::find_if(hits.begin(), hits.end(),
+                               [this](const Hit& hit) { return hit.window == state_.window; });
+  if (!again || selected == hits.end() || ++selected == hits.end()) return hits.front();
+  return *selected;
 }
 
 // Runs the seven steps or one of them for the selected window, from its current values, on the
@@ -393,12 +413,37 @@ void Workshop::ShowFindings() {
   if (finding.window > 0) SelectWindow(finding.window);
 }
 
-// Offers every command in a list and runs the chosen one; how the run ends when that ends it.
 std::optional<WorkshopEnd> Workshop::RunMenu() {
   Draw();
-  const int chosen = ChooseFromList(console_, Cp437FromUtf8("Befehle"), MenuItems(), 0);
-  if (chosen < 0) return std::nullopt;
-  return Execute(WorkshopCommands()[static_cast<size_t>(chosen)].command);
+  const std::optional<MenuPlace> chosen = RunPullDownMenu(
+      console_, CommandMenu([this](Command command) { return Applies(command); }), menuPlace_);
+  if (!chosen) return std::nullopt;
+  menuPlace_ = *chosen;
+  const std::optional<Command> command = CommandAt(*chosen);
+  return command ? Execute(*command) : std::nullopt;
+}
+
+bool Workshop::Applies(Command command) const {
+  const int s = state_.situation;
+  const int w = state_.window;
+  const TemplateRecord& record = document_.Record();
+  if (const std::optional<ArrowStep>& step = EntryOf(command).arrow)
+    return !SameBytes(record, MovePart(record, s, w, step->part, step->rows, step->columns));
+  switch (command) {
+    case Command::kUndo:
+      return document_.NextUndo() != nullptr;
+    case Command::kRedo:
+      return document_.NextRedo() != nullptr;
+    case Command::kNextSituation:
+      return s < document_.Situations();
+    case Command::kPreviousSituation:
+    case Command::kCopyPrevious:
+    case Command::kNextWindow:
+    case Command::kPreviousWindow:
+      return s > 1;  // situation 1 has no previous one and only one window
+    default:
+      return true;
+  }
 }
 
 SaveOutcome Workshop::Save() {

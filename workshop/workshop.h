@@ -9,6 +9,8 @@
 #include "console/key.h"
 #include "system/clock.h"
 #include "template/record.h"
+#include "widgets/click.h"
+#include "widgets/pull_down_menu.h"
 #include "workshop/commands.h"
 #include "workshop/document.h"
 #include "workshop/open.h"
@@ -65,6 +67,9 @@ class Workshop {
   // Runs one command; how the run ends when it ends it.
   std::optional<WorkshopEnd> Execute(Command command);
   void OnMouse(const MouseEvent& event);
+  // The window a left press selects: the topmost under the cell, or, pressed on the cell of the
+  // previous press again, the next one below the selected window there (round to the topmost).
+  Hit PressedWindow(Position at);
   void SelectSituation(int s);
   void SelectWindow(int w);
   // Makes the record the document's current one as one step (or part of the newest, merged);
@@ -78,7 +83,10 @@ class Workshop {
   void RunSteps(Command command);
   void EditSettings();
   void ShowFindings();
+  // Opens the F10 menu bar and runs the command chosen there; how the run ends when that ends it.
   std::optional<WorkshopEnd> RunMenu();
+  // Whether a command can do something now; the F10 menu dims those that cannot.
+  bool Applies(Command command) const;
   // Saves after asking when NAME.VLX changed on disk or a "Fehler" stands.
   SaveOutcome Save();
   // Saves after asking when a "Fehler" of the record or the screens stands, over whatever
@@ -134,8 +142,11 @@ class Workshop {
   WorkshopView view_;
   ViewState state_;
   Drag drag_;
-  uint64_t events_ = 0;               // the keys and mouse events taken so far
-  std::optional<ArrowRun> arrowRun_;  // the arrow run the newest step holds
+  Click<bool> helpClick_;              // a click on "F1 Hilfe" in row 25 under way
+  std::optional<Position> lastPress_;  // the cell of the last left press on a window
+  MenuPlace menuPlace_;                // where the F10 menu was left: it opens there again
+  uint64_t events_ = 0;                // the keys and mouse events taken so far
+  std::optional<ArrowRun> arrowRun_;   // the arrow run the newest step holds
 };
 
 }  // namespace kb

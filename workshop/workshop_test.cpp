@@ -573,6 +573,195 @@ TEST_F(WorkshopTest, CtrlBreakAsksTheEndQuestionToo) {
   }
 }
 
+// A left press and release on one cell.
+void Click(ScriptedHost& host, int row, int column) {
+  host.Mouse(Mouse(MouseEvent::Kind::kPress, row, column));
+  host.Mouse(Mouse(MouseEvent::Kind::kRelease, row, column));
+}
+
+TEST_F(WorkshopTest, F10RunsTheCommandChosenInTheMenuBar) {
+  // The bar: " Datei " 2-8, " Bearbeiten " 9-20, " Fenster " 21-29, " Lage " 30-35, ...; the
+  // box of "Lage" lies under it from column 30, "Nach oben" in row 3, "Nach unten" in row 4.
+  const struct {
+    const char* what;
+    std::function<void(ScriptedHost&)> keys;
+    int top;  // of window 1 in situation 2 afterwards
+  } cases[] = {
+      {"arrows and Enter",
+       [](ScriptedHost& h) { h.Scan(Scan::kF10).Scan(Scan::kRight, 3).Scan(Scan::kDown).Enter(); },
+       4},
+      {"the letters of group and entry", [](ScriptedHost& h) { h.Scan(Scan::kF10).Type("lu"); }, 4},
+      {"F10 opens where it was left",
+       [](ScriptedHost& h) { h.Scan(Scan::kF10).Type("lu").Scan(Scan::kF10).Enter(); }, 5},
+      {"clicks on the title and the entry",
+       [](ScriptedHost& h) {
+         h.Scan(Scan::kF10);
+         Click(h, 1, 32);
+         Click(h, 4, 33);
+       },
+       4},
+      {"Esc runs nothing",
+       [](ScriptedHost& h) { h.Scan(Scan::kF10).Scan(Scan::kRight, 3).Scan(Scan::kDown).Esc(); },
+       3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemplateDocument fresh(original);
+    host.Type("2");
+    c.keys(host);
+    host.Esc();
+    if (c.top != 3) host.Scan(Scan::kRight).Enter();  // "Verwerfen"
+    Workshop workshop(console, fresh, "TEST", nullptr, host.clock);
+    EXPECT_FALSE(workshop.Run().saveFailed);
+    EXPECT_EQ(WindowEntry(fresh.Record(), 2, 1).Top, c.top);
+    EXPECT_EQ(WindowEntry(fresh.Record(), 2, 1).NameRow, c.top + 11);
+    EXPECT_EQ(host.KeysLeft(), 0u);
+  }
+}
+
+TEST_F(WorkshopTest, F10DimsWhatCannotApplyAndDoesNotRunIt) {
+  // At the start nothing can be undone or redone: "Bearbeiten" shows both dimmed, none
+  // highlighted, and neither Enter nor their letters run anything.
+  host.Scan(Scan::kF10).Scan(Scan::kRight);
+  EXPECT_THROW(Run(), ScriptEnded);
+  EXPECT_EQ(test::RowChars(console, 3, 11, 20), Cp437FromUtf8("Rückgängig"));
+  EXPECT_EQ(test::RowAttributes(console, 3, 10, 20), std::string(11, '\x78'));
+  EXPECT_EQ(test::RowAttributes(console, 4, 10, 20), std::string(11, '\x78'));
+
+  // After a change Undo can be chosen, and is highlighted first; Redo stays dimmed.
+  document = TemplateDocument(original);
+  host.Type("2").Scan(Scan::kDown).Scan(Scan::kF10).Scan(Scan::kRight);
+  EXPECT_THROW(Run(), ScriptEnded);
+  EXPECT_EQ(test::RowAttributes(console, 3, 10, 20), "\x4F\x4E" + std::string(9, '\x4F'));
+  EXPECT_EQ(test::RowAttributes(console, 4, 10, 20), std::string(11, '\x78'));
+
+  // In situation 1, K has no previous situation: dimmed in "Template", its letter does nothing.
+  document = TemplateDocument(original);
+  host.Scan(Scan::kF10).Type("t");
+  EXPECT_THROW(Run(), ScriptEnded);
+  const int copyRow = 3 + 3;  // the fourth entry: Next, Previous, Settings, Copy
+  EXPECT_EQ(test::RowChars(console, copyRow, 38, 65), "Kopie der vorigen Situation ");
+  EXPECT_EQ(console.AttributeAt(38, copyRow), 0x78);
+  EXPECT_EQ(console.AttributeAt(38, 4), 0x78);  // "Vorige Situation" too
+  host.Scan(Scan::kF10).Type("tk").Esc();
+  host.Scan(Scan::kF10).Scan(Scan::kRight).Enter().Type("rw").Esc();
+  host.Esc();
+  EXPECT_FALSE(Run().saveFailed);
+  EXPECT_FALSE(document.Modified());
+  EXPECT_FALSE(document.Undo());
+  EXPECT_EQ(host.KeysLeft(), 0u);
+}
+
+TEST_F(WorkshopTest, AClickOnF1HilfeInRow25OpensTheHelp) {
+  // " Situation 2/3 Fenster 1/2 (5,3)-(30,12) Name Z14 10-40 Schieben F1 Hilfe"
+  const int help = 66;
+  host.Type("2");
+  Click(host, 25, help + 7);
+  EXPECT_THROW(Run(), ScriptEnded);
+  EXPECT_EQ(test::RowChars(console, 25, help, help + 7), "F1 Hilfe");
+  bool shown = false;
+  for (int row = 1; row <= kRows; ++row)
+    shown = shown || test::RowLine(console, row).find("Tasten der Werkstatt") != std::string::npos;
+  EXPECT_TRUE(shown);
+
+  // Moving off before the release, a press beside it, a click while a note stands there:
+  // nothing opens, and the Esc after them ends the run.
+  host.Type("2").Mouse(Mouse(MouseEvent::Kind::kPress, 25, help));
+  host.Mouse(Mouse(MouseEvent::Kind::kRelease, 25, help - 2));
+  Click(host, 25, help - 1);
+  Click(host, 24, help);
+  host.Type("\x1a");  // "Nichts rückgängig zu machen." stands in row 25
+  Click(host, 25, help);
+  host.Esc();
+  EXPECT_FALSE(Run().saveFailed);
+  EXPECT_EQ(host.KeysLeft(), 0u);
+}
+
+TEST_F(WorkshopTest, TheButtonsOfTheQuestionsCanBeClicked) {
+  // "  [Speichern]  [Verwerfen]  [Zurück]": 2-13, 14-26, 27-36.
+  const struct {
+    const char* what;
+    int column;
+    int saves;
+    bool back;  // "Zurück": the workshop goes on and ends with Esc and "Verwerfen"
+  } cases[] = {
+      {"Speichern", 5, 1, false},
+      {"Verwerfen", 20, 0, false},
+      {"Zurück", 30, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    document = TemplateDocument(original);
+    saves = 0;
+    host.Type("2").Scan(Scan::kDown).Esc();
+    Click(host, 25, c.column);
+    if (c.back) host.Esc().Scan(Scan::kRight).Enter();
+    EXPECT_FALSE(Run().saveFailed);
+    EXPECT_EQ(saves, c.saves);
+    EXPECT_EQ(host.KeysLeft(), 0u);
+  }
+  // The question about a Fehler: "  [Trotzdem speichern]  [Zurück]".
+  WindowEntry(original, 2, 1).TextForeground = 20;
+  document = TemplateDocument(original);
+  saves = 0;
+  host.Scan(Scan::kF2);
+  Click(host, 25, 10);
+  host.Esc();
+  EXPECT_FALSE(Run().saveFailed);
+  EXPECT_EQ(saves, 1);
+}
+
+TEST_F(WorkshopTest, ASecondClickOnTheSameCellSelectsTheWindowBelow) {
+  // Window 2 of situation 2 over window 1: (7,25) lies in both, (7,10) in window 1 alone.
+  WindowEntry(original, 2, 2) = {20, 5, 50, 10, 0, 7, 20, 50, 18, 10, 0, 3};
+  const struct {
+    const char* what;
+    std::function<void(ScriptedHost&)> clicks;
+    int moved;  // the window the Down afterwards moves
+  } cases[] = {
+      {"one click: the topmost", [](ScriptedHost& h) { Click(h, 7, 25); }, 2},
+      {"a second: the one below",
+       [](ScriptedHost& h) {
+         Click(h, 7, 25);
+         Click(h, 7, 25);
+       },
+       1},
+      {"a third: round to the topmost",
+       [](ScriptedHost& h) {
+         for (int i = 0; i < 3; ++i) Click(h, 7, 25);
+       },
+       2},
+      {"a click elsewhere between",
+       [](ScriptedHost& h) {
+         Click(h, 7, 25);
+         Click(h, 7, 10);
+         Click(h, 7, 25);
+       },
+       2},
+      {"a key between",
+       [](ScriptedHost& h) {
+         Click(h, 7, 25);
+         h.Type("ggg");  // round the three arrow modes
+         Click(h, 7, 25);
+       },
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    document = TemplateDocument(original);
+    host.Type("2");
+    c.clicks(host);
+    host.Scan(Scan::kDown);
+    Discard();
+    EXPECT_FALSE(Run().saveFailed);
+    const int still = 3 - c.moved;
+    EXPECT_EQ(WindowEntry(document.Record(), 2, c.moved).Top,
+              WindowEntry(original, 2, c.moved).Top + 1);
+    EXPECT_EQ(WindowEntry(document.Record(), 2, still).Top, WindowEntry(original, 2, still).Top);
+    EXPECT_EQ(host.KeysLeft(), 0u);
+  }
+}
+
 TEST_F(WorkshopTest, AFailedSaveKeepsTheEditsAndAtTheEndGivesExitCode1) {
   saveProblem = "Kann TEST.VLX nicht schreiben: Kein Platz.";
   host.Type("2").Scan(Scan::kDown).Scan(Scan::kF2);
