@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/cp437.h"
 #include "chat/check.h"
 #include "workshop/arrange.h"
 #include "workshop/edits.h"
@@ -84,19 +83,17 @@ UserCountChange ChangeUserCount(const TemplateRecord& record, int users, PlayedS
 }
 
 std::string UserCountMessage(const UserCountChange& change, PlayedScreens& screens) {
-  const std::string numbers =
-      "Anzahl der User von " + std::to_string(change.from) + " auf " + std::to_string(change.to);
+  std::string text = std::to_string(change.to) + " User statt " + std::to_string(change.from);
   if (change.to < change.from)
-    return numbers + " gesenkt; " + SituationList(Situations(change.to + 1, change.from)) +
+    return text + "; " + SituationList(Situations(change.to + 1, change.from)) +
            (change.from > change.to + 1 ? " bleiben" : " bleibt") + " erhalten.";
-  std::string text = numbers + Cp437FromUtf8(" erhöht");
-  if (!change.arranged.empty()) text += "; angeordnet: " + SituationList(change.arranged);
+  if (!change.arranged.empty()) text += "; " + SituationList(change.arranged) + " angeordnet";
   if (change.unfit.size() == 1) {
     const int s = change.unfit.front();
     text += "; " + ScreenFileName(screens.Name(), s) +
-            (screens.Fit(s) == ScreenFit::kMissing ? " fehlt" : Cp437FromUtf8(" zu lang"));
+            (screens.Fit(s) == ScreenFit::kMissing ? " fehlt" : " zu lang") + " (P)";
   } else if (!change.unfit.empty()) {
-    text += "; " + std::to_string(change.unfit.size()) + " Bildschirme fehlen oder sind zu lang";
+    text += "; Fehler bei " + std::to_string(change.unfit.size()) + " Bildschirmen (P)";
   }
   return text + ".";
 }

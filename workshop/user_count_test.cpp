@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "base/cp437.h"
 #include "console/console.h"
 #include "testing/sample_records.h"
 #include "testing/scratch_folder.h"
@@ -100,10 +99,9 @@ struct LowerCase {
 // Lowering the number changes MaxUsers alone: the situations above keep every byte.
 TEST_F(UserCountTest, LoweringChangesOnlyMaxUsers) {
   for (const LowerCase& c :
-       {LowerCase{5, 3, "Anzahl der User von 5 auf 3 gesenkt; Situation 4 und 5 bleiben erhalten."},
-        LowerCase{10, 2,
-                  "Anzahl der User von 10 auf 2 gesenkt; Situation 3 bis 10 bleiben erhalten."},
-        LowerCase{3, 2, "Anzahl der User von 3 auf 2 gesenkt; Situation 3 bleibt erhalten."}}) {
+       {LowerCase{5, 3, "3 User statt 5; Situation 4 und 5 bleiben erhalten."},
+        LowerCase{10, 2, "2 User statt 10; Situation 3 bis 10 bleiben erhalten."},
+        LowerCase{3, 2, "2 User statt 3; Situation 3 bleibt erhalten."}}) {
     const TemplateRecord record = DefaultsFrom(c.from, c.from - 1);
     const UserCountChange change = ChangeUserCount(record, c.to, demo);
     EXPECT_EQ(change.record.MaxUsers, c.to);
@@ -125,9 +123,7 @@ TEST_F(UserCountTest, RaisingLaysOutTheNewSituationsWithoutALayout) {
   EXPECT_EQ(change.to, 8);
   EXPECT_EQ(change.arranged, (std::vector<int>{4, 5, 7, 8}));
   EXPECT_TRUE(change.unfit.empty());
-  EXPECT_EQ(
-      UserCountMessage(change, demo),
-      Cp437FromUtf8("Anzahl der User von 3 auf 8 erhöht; angeordnet: Situation 4, 5, 7 und 8."));
+  EXPECT_EQ(UserCountMessage(change, demo), "8 User statt 3; Situation 4, 5, 7 und 8 angeordnet.");
   TemplateRecord expected = record;
   expected.MaxUsers = 8;
   WindowEntry(expected, 7, 1).NameAlignment = kDefaultWindow.NameAlignment;
@@ -148,7 +144,7 @@ TEST_F(UserCountTest, LoweredAndRaisedBackIsTheSameRecord) {
   const UserCountChange raised = ChangeUserCount(lowered, 10, demo);
   EXPECT_TRUE(raised.arranged.empty());
   EXPECT_TRUE(SameBytes(raised.record, record));
-  EXPECT_EQ(UserCountMessage(raised, demo), Cp437FromUtf8("Anzahl der User von 4 auf 10 erhöht."));
+  EXPECT_EQ(UserCountMessage(raised, demo), "10 User statt 4.");
 }
 
 // A new situation without its screen is laid out all the same (tiled), and the message names
@@ -168,20 +164,17 @@ TEST(UserCountScreensTest, MissingOrTooLongScreensAreNamed) {
   EXPECT_EQ(four.arranged, (std::vector<int>{3, 4}));
   EXPECT_EQ(four.unfit, std::vector<int>{4});
   EXPECT_EQ(UserCountMessage(four, screens),
-            Cp437FromUtf8("Anzahl der User von 2 auf 4 erhöht; angeordnet: Situation 3 und 4; "
-                          "CHAT.4 fehlt."));
+            "4 User statt 2; Situation 3 und 4 angeordnet; CHAT.4 fehlt (P).");
   EXPECT_TRUE(SameBytes(
       four.record, Arrange(ArrangeOnScreen(four.record, 3, screens).record, 4, nullptr).record));
 
   const UserCountChange five = ChangeUserCount(four.record, 5, screens);
   EXPECT_EQ(UserCountMessage(five, screens),
-            Cp437FromUtf8("Anzahl der User von 4 auf 5 erhöht; angeordnet: Situation 5; CHAT.5 zu "
-                          "lang."));
+            "5 User statt 4; Situation 5 angeordnet; CHAT.5 zu lang (P).");
   const UserCountChange ten = ChangeUserCount(record, 10, screens);
   EXPECT_EQ(ten.unfit, (std::vector<int>{4, 5, 6, 7, 8, 9, 10}));
   EXPECT_EQ(UserCountMessage(ten, screens),
-            Cp437FromUtf8("Anzahl der User von 2 auf 10 erhöht; angeordnet: Situation 3 bis 10; 7 "
-                          "Bildschirme fehlen oder sind zu lang."));
+            "10 User statt 2; Situation 3 bis 10 angeordnet; Fehler bei 7 Bildschirmen (P).");
 }
 
 }  // namespace
