@@ -103,7 +103,7 @@ const std::vector<CommandEntry>& WorkshopCommands() {
       {Command::kTextColours, {Character('F')}, "F", "Textfarbe des Fensters", {}},
       {Command::kNameColours, {Character('N')}, "N", "Farbe des Namens", {}},
       {Command::kAlignment, {Character('A')}, "A", "Ausrichtung des Namens", {}},
-      {Command::kSettings, {Character('E')}, "E", "Allgemeine Einstellungen", {}},
+      {Command::kSettings, {Character('E')}, "E", "Allgemeine Einstellungen, Anzahl der User", {}},
       {Command::kCopyPrevious,
        {Character('K')},
        "K",
