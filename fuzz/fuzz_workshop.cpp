@@ -196,27 +196,30 @@ bool SameTail(const kb::TextField& before, const kb::TextField& after) {
 }
 
 // Checks what every state of the document keeps from the first record and from the state
-// before it: MaxUsers, the reserved bytes, the entries the chat never reads, the bytes behind
-// the texts, and (for a legal start) that no "Fehler" appears. Only the seven steps may leave
-// one, and only a second corner or a name field end picked before the first: the operator picks
-// those positions freely (the picker keeps each in rows 1-23, columns 1-80) and row 25 then
-// shows the "Fehler". From then on windows may stay out of order (edits keep the order of the
-// bytes, K copies such a window as it is); every other command and the settings form keep a
+// before it: MaxUsers in 2-10 (E changes it), the reserved bytes, the entries the chat never
+// reads (windows above their situation's number, and situations above every MaxUsers so far),
+// the bytes behind the texts, and (for a legal start) that no "Fehler" appears. Only the seven
+// steps may leave one, and only a second corner or a name field end picked before the first: the
+// operator picks those positions freely (the picker keeps each in rows 1-23, columns 1-80) and row
+// 25 then shows the "Fehler". From then on windows may stay out of order (edits keep the order of
+// the bytes, K copies such a window as it is); every other command and the settings form keep a
 // legal record legal.
 struct Watcher {
   const kb::TemplateRecord first;
   const bool startedLegal = !kb::HasError(kb::CheckRecord(first));
   kb::TemplateRecord last = first;
-  bool stepsReversed = false;  // the seven steps left a window out of order
+  int highest = first.MaxUsers;  // the highest MaxUsers so far
+  bool stepsReversed = false;    // the seven steps left a window out of order
 
   // Checks a state of the document; afterSteps when the seven steps may just have made it.
   void Look(const kb::TemplateRecord& now, bool afterSteps = false) {
     if (afterSteps) NoteStepsOrder(now);
     if (kb::SameBytes(now, last)) return;
-    Require(now.MaxUsers == first.MaxUsers, "MaxUsers changed");
+    Require(now.MaxUsers >= kb::kMinUsers && now.MaxUsers <= kb::kMaxUsers, "MaxUsers left 2-10");
+    highest = std::max<int>(highest, now.MaxUsers);
     Require(now.Reserved == first.Reserved, "a reserved byte changed");
     for (int s = 1; s <= kb::kSituations; ++s)
-      for (int w = s <= first.MaxUsers ? s + 1 : 1; w <= kb::kMaxUsers; ++w)
+      for (int w = s <= highest ? s + 1 : 1; w <= kb::kMaxUsers; ++w)
         Require(std::memcmp(&kb::WindowEntry(now, s, w), &kb::WindowEntry(first, s, w),
                             sizeof(kb::WindowLayout)) == 0,
                 "an entry the chat never reads changed");
@@ -228,7 +231,7 @@ struct Watcher {
 
   // Notes whether the seven steps just left a window out of order.
   void NoteStepsOrder(const kb::TemplateRecord& now) {
-    for (int s = 1; s <= first.MaxUsers; ++s)
+    for (int s = 1; s <= now.MaxUsers; ++s)
       for (int w = 1; w <= s; ++w) stepsReversed |= OutOfOrder(kb::WindowEntry(now, s, w));
   }
 };

@@ -193,15 +193,17 @@ def command_row(canvas, key_attr, text_attr, accent_attr):
     canvas.put(WIDTH - 3 - len(tag), HEIGHT, "∙", text_attr)
 
 
-# Draws the thick block frame of a window whose top row is its coloured title bar.
-def block_pane(canvas, left, top, right, bottom, colour, number, slot_width):
-    canvas.fill(left, top, right, top, " ", attr(BLACK, colour))
-    canvas.put(left + 1, top, str(number), attr(WHITE, colour))
-    canvas.put(left + 3, top, " " * slot_width, attr(WHITE, colour))
-    for row in range(top + 1, bottom):
-        canvas.put(left, row, "▌", attr(colour))
-        canvas.put(right, row, "▐", attr(colour))
-    canvas.put(left, bottom, "▀" * (right - left + 1), attr(colour))
+# Draws a framed window whose top edge is its coloured title bar, with the name slot and the
+# number badge set into it; the sides and the bottom are single lines in the window's colour.
+def title_pane(canvas, left, top, right, bottom, colour, number, slot_width):
+    bar, side = attr(WHITE, colour), attr(colour)
+    canvas.hline(left, right, top, 2, bar)
+    canvas.hline(left, right, bottom, 1, side)
+    canvas.vline(left, top, bottom, 1, side)
+    canvas.vline(right, top, bottom, 1, side)
+    canvas.stroke()
+    name_slot(canvas, left + 2, top, slot_width, 2, bar, bar)
+    number_badge(canvas, badge_column(right, number), top, number, 2, bar, attr(YELLOW, colour))
 
 
 # ---------------------------------------------------------------- screens
@@ -380,7 +382,7 @@ def screen_8(c):
     command_row(c, attr(LRED), attr(LGRAY), attr(YELLOW))
 
 
-# Nine users: three by three block windows with coloured title bars.
+# Nine users: three by three framed windows with coloured title bars.
 def screen_9(c):
     title_bar(c, 1, SUBTITLES[9], GREEN, attr(WHITE, GREEN), attr(YELLOW, GREEN))
     colours = [BLUE, GREEN, CYAN, RED, MAGENTA, BROWN, BLUE, GREEN, CYAN]
@@ -389,29 +391,29 @@ def screen_9(c):
     number = 0
     for top, bottom in rows:
         for left, right in columns:
-            block_pane(c, left, top, right, bottom, colours[number], number + 1, 22)
+            title_pane(c, left, top, right, bottom, colours[number], number + 1, 16)
             number += 1
     command_row(c, attr(LGREEN), attr(LGRAY), attr(YELLOW))
 
 
-# Ten users: a roll call, one strip per user with the name left of two text lines.
+# Ten users: a roll call in two columns of five framed strips on shared lines, each named on
+# its top line, the name plates alternating blue and black.
 def screen_10(c):
     title_bar(c, 1, SUBTITLES[10], CYAN, attr(WHITE, CYAN), attr(BLACK, CYAN))
-    c.put(1, 2, " Nr  Teilnehmer", attr(LCYAN))
-    c.put(31, 2, "Nachrichten", attr(LCYAN))
-    c.put(1 + 16, 2, "▄" * 12, attr(DGRAY))
-    c.put(31 + 12, 2, "▄" * (WIDTH - 42), attr(DGRAY))
-    for index in range(10):
-        top = 3 + 2 * index
-        even = index % 2 == 0
-        plate = BLUE if even else BLACK
-        shade = attr(BLUE) if even else attr(DGRAY)
-        edge = attr(LCYAN) if even else attr(CYAN)
-        c.fill(1, top, 29, top + 1, "░", shade)
-        c.put(2, top, f"{index + 1:2}", attr(YELLOW, BLACK))
-        c.put(5, top, " " * 24, attr(WHITE, plate))
-        c.fill(29, top, 29, top + 1, "▐", edge)
-        c.fill(WIDTH, top, WIDTH, top + 1, "▌", edge)
+    frame = attr(LCYAN)
+    rows = [2, 6, 10, 14, 18, 22]
+    c.frame(1, rows[0], WIDTH, rows[-1], 1, 1, frame)
+    c.vline(40, rows[0], rows[-1], 1, frame)
+    for row in rows[1:-1]:
+        c.hline(1, WIDTH, row, 1, frame)
+    c.stroke()
+    number = 0
+    for index, row in enumerate(rows[:-1]):
+        plate = BLUE if index % 2 == 0 else BLACK
+        for left, right in [(1, 40), (40, 80)]:
+            number += 1
+            name_slot(c, left + 2, row, 24, 1, frame, attr(WHITE, plate))
+            number_badge(c, badge_column(right, number), row, number, 1, frame, attr(YELLOW))
     command_row(c, attr(LCYAN), attr(LGRAY), attr(YELLOW))
 
 

@@ -109,7 +109,7 @@ bool BottomAndRightClosed(const Screen& screen, const Frame& f) {
 }
 
 // The smallest closed frame whose top left corner is at the cell, if there is one, with the
-// first caption gap of its top edge.
+// widest caption gap of its top edge (the first of equal ones).
 std::optional<Frame> FrameFrom(const Screen& screen, int top, int left) {
   if (!JoinsAll(screen, top, left, kDown | kRight)) return std::nullopt;
   int gapStart = 0;
@@ -126,7 +126,7 @@ std::optional<Frame> FrameFrom(const Screen& screen, int top, int left) {
     if (JoinsAll(screen, top, right, kRight)) continue;
     const int end = CaptionEnd(screen, top, right);
     if (end == 0) break;
-    if (gapStart == 0) {
+    if (gapStart == 0 || end - 1 - right > gapEnd - gapStart + 1) {
       gapStart = right + 1;
       gapEnd = end - 1;
     }

@@ -15,7 +15,7 @@ struct Frame {
   int left = 0;
   int bottom = 0;
   int right = 0;
-  int nameStart = 0;  // the first gap in the top edge (between such as ╡ and ╞), 0 for none
+  int nameStart = 0;  // the widest gap in the top edge (between such as ╡ and ╞), 0 for none
   int nameEnd = 0;
   bool operator==(const Frame&) const = default;
 };
@@ -37,7 +37,7 @@ struct Arrangement {
 };
 
 // Situation s's windows put into the screen's frames in reading order (the name field in the
-// top edge's caption gap, or two columns in from its corners), the rest tiled in the
+// top edge's widest caption gap, or two columns in from its corners), the rest tiled in the
 // rows no frame uses, each with its name field on the row above; colours and alignment stay.
 // Without a screen (nullptr) every window is tiled.
 Arrangement Arrange(const TemplateRecord& record, int s, const Screen* screen);

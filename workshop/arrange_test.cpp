@@ -113,6 +113,14 @@ TEST(ArrangeTest, FindsTheDrawnFrames) {
         "└────────────────┘"},
        {{1, 1, 5, 18}, {2, 3, 3, 4}},
        {{1, 1, 5, 18}}},
+      {"a badge before a wider caption: the wider one is the name's",
+       {"╔╡1╞═╡     ╞═╗", "║            ║", "║            ║", "║            ║", "╚════════════╝"},
+       {{1, 1, 5, 14, 7, 11}},
+       {{1, 1, 5, 14, 7, 11}}},
+      {"two captions of one width: the first",
+       {"┌┤   ├─┤   ├─┐", "│            │", "│            │", "│            │", "└────────────┘"},
+       {{1, 1, 5, 14, 3, 5}},
+       {{1, 1, 5, 14, 3, 5}}},
       {"below the layout rows",
        {"",
         "",
@@ -215,10 +223,17 @@ TEST(ArrangeTest, TilesTheWindowsLeftOver) {
   }
 }
 
-// The demo template's windows go, situation by situation, into the frames of its screens
-// (DEMO.9 and DEMO.10 draw their boxes with half blocks, not lines: their windows are tiled).
+// Whether a cell holds a box-drawing character.
+bool IsBoxLine(const Screen& screen, int row, int column) {
+  const uint8_t glyph = screen.At(row, column).Glyph();
+  return glyph >= 0xB3 && glyph <= 0xDA;
+}
+
+// The demo template made with Enter everywhere, laid out with one L per situation: every window
+// fills a frame of its screen, its name field on the frame's top edge and, where that edge has a
+// name slot, in the slot (the widest gap, between its flanks), none overlapping another, and the
+// check finds no Fehler.
 TEST(ArrangeTest, DemoScreensTakeEveryWindowIntoAFrame) {
-  constexpr std::array<int, kSituations> kFramed = {1, 2, 3, 4, 5, 6, 7, 8, 0, 0};
   ScriptedHost host;
   Console console(host);
   PlayedScreens screens(console, std::string(KB_SOURCE_DIR) + "/examples/DEMO");
@@ -227,23 +242,29 @@ TEST(ArrangeTest, DemoScreensTakeEveryWindowIntoAFrame) {
     ASSERT_EQ(screens.Fit(s), ScreenFit::kFits) << s;
     const Screen& cells = screens.Played(s).cells;
     const Arrangement arranged = Arrange(record, s, &cells);
-    const int framed = kFramed[static_cast<size_t>(s - 1)];
-    EXPECT_EQ(arranged.framed, framed) << "situation " << s;
-    EXPECT_EQ(arranged.tiled, s - framed) << "situation " << s;
+    EXPECT_EQ(arranged.framed, s) << "situation " << s;
+    EXPECT_EQ(arranged.tiled, 0) << "situation " << s;
     record = arranged.record;
     const std::vector<Frame> frames = FramesForWindows(cells);
-    ASSERT_GE(frames.size(), static_cast<size_t>(framed)) << "situation " << s;
+    ASSERT_EQ(frames.size(), static_cast<size_t>(s)) << "situation " << s;
     for (int w = 1; w <= s; ++w) {
       const WindowLayout& e = WindowEntry(record, s, w);
       for (int v = 1; v < w; ++v)
         EXPECT_FALSE(Overlap(e, WindowEntry(record, s, v))) << s << ": " << v << " and " << w;
-      if (w > framed) continue;
       const Frame& f = frames[static_cast<size_t>(w - 1)];
       EXPECT_EQ(e.Left, f.left + 1) << s << "/" << w;
       EXPECT_EQ(e.Top, f.top + 1) << s << "/" << w;
       EXPECT_EQ(e.Right, f.right - 1) << s << "/" << w;
       EXPECT_EQ(e.Bottom, f.bottom - 1) << s << "/" << w;
       EXPECT_EQ(e.NameRow, f.top) << s << "/" << w;
+      EXPECT_GT(e.NameStart, f.left) << s << "/" << w;
+      EXPECT_LT(e.NameEnd, f.right) << s << "/" << w;
+      if (f.nameStart == 0) continue;  // no slot in the top edge (DEMO.3, DEMO.5 below)
+      EXPECT_GE(e.NameEnd - e.NameStart + 1, 16) << s << "/" << w << ": not the number badge";
+      EXPECT_TRUE(IsBoxLine(cells, f.top, e.NameStart - 1)) << s << "/" << w;
+      EXPECT_TRUE(IsBoxLine(cells, f.top, e.NameEnd + 1)) << s << "/" << w;
+      for (int column = e.NameStart; column <= e.NameEnd; ++column)
+        EXPECT_FALSE(IsBoxLine(cells, f.top, column)) << s << "/" << w << " column " << column;
     }
   }
   EXPECT_FALSE(HasError(CheckRecord(record)));

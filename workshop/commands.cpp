@@ -210,7 +210,7 @@ const std::vector<CommandEntry>& WorkshopCommands() {
       {Command::kSettings,
        {Character('E')},
        "E",
-       "Allgemeine Einstellungen",
+       "Allgemeine Einstellungen, Anzahl der User",
        {},
        G::kTemplate,
        "Allgemeine ~Einstellungen"},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,7 @@ constexpr uint8_t kTabByte = 9;
 constexpr int kLeft = 5;
 constexpr int kRight = 76;
 constexpr int kTop = 8;
-constexpr int kBottom = 17;
+constexpr int kBottom = 18;
 constexpr int kLabelColumn = kLeft + 2;
 constexpr int kFieldColumn = kLeft + 19;
 constexpr int kFirstFieldRow = kTop + 2;
@@ -37,7 +38,15 @@ constexpr int kSampleWidth = 40;
 constexpr int kReadOutColumn = kFieldColumn + kSampleWidth + 1;
 
 // The fields in their order on the form.
-enum Field { kDescription, kStatusText, kStatusColours, kOpenBracket, kCloseBracket, kFieldCount };
+enum Field {
+  kDescription,
+  kStatusText,
+  kStatusColours,
+  kOpenBracket,
+  kCloseBracket,
+  kUsers,
+  kFieldCount
+};
 
 // What the form edits: each field's value as the operator sees it.
 struct FormValues {
@@ -48,6 +57,7 @@ struct FormValues {
   uint8_t statusBackground = 0;
   std::string openBracket;  // empty for none
   std::string closeBracket;
+  int users = kMinUsers;  // MaxUsers
 };
 
 // The record's status text begins with the blank the chat shows before it; the form leaves it
@@ -83,6 +93,7 @@ FormValues ValuesOf(const TemplateRecord& record) {
   values.statusBackground = record.StatusBackground;
   values.openBracket = BracketText(record.OpenBracket);
   values.closeBracket = BracketText(record.CloseBracket);
+  values.users = std::clamp<int>(record.MaxUsers, kMinUsers, kMaxUsers);
   return values;
 }
 
@@ -98,6 +109,7 @@ void StoreChanges(const FormValues& start, const FormValues& values, TemplateRec
   if (values.openBracket != start.openBracket) record.OpenBracket = BracketByte(values.openBracket);
   if (values.closeBracket != start.closeBracket)
     record.CloseBracket = BracketByte(values.closeBracket);
+  if (values.users != start.users) record.MaxUsers = static_cast<uint8_t>(values.users);
 }
 
 // Puts text into one row from a position in an attribute, cut or padded to `width` cells.
@@ -118,7 +130,8 @@ void DrawFrame(Console& console) {
 // The label of each field.
 std::string_view LabelOf(int field) {
   static constexpr std::array<std::string_view, kFieldCount> kLabels = {
-      "Beschreibung", "Statustext", "Statusfarbe", "Klammer vorne", "Klammer hinten"};
+      "Beschreibung",  "Statustext",     "Statusfarbe",
+      "Klammer vorne", "Klammer hinten", "Anzahl der User"};
   return kLabels[field];
 }
 
@@ -159,21 +172,26 @@ uint8_t StatusAttribute(Console& console, const FormValues& values) {
   return attribute;
 }
 
-// The key help at the bottom of the form for the selected field; "\x18\x19" are CP437's arrows.
+// The key help at the bottom of the form for the selected field; "\x18\x19" and "\x1B\x1A" are
+// CP437's arrows.
 std::string HintFor(int field) {
   if (field == kStatusColours)
     return Cp437FromUtf8("Cursortasten: Farbe  Tab: Feld  Enter: übernehmen  Esc: abbrechen");
+  if (field == kUsers)
+    return "\x1B\x1A" + Cp437FromUtf8("/Ziffer: Anzahl  Tab/") + "\x18\x19" +
+           Cp437FromUtf8(": Feld  Enter: übernehmen  Esc: abbrechen");
   return "Tab/\x18\x19" + Cp437FromUtf8(": Feld  Enter: übernehmen  Esc: abbrechen");
 }
 
-// Draws the whole form with the values, the selected field's label marked.
-void DrawForm(Console& console, FormValues& values, int selected) {
+// Draws the whole form with the values, the selected field's label marked, and in the hint row
+// the key help or, when not empty, a note about the last key (CP437).
+void DrawForm(Console& console, FormValues& values, int selected, const std::string& note = {}) {
   DrawFrame(console);
   for (int field = 0; field < kFieldCount; ++field) {
     const int row = kFirstFieldRow + field;
     PutCells(console, {row, kLabelColumn}, LabelOf(field), 16,
              field == selected ? kSelectedLabel : kWindowAttribute);
-    if (field != kStatusColours)
+    if (field != kStatusColours && field != kUsers)
       DrawLine(console, LineFieldOf(values, field), TextOf(values, field));
   }
   const int colourRow = kFirstFieldRow + kStatusColours;
@@ -186,8 +204,13 @@ void DrawForm(Console& console, FormValues& values, int selected) {
            kRight - kReadOutColumn, kWindowAttribute);
   PutCells(console, {kFirstFieldRow + kOpenBracket, kFieldColumn + 3}, "(leer = keine)", 14,
            kWindowAttribute);
-  PutCells(console, {kHintRow, kLabelColumn}, HintFor(selected), kRight - kLabelColumn,
-           kWindowAttribute);
+  const int usersRow = kFirstFieldRow + kUsers;
+  const std::string users = std::to_string(values.users);
+  PutCells(console, {usersRow, kFieldColumn}, std::string(2 - users.size(), ' ') + users, 2,
+           kFieldAttribute);
+  PutCells(console, {usersRow, kFieldColumn + 3}, "(2 bis 10)", 10, kWindowAttribute);
+  PutCells(console, {kHintRow, kLabelColumn}, note.empty() ? HintFor(selected) : note,
+           kRight - kLabelColumn, kWindowAttribute);
 }
 
 // How the operator left a field.
@@ -223,9 +246,45 @@ Move StepStatusColours(Console& console, FormValues& values) {
   }
 }
 
+// The number of users a key asks for: Left/Right one less/more, Home/End the least/most, a digit
+// 2-9 that many, 0 ten (as the digit keys choose situation 10); nothing for any other key.
+std::optional<int> UsersOfKey(int users, Key key) {
+  if (key.Is(Scan::kLeft)) return std::max(users - 1, kMinUsers);
+  if (key.Is(Scan::kRight)) return std::min(users + 1, kMaxUsers);
+  if (key.Is(Scan::kHome)) return kMinUsers;
+  if (key.Is(Scan::kEnd)) return kMaxUsers;
+  if (key.IsCharacter('0')) return kMaxUsers;
+  if (!key.IsExtended() && key.Character() >= '2' && key.Character() <= '9')
+    return key.Character() - '0';
+  return std::nullopt;
+}
+
+// Steps the number of users until a key leaves the field; any other typed character is answered
+// with the allowed range in the hint row.
+Move StepUsers(Console& console, FormValues& values) {
+  const int row = kFirstFieldRow + kUsers;
+  std::string note;
+  for (;;) {
+    DrawForm(console, values, kUsers, note);
+    console.MoveCursor(static_cast<uint8_t>(kFieldColumn + 1), static_cast<uint8_t>(row));
+    const Key key = ReadKey(console);
+    note.clear();
+    if (key.IsCharacter(kEscByte) || console.BreakAsked()) return Move::kCancel;
+    if (key.EndsLikeEnter()) return Move::kTake;
+    if (key.IsCharacter(kTabByte) || key.Is(Scan::kDown)) return Move::kNext;
+    if (key.Is(Scan::kShiftTab) || key.Is(Scan::kUp)) return Move::kPrevious;
+    if (const std::optional<int> users = UsersOfKey(values.users, key))
+      values.users = *users;
+    else if (!key.IsExtended())
+      note = Cp437FromUtf8("Erlaubt sind 2 bis 10 User: ") + "\x1B\x1A" +
+             Cp437FromUtf8(", Ziffern 2-9 oder 0 für 10.");
+  }
+}
+
 // Lets the operator work in one field until a key leaves it.
 Move EditField(Console& console, FormValues& values, int field) {
   if (field == kStatusColours) return StepStatusColours(console, values);
+  if (field == kUsers) return StepUsers(console, values);
   DrawForm(console, values, field);
   return MoveOf(EditLine(console, LineFieldOf(values, field), TextOf(values, field)));
 }

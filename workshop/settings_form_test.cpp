@@ -38,7 +38,7 @@ TEST_F(SettingsFormTest, ShowsTheCurrentValuesInAFramedWindow) {
   EXPECT_THROW(RunSettingsForm(console, record), ScriptEnded);
   EXPECT_EQ(RowChars(console, 8, 5, 33), "\xC9\xCD Allgemeine Einstellungen \xCD");
   EXPECT_EQ(console.CharAt(76, 8), 0xBB);
-  EXPECT_EQ(console.CharAt(5, 17), 0xC8);
+  EXPECT_EQ(console.CharAt(5, 18), 0xC8);
   struct Shown {
     int row;
     const char* label;  // from column 7
@@ -47,7 +47,7 @@ TEST_F(SettingsFormTest, ShowsTheCurrentValuesInAFramedWindow) {
   for (const Shown& shown :
        {Shown{10, "Beschreibung", "Testvorlage"}, Shown{11, "Statustext", "Willkommen im Chat"},
         Shown{12, "Statusfarbe", " Willkommen im Chat"}, Shown{13, "Klammer vorne", "["},
-        Shown{14, "Klammer hinten", "]"}}) {
+        Shown{14, "Klammer hinten", "]"}, Shown{15, "Anzahl der User", " 3"}}) {
     const std::string label = shown.label;
     const std::string value = shown.value;
     EXPECT_EQ(RowChars(console, shown.row, 7, 22), label + std::string(16 - label.size(), ' '));
@@ -55,9 +55,10 @@ TEST_F(SettingsFormTest, ShowsTheCurrentValuesInAFramedWindow) {
   }
   EXPECT_EQ(RowChars(console, 12, 65, 74), "(v:15,h:1)");
   EXPECT_EQ(RowChars(console, 13, 27, 40), "(leer = keine)");
+  EXPECT_EQ(RowChars(console, 15, 27, 36), "(2 bis 10)");
   const std::string hint =
       "Tab/\x18\x19" + Cp437FromUtf8(": Feld  Enter: übernehmen  Esc: abbrechen");
-  EXPECT_EQ(RowChars(console, 16, 7, 6 + static_cast<int>(hint.size())), hint);
+  EXPECT_EQ(RowChars(console, 17, 7, 6 + static_cast<int>(hint.size())), hint);
   EXPECT_EQ(console.AttributeAt(7, 10), 0x1F);   // the selected label
   EXPECT_EQ(console.AttributeAt(7, 11), 0x70);   // the others black on grey
   EXPECT_EQ(console.AttributeAt(30, 12), 0x1F);  // the sample in white on blue
@@ -147,11 +148,26 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"OpenBracketBlank", [](ScriptedHost& h) { h.Type("\t\t\t\b ").Enter(); },
                    [](TemplateRecord& r) { r.OpenBracket = ' '; }},
         ChangeCase{"CloseBracketByShiftTabFromTheFirstField",
-                   [](ScriptedHost& h) { h.Scan(Scan::kShiftTab).Type("\b}").Enter(); },
+                   [](ScriptedHost& h) { h.Scan(Scan::kShiftTab, 2).Type("\b}").Enter(); },
                    [](TemplateRecord& r) { r.CloseBracket = '}'; }},
         ChangeCase{"CloseBracketByUpFromTheFirstField",
-                   [](ScriptedHost& h) { h.Scan(Scan::kUp).Type("\b\x94").Enter(); },
+                   [](ScriptedHost& h) { h.Scan(Scan::kUp, 2).Type("\b\x94").Enter(); },
                    [](TemplateRecord& r) { r.CloseBracket = 0x94; }},
+        ChangeCase{"UsersRaisedWithRight",
+                   [](ScriptedHost& h) { h.Scan(Scan::kUp).Scan(Scan::kRight, 2).Enter(); },
+                   [](TemplateRecord& r) { r.MaxUsers = 5; }},
+        ChangeCase{"UsersLoweredWithLeftHeldAtTwo",
+                   [](ScriptedHost& h) { h.Scan(Scan::kShiftTab).Scan(Scan::kLeft, 4).Enter(); },
+                   [](TemplateRecord& r) { r.MaxUsers = 2; }},
+        ChangeCase{"UsersByDigitAndTypedTen",
+                   [](ScriptedHost& h) { h.Scan(Scan::kUp).Type("7").Type("10").Enter(); },
+                   [](TemplateRecord& r) { r.MaxUsers = 10; }},
+        ChangeCase{"UsersHeldAtTenThenEndAndHome",
+                   [](ScriptedHost& h) {
+                     h.Scan(Scan::kUp).Scan(Scan::kEnd).Scan(Scan::kRight).Type("x");
+                     h.Scan(Scan::kHome).Scan(Scan::kRight, 4).Enter();
+                   },
+                   [](TemplateRecord& r) { r.MaxUsers = 6; }},
         ChangeCase{"EnterTakesFromAnyField",
                    [](ScriptedHost& h) { h.Type("\t\t\t\t\b").Type("\t").Enter(); },
                    [](TemplateRecord& r) { r.CloseBracket = 0; }}),
@@ -233,6 +249,19 @@ TEST_F(SettingsFormTest, AFullStatusTextWithItsBlankTakesNoMoreTyping) {
   host.Type("\tmore").Enter();
   EXPECT_TRUE(RunSettingsForm(console, record));
   EXPECT_TRUE(SameBytes(record, full));
+}
+
+// A key the number of users does not take is answered in the hint row, and the number stays.
+TEST_F(SettingsFormTest, AUsersKeyOutsideTheRangeSaysWhatIsAllowed) {
+  host.Scan(Scan::kUp).Type("1");
+  EXPECT_THROW(RunSettingsForm(console, record), ScriptEnded);
+  const std::string note = Cp437FromUtf8("Erlaubt sind 2 bis 10 User: ") + "\x1B\x1A" +
+                           Cp437FromUtf8(", Ziffern 2-9 oder 0 für 10.");
+  EXPECT_EQ(RowChars(console, 17, 7, 6 + static_cast<int>(note.size())), note);
+  EXPECT_EQ(RowChars(console, 15, 24, 25), " 3");
+  EXPECT_EQ(console.AttributeAt(7, 15), 0x1F);
+  EXPECT_EQ(host.lastColumn, 25);
+  EXPECT_EQ(host.lastRow, 15);
 }
 
 TEST_F(SettingsFormTest, NoBracketIsShownAsAnEmptyField) {

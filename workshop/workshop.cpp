@@ -21,6 +21,7 @@
 #include "workshop/open.h"
 #include "workshop/settings_form.h"
 #include "workshop/step_editor.h"
+#include "workshop/user_count.h"
 
 namespace kb {
 namespace {
@@ -390,11 +391,25 @@ void Workshop::RunSteps(Command command) {
            {label, static_cast<uint8_t>(s), static_cast<uint8_t>(w)});
 }
 
+// Runs the settings form and makes what it changed one step: the general settings, and a new
+// number of users with a starting layout for each situation it adds (see ChangeUserCount).
 void Workshop::EditSettings() {
   Draw();
-  TemplateRecord changed = document_.Record();
-  if (RunSettingsForm(console_, changed))
-    Change(changed, {"Allgemeine Einstellungen geändert", 0, 0});
+  const TemplateRecord& record = document_.Record();
+  TemplateRecord changed = record;
+  if (!RunSettingsForm(console_, changed)) return;
+  const int users = changed.MaxUsers;
+  changed.MaxUsers = record.MaxUsers;
+  const bool settings = !SameBytes(changed, record);
+  const UserCountChange count = ChangeUserCount(changed, users, view_.Screens());
+  const char* label = count.to == count.from ? "Allgemeine Einstellungen geändert"
+                      : settings ? "Allgemeine Einstellungen und Anzahl der User geändert"
+                      : count.to > count.from ? "Anzahl der User erhöht"
+                                              : "Anzahl der User gesenkt";
+  if (!Change(count.record, {label, 0, 0}) || count.to == count.from) return;
+  SelectSituation(state_.situation);
+  Say(UserCountMessage(count, view_.Screens()),
+      count.unfit.empty() ? MessageKind::kInfo : MessageKind::kHint);
 }
 
 // Lists every finding of the check, Fehler first; Enter selects the situation and window the

@@ -19,6 +19,7 @@
 #include "workshop/edits.h"
 #include "workshop/kept_edit.h"
 #include "workshop/open.h"
+#include "workshop/user_count.h"
 
 namespace kb {
 namespace {
@@ -340,6 +341,63 @@ TEST_F(WorkshopTest, KCopiesThePreviousSituationsWindows) {
   EXPECT_EQ(Fields(WindowEntry(document.Record(), 3, 1)), Fields(WindowEntry(original, 2, 1)));
   EXPECT_EQ(Fields(WindowEntry(document.Record(), 3, 2)), Fields(WindowEntry(original, 2, 2)));
   EXPECT_EQ(Fields(WindowEntry(document.Record(), 3, 3)), Fields(WindowEntry(original, 3, 3)));
+}
+
+// E changes the number of users as one step: raised, the situations it adds get a layout, and
+// row 25 says so; lowered, the view leaves the situations gone; one undo takes it all back.
+TEST_F(WorkshopTest, ETakesTheNumberOfUsersAsOneStepAndSaysWhatItDid) {
+  TemplateRecord three = SoundRecord(3);
+  for (int s = 4; s <= kSituations; ++s)
+    for (int w = 1; w <= kMaxUsers; ++w) WindowEntry(three, s, w) = kDefaultWindow;
+  const struct {
+    const char* what;
+    void (*keys)(ScriptedHost&);
+    int users;
+    const char* note;   // UTF-8, row 25 after the form, or empty for none
+    const char* where;  // the start of the workshop line after it
+    const char* undo;   // the note of the undo, made in situation 5 where there is one
+    const char* back;   // the start of the workshop line after the undo
+  } cases[] = {
+      {"raised", [](ScriptedHost& h) { h.Type("e").Scan(Scan::kUp).Scan(Scan::kRight, 2).Enter(); },
+       5, " 5 User statt 3; Situation 4 und 5 angeordnet.", " Situation 1/5 Fenster 1/1",
+       " Rückgängig: Anzahl der User erhöht", " Situation 3/3"},
+      {"lowered in situation 3",
+       [](ScriptedHost& h) { h.Type("3e").Scan(Scan::kUp).Scan(Scan::kLeft).Enter(); }, 2,
+       " 2 User statt 3; Situation 3 bleibt erhalten.", " Situation 2/2 Fenster 1/2",
+       " Rückgängig: Anzahl der User gesenkt", " Situation 2/3"},
+      {"raised with a new description",
+       [](ScriptedHost& h) { h.Type("e!").Scan(Scan::kUp).Type("4").Enter(); }, 4,
+       " 4 User statt 3; Situation 4 angeordnet.", " Situation 1/4",
+       " Rückgängig: Allgemeine Einstellungen und Anzahl der User geändert", " Situation 1/3"},
+      {"a new description alone", [](ScriptedHost& h) { h.Type("e!").Enter(); }, 3, "",
+       " Situation 1/3", " Rückgängig: Allgemeine Einstellungen geändert", " Situation 1/3"},
+  };
+  for (const auto& c : cases) {
+    TemplateDocument fresh(three);
+    host.rows25.clear();
+    c.keys(host);
+    host.Type("gg5\x1a").Type("gg").Esc();  // "gg" changes nothing: the workshop line again
+    Workshop workshop(console, fresh, "TEST", nullptr, host.clock);
+    workshop.Run();
+    EXPECT_EQ(host.KeysLeft(), 0u) << c.what;
+    const std::string note = Cp437FromUtf8(c.note);
+    const std::string undo = Cp437FromUtf8(c.undo);
+    if (!note.empty()) {
+      EXPECT_NE(std::find(host.rows25.begin(), host.rows25.end(), note), host.rows25.end())
+          << c.what;
+      EXPECT_EQ(RowAfter(host.rows25, note).rfind(c.where, 0), 0u)
+          << c.what << ": " << RowAfter(host.rows25, note);
+    }
+    EXPECT_EQ(RowAfter(host.rows25, undo).rfind(c.back, 0), 0u)
+        << c.what << ": " << RowAfter(host.rows25, undo);
+    EXPECT_TRUE(SameBytes(fresh.Record(), three)) << c.what << ": one undo takes it all back";
+    ASSERT_TRUE(fresh.Redo()) << c.what;
+    EXPECT_FALSE(fresh.Redo()) << c.what;
+    EXPECT_EQ(fresh.Record().MaxUsers, c.users) << c.what;
+    for (int s = 4; s <= c.users; ++s) EXPECT_TRUE(HoldsLayout(fresh.Record(), s)) << c.what << s;
+    for (int s = std::max(4, c.users + 1); s <= kSituations; ++s)
+      EXPECT_EQ(Fields(WindowEntry(fresh.Record(), s, 1)), Fields(kDefaultWindow)) << c.what;
+  }
 }
 
 TEST_F(WorkshopTest, EscInTheSevenStepsLeavesTheWindowAsItWas) {
