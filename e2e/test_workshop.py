@@ -7,6 +7,7 @@ The workshop is found beside the main program's build tree (workshop/kulissenbau
 through the environment variable KB_WORKSHOP."""
 
 import os
+import re
 import shlex
 import signal
 import unittest
@@ -15,6 +16,8 @@ import harness
 import test_preview
 from harness import Terminal, write_ansi_screens
 
+# The words of the notice in a window below 80x25, before the size it has now.
+NOTICE_WORDS = "Bitte das Fenster auf mindestens 80\u00d725 Zeichen vergr\u00f6\u00dfern (jetzt".split()
 ENTRY_OFFSET = 1189  # situation 1, window 1: Left Top Right Bottom ... NameStart NameEnd NameRow
 
 
@@ -227,6 +230,40 @@ class WorkshopTest(TemplateFolderTest):
         # Put the template back for the other tests.
         with open(self.maker.path("TEST.VLX"), "wb") as f:
             f.write(self.record)
+
+    def test_ctrl_c_behind_the_size_notice_keeps_the_edit_in_name_sav(self):
+        t = Terminal(cwd=self.maker.dir)
+        self.addCleanup(t.close)
+        self.addCleanup(lambda: os.path.exists(self.maker.path("TEST.SAV")) and
+                        os.remove(self.maker.path("TEST.SAV")))
+        t.start("%s test 2> %s" % (shlex.quote(self.workshop), shlex.quote(t.path("err"))))
+        t.wait_for_text("Situation 1/2 Fenster 1/1 (5,3)-(35,8) Name Z10 10-40", row=25)
+        t.keys("Down")
+        t.wait_for_text("(5,4)-(35,9) Name Z11 10-40 Schieben *", row=25)
+        t.wait_settled()
+        # The notice breaks its lines between words only, at every width from 20 columns on.
+        for width in (20, 33, 40, 57, 79):
+            t.resize(width, 12)
+            harness.wait_until(lambda: "(jetzt %d\u00d712)." % width in " ".join(t.screen().split()),
+                               "the size notice at %d columns" % width, describe=t.describe)
+            words = " ".join(t.screen().split()).split(" ")
+            for word in words:
+                self.assertIn(word, NOTICE_WORDS + ["%d\u00d712)." % width],
+                              "a word broken at %d columns: %r" % (width, t.screen()))
+        t.keys("C-c")
+        self.assertEqual(t.wait_exit(), 255, t.describe())
+        without_size = lambda modes: re.sub(r"rows \d+; columns \d+;", "", modes)
+        self.assertEqual(without_size(t.stty_after()), without_size(t.stty_before()))
+        with open(t.path("err"), encoding="utf-8") as f:
+            self.assertIn("TEST.SAV", f.read())
+        expected = bytearray(self.record)
+        expected[ENTRY_OFFSET + 1] += 1
+        expected[ENTRY_OFFSET + 3] += 1
+        expected[ENTRY_OFFSET + 8] += 1
+        with open(self.maker.path("TEST.SAV"), "rb") as f:
+            self.assertEqual(f.read()[-len(expected):], bytes(expected))  # after its header
+        with open(self.maker.path("TEST.VLX"), "rb") as f:
+            self.assertEqual(f.read(), self.record)
 
     def test_wrong_calls_and_unusable_templates(self):
         import subprocess
