@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include "console/key.h"
 
 namespace kb {
@@ -16,20 +14,23 @@ class Click {
   // click on that thing.
   bool Completes(const MouseEvent& event, const Thing& under) {
     if (event.kind == MouseEvent::Kind::kPress) {
-      pressed_.reset();
-      if (event.button == MouseEvent::Button::kLeft) pressed_ = under;
+      held_ = event.button == MouseEvent::Button::kLeft;
+      pressed_ = under;
       return false;
     }
     if (event.kind != MouseEvent::Kind::kRelease) return false;
-    const bool same = pressed_ && *pressed_ == under;
-    pressed_.reset();
+    const bool same = held_ && pressed_ == under;
+    held_ = false;
     return same;
   }
-  // What the left button went down on, while it is held.
-  const std::optional<Thing>& Pressed() const { return pressed_; }
+  // Whether the left button is held since a press on a thing.
+  bool Pressed() const { return held_; }
 
  private:
-  std::optional<Thing> pressed_;
+  // A flag and a value rather than std::optional, which GCC 12 takes for uninitialised when
+  // inlined into the widgets' loops (-Wmaybe-uninitialized in optimised builds).
+  bool held_ = false;
+  Thing pressed_{};
 };
 
 }  // namespace kb
