@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -75,6 +76,12 @@ class ScriptedHost : public Host {
     script_.push_back(Step{Step::Kind::kBreak, TimeUp{}, 0});
     return *this;
   }
+  // Queues something the test does at this point of the script, as another program would
+  // meanwhile (write a file, say); it takes no time and gives no event.
+  ScriptedHost& Do(std::function<void()> action) {
+    script_.push_back(Step{Step::Kind::kAction, TimeUp{}, 0, std::move(action)});
+    return *this;
+  }
 
   void Show(const ScreenView& screen) override {
     ++shows;
@@ -99,6 +106,10 @@ class ScriptedHost : public Host {
       }
       const Step step = next;
       script_.pop_front();
+      if (step.kind == Step::Kind::kAction) {
+        step.action();
+        continue;
+      }
       if (step.kind == Step::Kind::kBreak) {
         breakPending_ = true;
         return std::nullopt;
@@ -124,12 +135,13 @@ class ScriptedHost : public Host {
   int lastRow = 0;
 
  private:
-  // One entry of the script: an event, a Ctrl-Break, or time passing.
+  // One entry of the script: an event, a Ctrl-Break, time passing, or the test's own action.
   struct Step {
-    enum class Kind { kEvent, kBreak, kPass };
+    enum class Kind { kEvent, kBreak, kPass, kAction };
     Kind kind = Kind::kEvent;
     Event event{TimeUp{}};
     int64_t ms = 0;  // of a Pass still to pass
+    std::function<void()> action{};
   };
   std::deque<Step> script_;
   bool breakPending_ = false;

@@ -1,9 +1,12 @@
 #include "workshop/kept_edit.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "base/system_error.h"
 #include "chat/check.h"
@@ -86,9 +89,39 @@ KeptEditFile FromHeaderedBytes(std::string_view bytes, const TemplateFingerprint
   file.kind = KeptEditFile::Kind::kUsable;
   file.record = *record;
   file.writtenAt = static_cast<int64_t>(NumberAt(bytes, kTimeAt, 8));
+  file.bytes = std::string(bytes);
   const TemplateFingerprint from{NumberAt(bytes, kSizeAt, 8), NumberAt(bytes, kHashAt, 8)};
   file.origin = from == current ? KeptEditOrigin::kThisTemplate : KeptEditOrigin::kOlderTemplate;
   return file;
+}
+
+// Renames path to the first of nameOf(1), nameOf(2) ... that is free; the name it got, or false
+// with a German problem text.
+bool MoveToFreeName(const std::string& path, const std::function<std::string(int)>& nameOf,
+                    std::string& aside, std::string& problem) {
+  std::string candidate = nameOf(1);
+  for (int n = 2; SomethingAt(candidate); ++n) candidate = nameOf(n);
+  if (RenameFile(path.c_str(), candidate.c_str()) != 0) {
+    problem =
+        DescribeSystemError(path + " konnte nicht in " + candidate + " umbenannt werden", errno) +
+        ".";
+    return false;
+  }
+  aside = candidate;
+  return true;
+}
+
+// The number n of a name that is stem followed by n's digits (at most nine); nothing otherwise.
+std::optional<int> NumberAfter(std::string_view name, std::string_view stem) {
+  if (!name.starts_with(stem)) return std::nullopt;
+  const std::string_view digits = name.substr(stem.size());
+  if (digits.empty() || digits.size() > 9) return std::nullopt;
+  int n = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  return n;
 }
 
 }  // namespace
@@ -130,21 +163,40 @@ KeptEditFile ReadKeptEditFile(const std::string& path, const TemplateFingerprint
   file.kind = KeptEditFile::Kind::kUsable;
   file.origin = KeptEditOrigin::kUnknown;
   file.record = *record;
+  file.bytes = *bytes;
   return file;
 }
 
 bool MoveKeptEditAside(const std::string& path, std::string& aside, std::string& problem) {
   const std::string first = path + ".kaputt";
-  std::string candidate = first;
-  for (int n = 2; SomethingAt(candidate); ++n) candidate = first + "." + std::to_string(n);
-  if (RenameFile(path.c_str(), candidate.c_str()) != 0) {
-    problem =
-        DescribeSystemError(path + " konnte nicht in " + candidate + " umbenannt werden", errno) +
-        ".";
-    return false;
+  return MoveToFreeName(
+      path, [&first](int n) { return n == 1 ? first : first + "." + std::to_string(n); }, aside,
+      problem);
+}
+
+bool MoveOlderKeptEditAside(const std::string& path, std::string& aside, std::string& problem) {
+  return MoveToFreeName(
+      path, [&path](int n) { return path + "." + std::to_string(n); }, aside, problem);
+}
+
+std::vector<std::string> OlderKeptEdits(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string prefix = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string folder = prefix.empty() ? "." : prefix;
+  const std::string stem = path.substr(prefix.size()) + ".";
+  std::vector<std::pair<int, std::string>> found;
+  for (const std::string& entry : FolderEntries(folder).value_or(std::vector<std::string>{})) {
+    if (const std::optional<int> n = NumberAfter(entry, stem)) found.emplace_back(*n, entry);
   }
-  aside = candidate;
-  return true;
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> paths;
+  for (const auto& [n, entry] : found) paths.push_back(prefix + entry);
+  return paths;
+}
+
+bool FileHolds(const std::string& path, std::string_view bytes) {
+  const std::optional<std::string> held = ReadSmallFile(path, bytes.size());
+  return held && *held == bytes;
 }
 
 }  // namespace kb

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "template/record.h"
 
@@ -48,6 +49,7 @@ struct KeptEditFile {
   TemplateRecord record{};
   int64_t writtenAt = 0;  // 0 for the headerless form
   std::string problem;    // for kBroken: why (German, UTF-8, no file name, no full stop)
+  std::string bytes;      // for kUsable: the file as read
 };
 
 // Reads NAME.SAV at path and tells where it comes from, given the fingerprint of NAME.VLX. A file
@@ -58,5 +60,15 @@ KeptEditFile ReadKeptEditFile(const std::string& path, const TemplateFingerprint
 // Moves a broken NAME.SAV aside, to the first of NAME.SAV.kaputt, NAME.SAV.kaputt.2 ... that is
 // free; the path it got, or false with a German problem text.
 bool MoveKeptEditAside(const std::string& path, std::string& aside, std::string& problem);
+
+// Moves a NAME.SAV that the run did not write aside, to the first of NAME.SAV.1, NAME.SAV.2 ...
+// that is free; the path it got, or false with a German problem text.
+bool MoveOlderKeptEditAside(const std::string& path, std::string& aside, std::string& problem);
+
+// The NAME.SAV.1, NAME.SAV.2 ... beside the NAME.SAV at path, in the order of their numbers.
+std::vector<std::string> OlderKeptEdits(const std::string& path);
+
+// Whether the file at path holds exactly these bytes (an unreadable or longer one does not).
+bool FileHolds(const std::string& path, std::string_view bytes);
 
 }  // namespace kb

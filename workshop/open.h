@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "template/record.h"
 #include "workshop/document.h"
@@ -27,6 +28,17 @@ struct OpenedTemplate {
   // line for the screen, and the full one with the reason for standard error after the run.
   std::string brokenKeptNotice;
   std::string brokenKeptReport;
+  // The offered NAME.SAV's bytes as found: the run takes them over when it continues from or
+  // discards that NAME.SAV.
+  std::string keptBytes;
+  // The NAME.SAV.1, NAME.SAV.2 ... found at the start (UTF-8): kept edits moved aside earlier.
+  std::vector<std::string> olderKept;
+  // NAME.SAV as this run last wrote or took it over. A NAME.SAV with other bytes is not this
+  // run's (set aside, or another workshop's): a keep moves it aside first, a save or a discard
+  // leaves it. Nothing: no NAME.SAV is this run's.
+  std::optional<std::string> ownKept;
+  // Where this run's keeps moved NAME.SAVs that were not its own (UTF-8), in order.
+  std::vector<std::string> movedKept;
 };
 
 // Where the workshop keeps an interrupted edit of NAME (CP437): NAME.SAV on disk (UTF-8).
@@ -40,28 +52,37 @@ std::string KeptEditFileName(std::string_view name);
 // is moved aside (see MoveKeptEditAside) and described in brokenKeptNotice and brokenKeptReport.
 bool OpenTemplate(std::string_view name, OpenedTemplate& opened, std::string& problem);
 
-// What writing an interrupted edit to NAME.SAV gave: success and the German line for stderr.
+// The line saying where older kept edits lie (UTF-8), given their files; empty for none.
+std::string OlderKeptLine(const std::vector<std::string>& paths);
+
+// Makes the offered NAME.SAV this run's: the operator continues from it or discards it.
+void TakeOverKeptEdit(OpenedTemplate& opened);
+
+// What writing an interrupted edit to NAME.SAV gave: success and the German line for stderr;
+// for row 25 (UTF-8), where a NAME.SAV that was not this run's went, or why it could not be
+// moved (empty when there was none).
 struct KeptEditResult {
   bool ok = false;
   std::string message;
+  std::string notice;
 };
 
 // Keeps the edited record in NAME.SAV, tied to the NAME.VLX opened or last saved: written to a
-// temporary file beside it and renamed over the name, without keeping a previous NAME.SAV.
-KeptEditResult KeepEdit(const TemplateRecord& edited, const OpenedTemplate& opened);
+// temporary file beside it and renamed over the name. A NAME.SAV this run did not write or take
+// over is moved aside first (see MoveOlderKeptEditAside), and where that fails nothing is written.
+KeptEditResult KeepEdit(const TemplateRecord& edited, OpenedTemplate& opened);
 
 // Notes that NAME.VLX now holds the saved record: later kept edits are tied to it.
 void NoteSavedTemplate(OpenedTemplate& opened, const TemplateRecord& saved);
 
-// Removes NAME.SAV (the operator declined to continue from it); true when it is gone or was not
-// there, otherwise false with a German problem text.
-bool DiscardKeptEdit(std::string_view name, std::string& problem);
+// Removes NAME.SAV when it is this run's (another one stays); true when it is gone or was not
+// this run's, otherwise false with a German problem text.
+bool DiscardKeptEdit(OpenedTemplate& opened, std::string& problem);
 
 // Writes the document as NAME.VLX with the template writer (the previous file kept as NAME.BAK)
-// and marks it saved; then a NAME.SAV left by an interrupted run is stale and is removed, unless
-// discardKept is false (the operator set it aside for a later start). False with a German problem
-// text when the file could not be written; the document stays modified.
-bool SaveTemplate(TemplateDocument& document, std::string_view name, std::string& problem,
-                  bool discardKept = true);
+// and marks it saved; then this run's NAME.SAV is stale and is removed (one set aside or written
+// by another workshop stays). False with a German problem text when the file could not be
+// written; the document stays modified.
+bool SaveTemplate(TemplateDocument& document, OpenedTemplate& opened, std::string& problem);
 
 }  // namespace kb

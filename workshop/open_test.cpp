@@ -195,8 +195,9 @@ TEST(WorkshopOpenTest, AnInterruptedEditIsKeptContinuedAndSaved) {
   EXPECT_EQ(again.keptOrigin, KeptEditOrigin::kThisTemplate);
   EXPECT_EQ(Bytes(*again.keptEdit), Bytes(document.Record()));
   TemplateDocument continued(again.record, *again.keptEdit);
+  TakeOverKeptEdit(again);
   EXPECT_TRUE(continued.Modified());
-  ASSERT_TRUE(SaveTemplate(continued, "DEMO", problem)) << problem;
+  ASSERT_TRUE(SaveTemplate(continued, again, problem)) << problem;
   EXPECT_FALSE(continued.Modified());
   EXPECT_EQ(ScratchFolder::Read("DEMO.VLX"), Bytes(document.Record()));
   EXPECT_FALSE(std::filesystem::exists("DEMO.SAV")) << "the saved template replaces it";
@@ -223,18 +224,80 @@ TEST(WorkshopOpenTest, AKeptEditThatCannotBeWrittenSaysSo) {
   EXPECT_TRUE(std::filesystem::is_directory("DEMO.SAV/inside"));
 }
 
-TEST(WorkshopOpenTest, DiscardingRemovesTheKeptEditOnly) {
-  ScratchFolder folder;
+TEST(WorkshopOpenTest, DiscardingRemovesTheRunsOwnKeptEditOnly) {
   const TemplateRecord record = SoundRecord(3);
-  WriteRecordFile("DEMO.VLX", record);
-  WriteRecordFile("DEMO.SAV", MoveWindow(record, 2, 2, 1, 1));
-  std::string problem;
-  EXPECT_TRUE(DiscardKeptEdit("DEMO", problem)) << problem;
-  EXPECT_EQ(FolderNames(), std::set<std::string>{"DEMO.VLX"});
-  EXPECT_TRUE(DiscardKeptEdit("DEMO", problem)) << "nothing there is fine too";
-  std::filesystem::create_directories("DEMO.SAV/inside");
-  EXPECT_FALSE(DiscardKeptEdit("DEMO", problem));
-  EXPECT_NE(problem.find("DEMO.SAV konnte nicht gelöscht werden"), std::string::npos) << problem;
+  const std::string offered =
+      KeptEditBytes(MoveWindow(record, 2, 2, 1, 1), FingerprintOf(record), 1);
+  const std::string other = KeptEditBytes(MoveWindow(record, 2, 1, 1, 1), FingerprintOf(record), 2);
+  const struct {
+    const char* what;
+    bool takenOver;
+    const std::string* meanwhile;  // what another workshop wrote as DEMO.SAV since the start
+    bool removed;
+  } cases[] = {
+      {"taken over", true, nullptr, true},
+      {"set aside", false, nullptr, false},
+      {"taken over, then written by another workshop", true, &other, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    WriteRecordFile("DEMO.VLX", record);
+    ScratchFolder::Write("DEMO.SAV", offered);
+    OpenedTemplate opened;
+    std::string problem;
+    ASSERT_TRUE(OpenTemplate("DEMO", opened, problem)) << problem;
+    if (c.takenOver) TakeOverKeptEdit(opened);
+    if (c.meanwhile) ScratchFolder::Write("DEMO.SAV", *c.meanwhile);
+    EXPECT_TRUE(DiscardKeptEdit(opened, problem)) << problem;
+    const std::set<std::string> left = c.removed ? std::set<std::string>{"DEMO.VLX"}
+                                                 : std::set<std::string>{"DEMO.SAV", "DEMO.VLX"};
+    EXPECT_EQ(FolderNames(), left);
+    EXPECT_TRUE(DiscardKeptEdit(opened, problem)) << "nothing left to remove is fine too";
+  }
+}
+
+TEST(WorkshopOpenTest, TheOlderKeptEditsBesideNameSavAreFoundInTheOrderOfTheirNumbers) {
+  const struct {
+    const char* what;
+    std::vector<std::string> files;
+    std::string name;
+    std::vector<std::string> older;
+    std::string line;
+  } cases[] = {
+      {"none",
+       {"DEMO.SAV", "DEMO.SAV.kaputt", "DEMO.SAV.x1", "DEMO.SAV.", "OTHER.SAV.1"},
+       "DEMO",
+       {},
+       ""},
+      {"one",
+       {"DEMO.SAV.1", "DEMO.SAV.kaputt.2"},
+       "DEMO",
+       {"DEMO.SAV.1"},
+       "Ältere ungespeicherte Änderungen liegen in DEMO.SAV.1."},
+      {"by number, not by name",
+       {"DEMO.SAV.10", "DEMO.SAV.2", "DEMO.SAV.1", "DEMO.SAV.1a"},
+       "DEMO",
+       {"DEMO.SAV.1", "DEMO.SAV.2", "DEMO.SAV.10"},
+       "Ältere ungespeicherte Änderungen liegen in DEMO.SAV.1 bis DEMO.SAV.10."},
+      {"in a folder",
+       {"vorlagen/DEMO.SAV.1", "DEMO.SAV.2"},
+       "vorlagen/DEMO",
+       {"vorlagen/DEMO.SAV.1"},
+       "Ältere ungespeicherte Änderungen liegen in vorlagen/DEMO.SAV.1."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    std::filesystem::create_directory("vorlagen");
+    WriteRecordFile(c.name + ".VLX", SoundRecord(3));
+    for (const std::string& file : c.files) ScratchFolder::Write(file, "alt");
+    OpenedTemplate opened;
+    std::string problem;
+    ASSERT_TRUE(OpenTemplate(c.name, opened, problem)) << problem;
+    EXPECT_EQ(opened.olderKept, c.older);
+    EXPECT_EQ(OlderKeptLine(opened.olderKept), c.line);
+  }
 }
 
 TEST(WorkshopSaveTest, AnUnchangedTemplateIsSavedByteForByte) {
@@ -245,7 +308,7 @@ TEST(WorkshopSaveTest, AnUnchangedTemplateIsSavedByteForByte) {
   std::string problem;
   ASSERT_TRUE(OpenTemplate("DEMO", opened, problem)) << problem;
   TemplateDocument document(opened.record);
-  ASSERT_TRUE(SaveTemplate(document, "DEMO", problem)) << problem;
+  ASSERT_TRUE(SaveTemplate(document, opened, problem)) << problem;
   EXPECT_EQ(ScratchFolder::Read("DEMO.VLX"), Bytes(original));
 }
 
@@ -282,7 +345,7 @@ TEST(WorkshopSaveTest, OnlyTheBytesOfTheChangedValuesDiffer) {
     TemplateDocument document(opened.record);
     const TemplateRecord changed = c.edit(document.Record());
     document.Apply(changed);
-    ASSERT_TRUE(SaveTemplate(document, "DEMO", problem)) << problem;
+    ASSERT_TRUE(SaveTemplate(document, opened, problem)) << problem;
     const std::vector<uint8_t> saved = ScratchFolder::Read("DEMO.VLX");
     EXPECT_EQ(saved, Bytes(changed));
     EXPECT_EQ(Differences(Bytes(original), saved), c.changed);
@@ -294,8 +357,11 @@ TEST(WorkshopSaveTest, AFailedSaveSaysWhyAndStaysModified) {
   ScratchFolder folder;
   TemplateDocument document(SoundRecord(3));
   document.Apply(MoveWindow(document.Record(), 2, 1, 1, 0));
+  OpenedTemplate opened;
+  opened.name = "FEHLT/DEMO";
+  opened.keptPath = KeptEditPath(opened.name);
   std::string problem;
-  EXPECT_FALSE(SaveTemplate(document, "FEHLT/DEMO", problem));
+  EXPECT_FALSE(SaveTemplate(document, opened, problem));
   EXPECT_EQ(problem.rfind("FEHLT/DEMO.VLX konnte nicht geschrieben werden: ", 0), 0u) << problem;
   EXPECT_TRUE(document.Modified());
   EXPECT_TRUE(FolderNames().empty());
@@ -511,7 +577,7 @@ TEST(KeptEditWriteTest, AfterASaveKeptEditsAreTiedToTheSavedTemplate) {
     ASSERT_TRUE(OpenTemplate("DEMO", opened, problem)) << problem;
     TemplateDocument document(opened.record);
     document.Apply(MoveWindow(document.Record(), 2, 2, 1, 0));
-    ASSERT_TRUE(SaveTemplate(document, "DEMO", problem)) << problem;
+    ASSERT_TRUE(SaveTemplate(document, opened, problem)) << problem;
     if (noted) NoteSavedTemplate(opened, document.Record());
     document.Apply(MoveWindow(document.Record(), 2, 2, 1, 0));
     ASSERT_TRUE(KeepEdit(document.Record(), opened).ok);
@@ -523,18 +589,21 @@ TEST(KeptEditWriteTest, AfterASaveKeptEditsAreTiedToTheSavedTemplate) {
   }
 }
 
-TEST(WorkshopSaveTest, ASaveKeepsANameSavSetAsideOnlyWhenAsked) {
-  for (const bool discard : {true, false}) {
-    SCOPED_TRACE(discard ? "discarded" : "set aside");
+TEST(WorkshopSaveTest, ASaveRemovesTheRunsOwnNameSavAndKeepsOneSetAside) {
+  for (const bool takenOver : {true, false}) {
+    SCOPED_TRACE(takenOver ? "continued" : "set aside");
     ScratchFolder folder;
     WriteRecordFile("DEMO.VLX", SoundRecord(3));
     ScratchFolder::Write("DEMO.SAV",
                          KeptEditBytes(SoundRecord(4), FingerprintOf(SoundRecord(3)), 1));
+    OpenedTemplate opened;
+    std::string problem;
+    ASSERT_TRUE(OpenTemplate("DEMO", opened, problem)) << problem;
+    if (takenOver) TakeOverKeptEdit(opened);
     TemplateDocument document(SoundRecord(3));
     document.Apply(MoveWindow(document.Record(), 2, 1, 1, 0));
-    std::string problem;
-    ASSERT_TRUE(SaveTemplate(document, "DEMO", problem, discard)) << problem;
-    EXPECT_EQ(std::filesystem::exists("DEMO.SAV"), !discard);
+    ASSERT_TRUE(SaveTemplate(document, opened, problem)) << problem;
+    EXPECT_EQ(std::filesystem::exists("DEMO.SAV"), !takenOver);
   }
 }
 

@@ -73,11 +73,21 @@ KeptEditChoice AskAboutKeptEdit(Console& console, const OpenedTemplate& opened) 
   return answer.interrupted ? KeptEditChoice::kEnd : KeptEditChoice::kSetAside;
 }
 
-// Tells of a broken NAME.SAV moved aside, then offers a usable one; Ctrl-C at either ends.
+// Whether the start shows a screen of its own: about a broken NAME.SAV or to offer a usable one.
+bool StartShowsAQuestion(const OpenedTemplate& opened) {
+  return !opened.brokenKeptNotice.empty() || opened.keptEdit;
+}
+
+// Tells of a broken NAME.SAV moved aside, then offers a usable one, with the line about older
+// kept edits above; Ctrl-C at either ends.
 KeptEditChoice StartingChoice(Console& console, const OpenedTemplate& opened) {
-  if (opened.brokenKeptNotice.empty() && !opened.keptEdit) return KeptEditChoice::kNone;
+  if (!StartShowsAQuestion(opened)) return KeptEditChoice::kNone;
   console.SetAttribute(colours::kNormal);
   console.ClearScreen();
+  if (const std::string older = OlderKeptLine(opened.olderKept); !older.empty()) {
+    console.MoveCursor(1, kInstructionRow - 1);
+    console.PutText(" " + Cp437FromUtf8(older));
+  }
   const BreakAsCtrlC breakAsCtrlC(console);
   if (!opened.brokenKeptNotice.empty() &&
       AskOnMenuBar(console, Cp437FromUtf8(opened.brokenKeptNotice), {"Weiter"}, 1).interrupted)
@@ -88,10 +98,9 @@ KeptEditChoice StartingChoice(Console& console, const OpenedTemplate& opened) {
 // Saves the document as NAME.VLX through the template writer, counting the saves that worked;
 // later kept edits are tied to the saved template, and the lock moves to the new file, which
 // replaced the locked one.
-SaveCall SaveAs(OpenedTemplate& opened, KeptEditChoice choice, int& saves, FileLock& lock) {
-  const bool discardKept = choice != KeptEditChoice::kSetAside;
-  return [&opened, discardKept, &saves, &lock](TemplateDocument& document, std::string& problem) {
-    const bool saved = SaveTemplate(document, opened.name, problem, discardKept);
+SaveCall SaveAs(OpenedTemplate& opened, int& saves, FileLock& lock) {
+  return [&opened, &saves, &lock](TemplateDocument& document, std::string& problem) {
+    const bool saved = SaveTemplate(document, opened, problem);
     if (saved) {
       ++saves;
       NoteSavedTemplate(opened, document.Record());
@@ -108,6 +117,14 @@ std::string ClosingLine(const TemplateDocument& document, const std::string& nam
     return Cp437FromUtf8("Änderungen verworfen; ") + file + " ist wie zuletzt gespeichert.";
   if (saves == 0) return file + Cp437FromUtf8(" ist unverändert.");
   return file + " ist gespeichert; die vorige Fassung steht in " + TemplateBackupName(name) + ".";
+}
+
+// The lines for standard error about the NAME.SAVs this run's keeps moved aside.
+void TellOfMovedKeptEdits(const OpenedTemplate& opened, WorkshopOutcome& outcome) {
+  for (const std::string& aside : opened.movedKept)
+    outcome.notes.push_back(
+        std::string(kWorkshopProgram.title) + ": Das vorige " + opened.keptPath +
+        " (beiseitegelegt oder von einer anderen Werkstatt) heißt jetzt " + aside + ".");
 }
 
 }  // namespace
@@ -136,8 +153,8 @@ std::string WorkshopUsage() {
          "beendet, etwa 129 SIGHUP, 143 SIGTERM (Änderungen in NAME.SAV).\n";
 }
 
-void RunWorkshop(Console& console, OpenedTemplate& opened, WorkshopOutcome& outcome) {
-  outcome = {};
+// RunWorkshop but the lines about NAME.SAVs moved aside.
+void RunWorkshopSession(Console& console, OpenedTemplate& opened, WorkshopOutcome& outcome) {
   const std::string title(kWorkshopProgram.title);
   // Held for the whole run, so that a second workshop on the template is told.
   FileLock lock;
@@ -161,16 +178,21 @@ void RunWorkshop(Console& console, OpenedTemplate& opened, WorkshopOutcome& outc
   std::optional<TemplateDocument> document;
   if (choice == KeptEditChoice::kContinue) document.emplace(opened.record, *opened.keptEdit);
   if (!document) document.emplace(opened.record);
+  if (choice == KeptEditChoice::kContinue || choice == KeptEditChoice::kDiscard)
+    TakeOverKeptEdit(opened);
   std::string problem;
-  if (choice == KeptEditChoice::kDiscard && !DiscardKeptEdit(opened.name, problem))
+  if (choice == KeptEditChoice::kDiscard && !DiscardKeptEdit(opened, problem))
     outcome.notes.push_back(title + ": " + problem + " Die Werkstatt hat " +
                             TemplateFileName(opened.name) + " trotzdem geöffnet.");
   int saves = 0;
   WorkshopEnd end;
   if (choice != KeptEditChoice::kEnd) {
     const SteadyClock clock;
-    Workshop workshop(console, *document, opened.name, SaveAs(opened, choice, saves, lock), clock,
+    Workshop workshop(console, *document, opened.name, SaveAs(opened, saves, lock), clock,
                       [&opened](const TemplateRecord& edited) { return KeepEdit(edited, opened); });
+    if (const std::string older = OlderKeptLine(opened.olderKept);
+        !older.empty() && !StartShowsAQuestion(opened))
+      workshop.Say(Cp437FromUtf8(older), MessageKind::kHint);
     try {
       end = workshop.Run();
       outcome.code = end.saveFailed ? kExitSaveFailed : kExitOk;
@@ -190,17 +212,31 @@ void RunWorkshop(Console& console, OpenedTemplate& opened, WorkshopOutcome& outc
     outcome.report = title + ": " + end.problem + " Die Änderungen sind verworfen.";
   // Ended by choice: a continued or kept NAME.SAV is saved or discarded now, not to be offered
   // again.
-  if ((choice == KeptEditChoice::kContinue || end.keptEdit) &&
-      !DiscardKeptEdit(opened.name, problem) && outcome.report.empty())
+  if ((choice == KeptEditChoice::kContinue || end.keptEdit) && !DiscardKeptEdit(opened, problem) &&
+      outcome.report.empty())
     outcome.report = title + ": " + problem;
   // The terminal keeps the last screen: one line saying what became of the template.
   console.SetAttribute(colours::kNormal);
   console.ClearScreen();
   console.PutLine(title + " beendet.");
   console.PutLine(ClosingLine(*document, opened.name, saves));
-  if (choice == KeptEditChoice::kSetAside || choice == KeptEditChoice::kEnd)
+  if (!opened.movedKept.empty())
+    console.PutLine(Cp437FromUtf8(OlderKeptLine(opened.movedKept)));
+  else if (choice == KeptEditChoice::kSetAside || choice == KeptEditChoice::kEnd)
     console.PutLine(KeptEditFileName(opened.name) +
                     Cp437FromUtf8(" bleibt für einen späteren Start erhalten."));
+}
+
+void RunWorkshop(Console& console, OpenedTemplate& opened, WorkshopOutcome& outcome) {
+  outcome = {};
+  opened.movedKept.clear();
+  try {
+    RunWorkshopSession(console, opened, outcome);
+  } catch (...) {
+    TellOfMovedKeptEdits(opened, outcome);
+    throw;
+  }
+  TellOfMovedKeptEdits(opened, outcome);
 }
 
 int GuardedWorkshopRun(Console& console, OpenedTemplate& opened,

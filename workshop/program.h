@@ -32,8 +32,8 @@ struct WorkshopOutcome {
 // Runs the workshop on a console: tells of a broken NAME.SAV, offers a usable one (Esc opens the
 // template and keeps NAME.SAV, Ctrl-C ends with nothing changed) and edits until the end. On
 // SIGTERM or SIGHUP (a ProgramExit from the host) and on a run-time failure (an exception, which
-// then goes on to the caller) unsaved changes are kept in NAME.SAV; outcome is filled in either
-// way.
+// then goes on to the caller) unsaved changes are kept in NAME.SAV, a NAME.SAV that is not this
+// run's moved aside first (see KeepEdit); outcome is filled in either way and says where.
 void RunWorkshop(Console& console, OpenedTemplate& opened, WorkshopOutcome& outcome);
 
 // RunWorkshop in the programs' guarded run; the exit code, and the lines for standard error

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <functional>
 #include <new>
+#include <set>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -469,6 +470,14 @@ TEST(RunWorkshopTest, TheWorkshopHoldsTheLockWhileItRunsAndOnTheFileItSaved) {
   }
 }
 
+// The names in the current folder, sorted.
+std::set<std::string> FolderNames() {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
 // TEST.SAV's bytes now, as a string.
 std::string KeptFileText() {
   const std::vector<uint8_t> bytes = ScratchFolder::Read("TEST.SAV");
@@ -663,6 +672,151 @@ TEST(KeptEditOfferTest, ABrokenNameSavIsToldOnTheScreenAndAfterTheRun) {
                                               "(keine Datei der Werkstatt, die Kennung fehlt) und "
                                               "heißt jetzt TEST.SAV.kaputt."});
   EXPECT_EQ(ClosingRows(next), "Kulissenbau-Werkstatt beendet.\nTEST.VLX ist unver\x84ndert.\n");
+}
+
+// The line on standard error about a NAME.SAV a keep moved aside.
+std::string MovedLine(const std::string& aside) {
+  return "Kulissenbau-Werkstatt: Das vorige TEST.SAV (beiseitegelegt oder von einer anderen "
+         "Werkstatt) heißt jetzt " +
+         aside + ".";
+}
+
+TEST(KeptEditApartTest, AKeepMovesANameSavSetAsideAtTheStartBesideItAndTheNextStartSaysSo) {
+  const TemplateRecord original = SoundRecord(3);
+  TemplateRecord kept = original;
+  kept.StatusForeground = 3;
+  const struct {
+    const char* what;
+    std::function<void(ScriptedHost&)> answer;
+    TemplateRecord edited;
+    bool movedAside;
+  } cases[] = {
+      {"Esc sets it aside", [](ScriptedHost& h) { h.Esc(); }, MoveWindow(original, 2, 2, 1, 0),
+       true},
+      {"Fortsetzen takes it over", [](ScriptedHost& h) { h.Enter(); }, MoveWindow(kept, 2, 2, 1, 0),
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    OpenedTemplate opened;
+    ASSERT_NO_FATAL_FAILURE(OpenWithKeptEdit(original, opened));
+    const std::string keptBefore = KeptFileText();
+    TerminatedHost host;
+    Console console(host);
+    c.answer(host);
+    host.Type("2\t").Scan(Scan::kDown);  // then SIGTERM
+    const WorkshopOutcome outcome = OutcomeOf(console, opened);
+    EXPECT_EQ(outcome.code, 143);
+    EXPECT_EQ(KeptRecordBytes("TEST.SAV"), Bytes(c.edited));
+    EXPECT_EQ(std::filesystem::exists("TEST.SAV.1"), c.movedAside);
+    if (c.movedAside) {
+      const std::vector<uint8_t> aside = ScratchFolder::Read("TEST.SAV.1");
+      EXPECT_EQ(std::string(aside.begin(), aside.end()), keptBefore);
+    }
+    EXPECT_EQ(outcome.notes, c.movedAside ? std::vector<std::string>{MovedLine("TEST.SAV.1")}
+                                          : std::vector<std::string>{});
+    EXPECT_NE(outcome.report.find("stehen in TEST.SAV;"), std::string::npos) << outcome.report;
+
+    // The next start offers the newest and says where the older one lies, above the question.
+    OpenedTemplate again;
+    std::string problem;
+    ASSERT_TRUE(OpenTemplate("TEST", again, problem)) << problem;
+    ASSERT_TRUE(again.keptEdit.has_value());
+    EXPECT_EQ(Bytes(*again.keptEdit), Bytes(c.edited));
+    TerminatedHost atTheQuestion;
+    Console next(atTheQuestion);
+    EXPECT_EQ(OutcomeOf(next, again).code, 143);
+    EXPECT_EQ(RowText(next, 23),
+              c.movedAside ? " \x8eltere ungespeicherte \x8enderungen liegen in TEST.SAV.1." : "");
+    EXPECT_EQ(RowText(next, 24),
+              " In TEST.SAV stehen ungespeicherte \x8enderungen vom letzten Lauf. Fortsetzen?");
+  }
+}
+
+TEST(KeptEditApartTest, WithoutAnOfferRow25OfTheFirstScreenSaysWhereOlderKeptEditsLie) {
+  ScratchFolder folder;
+  WriteRecordFile("TEST.VLX", SoundRecord(3));
+  ScratchFolder::Write("TEST.SAV.1",
+                       KeptEditBytes(SoundRecord(4), FingerprintOf(SoundRecord(3)), 1));
+  ScratchFolder::Write("TEST.SAV.2",
+                       KeptEditBytes(SoundRecord(5), FingerprintOf(SoundRecord(3)), 2));
+  OpenedTemplate opened;
+  std::string problem;
+  ASSERT_TRUE(OpenTemplate("TEST", opened, problem)) << problem;
+  ToldHost host(
+      " \x8eltere ungespeicherte \x8enderungen liegen in TEST.SAV.1 bis "
+      "TEST.SAV.2.");
+  Console console(host);
+  host.Esc();
+  EXPECT_EQ(OutcomeOf(console, opened).code, 0);
+  EXPECT_TRUE(host.told);
+  EXPECT_EQ(host.KeysLeft(), 0u);
+  EXPECT_EQ(ClosingRows(console), "Kulissenbau-Werkstatt beendet.\nTEST.VLX ist unver\x84ndert.\n");
+  EXPECT_EQ(FolderNames(), (std::set<std::string>{"TEST.SAV.1", "TEST.SAV.2", "TEST.VLX"}));
+}
+
+TEST(KeptEditApartTest, TwoWorkshopsOnOneTemplateMoveEachOthersKeptEditsAsideNotOver) {
+  ScratchFolder folder;
+  const TemplateRecord original = SoundRecord(3);
+  WriteRecordFile("TEST.VLX", original);
+  FileLock first;  // the other workshop, which started first
+  ASSERT_EQ(first.Take("TEST.VLX"), FileLock::Result::kTaken);
+  OpenedTemplate other;
+  OpenedTemplate opened;
+  std::string problem;
+  ASSERT_TRUE(OpenTemplate("TEST", other, problem)) << problem;
+  ASSERT_TRUE(OpenTemplate("TEST", opened, problem)) << problem;
+  const TemplateRecord othersFirst = MoveWindow(original, 3, 3, 1, 0);
+  const TemplateRecord othersNext = MoveWindow(othersFirst, 3, 3, 1, 0);
+  LookingHost host([&] { ASSERT_TRUE(KeepEdit(othersFirst, other).ok); });  // then SIGTERM
+  Console console(host);
+  host.Scan(Scan::kLeft).Enter();  // "Trotzdem öffnen"
+  host.Type("2\t").Scan(Scan::kDown);
+  const WorkshopOutcome outcome = OutcomeOf(console, opened);
+  EXPECT_EQ(outcome.code, 143);
+  EXPECT_EQ(outcome.notes, std::vector<std::string>{MovedLine("TEST.SAV.1")});
+  // The other workshop keeps again: this one's kept edit goes aside in turn.
+  const KeptEditResult again = KeepEdit(othersNext, other);
+  EXPECT_TRUE(again.ok);
+  EXPECT_EQ(again.notice,
+            "Zwischenstand in TEST.SAV gesichert; das vorige heißt jetzt TEST.SAV.2.");
+  EXPECT_EQ(KeptRecordBytes("TEST.SAV.1"), Bytes(othersFirst));
+  EXPECT_EQ(KeptRecordBytes("TEST.SAV.2"), Bytes(MoveWindow(original, 2, 2, 1, 0)));
+  EXPECT_EQ(KeptRecordBytes("TEST.SAV"), Bytes(othersNext));
+  EXPECT_EQ(ScratchFolder::Read("TEST.VLX"), Bytes(original));
+}
+
+TEST(KeptEditApartTest, WhereTheOtherNameSavCannotBeMovedNothingIsWrittenAndTheReportSaysWhy) {
+  ScratchFolder folder;
+  OpenedTemplate opened;
+  ASSERT_NO_FATAL_FAILURE(OpenWithKeptEdit(SoundRecord(3), opened));
+  const std::string keptBefore = KeptFileText();
+  const auto writable = std::filesystem::status(".").permissions();
+  TerminatedHost host;
+  Console console(host);
+  host.Esc().Type("2\t").Scan(Scan::kDown);  // set aside, edited, then SIGTERM
+  WorkshopOutcome outcome;
+  bool ran = false;
+  {
+    const test::FilePermissionsObeyed obeyed;
+    std::filesystem::permissions(
+        ".", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (obeyed.Obeyed()) {
+      RunWorkshop(console, opened, outcome);
+      ran = true;
+    }
+    std::filesystem::permissions(".", writable);
+  }
+  if (!ran) GTEST_SKIP() << "root renames files in any folder";
+  EXPECT_EQ(outcome.code, 143);
+  EXPECT_TRUE(outcome.notes.empty());
+  EXPECT_TRUE(outcome.report.starts_with(
+      "Kulissenbau-Werkstatt: Die ungespeicherten Änderungen sind verloren, das vorige TEST.SAV "
+      "bleibt: TEST.SAV konnte nicht in TEST.SAV.1 umbenannt werden: "))
+      << outcome.report;
+  EXPECT_EQ(KeptFileText(), keptBefore);
+  EXPECT_EQ(FolderNames(), (std::set<std::string>{"TEST.SAV", "TEST.VLX"}));
 }
 
 }  // namespace

@@ -561,17 +561,21 @@ std::optional<int64_t> Workshop::TimeUntilKeep() const {
 }
 
 // Writes unsaved edits to NAME.SAV, so that a kill or a power cut loses at most half a minute;
-// a failure says so in row 25, and the next try follows half a minute later.
+// row 25 says where a NAME.SAV that was not the run's went, or that the keep failed and why; the
+// next try follows half a minute later.
 void Workshop::KeepUnsavedEdits() {
   keepAt_.reset();
   if (!keep_ || !document_.Modified() || SameBytes(document_.Record(), kept_)) return;
   const KeptEditResult result = keep_(document_.Record());
   if (!result.ok) {
-    Say(Cp437FromUtf8("Zwischenstand nicht gesichert: ") + KeptEditFileName(name_) +
-            Cp437FromUtf8(" lässt sich nicht schreiben."),
+    Say(result.notice.empty()
+            ? Cp437FromUtf8("Zwischenstand nicht gesichert: ") + KeptEditFileName(name_) +
+                  Cp437FromUtf8(" lässt sich nicht schreiben.")
+            : Cp437FromUtf8(result.notice),
         MessageKind::kError);
     return;
   }
+  if (!result.notice.empty()) Say(Cp437FromUtf8(result.notice), MessageKind::kHint);
   kept_ = document_.Record();
   keptEdit_ = true;
 }

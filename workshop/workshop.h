@@ -57,11 +57,12 @@ class Workshop {
   // goes through to the caller.
   WorkshopEnd Run();
 
+  // Puts a note (CP437) into row 25 until the next key.
+  void Say(const std::string& cp437, MessageKind kind = MessageKind::kInfo);
+
  private:
   // Shows the situation and row 25 as the workshop draws them before each key.
   void Draw();
-  // Puts a note (CP437) into row 25 until the next key.
-  void Say(const std::string& cp437, MessageKind kind = MessageKind::kInfo);
   // Acts on one key; how the run ends when it ends it.
   std::optional<WorkshopEnd> Dispatch(Key key);
   // Runs one command; how the run ends when it ends it.

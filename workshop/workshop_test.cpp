@@ -12,6 +12,7 @@
 
 #include "base/cp437.h"
 #include "chat/check.h"
+#include "testing/file_permissions.h"
 #include "testing/sample_records.h"
 #include "testing/scratch_folder.h"
 #include "testing/screen_rows.h"
@@ -1016,12 +1017,15 @@ class WorkshopOnDiskTest : public ::testing::Test {
   }
   // Opens the workshop on the document: it knows TEST.VLX as it is now.
   std::unique_ptr<Workshop> Open() {
+    kept = {};
     kept.name = "TEST";
     kept.keptPath = KeptEditPath("TEST");
     kept.fingerprint = FingerprintOf(original);
     return std::make_unique<Workshop>(
         console, document, "TEST",
-        [](TemplateDocument& d, std::string& problem) { return SaveTemplate(d, "TEST", problem); },
+        [this](TemplateDocument& d, std::string& problem) {
+          return SaveTemplate(d, kept, problem);
+        },
         host.clock, [this](const TemplateRecord& edited) { return KeepEdit(edited, kept); });
   }
   // What the kept edits are tied to: the template as the test wrote it.
@@ -1246,6 +1250,77 @@ TEST_F(WorkshopOnDiskTest, AKeepThatFailsSaysSoInRow25) {
                 " Zwischenstand nicht gesichert: TEST.SAV lässt sich nicht schreiben.")),
             1);
   EXPECT_TRUE(std::filesystem::is_directory("TEST.SAV"));
+}
+
+// The record part of a kept edit's file, or the whole file when it is shorter than the header.
+std::vector<uint8_t> KeptRecordOf(const std::string& path) {
+  const std::vector<uint8_t> bytes = ScratchFolder::Read(path);
+  if (bytes.size() < kKeptEditHeaderSize) return bytes;
+  return {bytes.begin() + static_cast<std::ptrdiff_t>(kKeptEditHeaderSize), bytes.end()};
+}
+
+TEST_F(WorkshopOnDiskTest, ATimedKeepMovesANameSavThatIsNotTheRunsAsideAndSaysWhere) {
+  const TemplateRecord setAside = MoveWindow(original, 2, 2, 1, 0);
+  ScratchFolder::Write("TEST.SAV", KeptEditBytes(setAside, FingerprintOf(original), 1));
+  OpenedTemplate other;  // a second workshop on TEST.VLX
+  other.name = "TEST";
+  other.keptPath = KeptEditPath("TEST");
+  other.fingerprint = FingerprintOf(original);
+  const TemplateRecord others = MoveWindow(original, 3, 3, 1, 0);
+  host.Type("2").Scan(Scan::kRight).Pass(30000);  // keeps Right(), TEST.SAV goes to TEST.SAV.1
+  host.Do([&] { ASSERT_TRUE(KeepEdit(others, other).ok); });  // the other one's goes to .2
+  host.Scan(Scan::kDown).Pass(30000);  // keeps RightDown(), the other one's goes to TEST.SAV.3
+  host.Scan(Scan::kUp).Pass(30000);    // TEST.SAV is this run's now: replaced
+  host.Esc().Scan(Scan::kRight).Enter();
+  const WorkshopEnd end = Open()->Run();
+  EXPECT_TRUE(end.keptEdit);
+  EXPECT_EQ(host.KeysLeft(), 0u);
+  EXPECT_EQ(KeptRecordOf("TEST.SAV.1"), Bytes(setAside));
+  EXPECT_EQ(KeptRecordOf("TEST.SAV.2"), Bytes(Right()));
+  EXPECT_EQ(KeptRecordOf("TEST.SAV.3"), Bytes(others));
+  EXPECT_EQ(KeptRecordOf("TEST.SAV"), Bytes(Right()));
+  EXPECT_FALSE(std::filesystem::exists("TEST.SAV.4"));
+  EXPECT_EQ(kept.movedKept, (std::vector<std::string>{"TEST.SAV.1", "TEST.SAV.3"}));
+  for (const char* aside : {"TEST.SAV.1", "TEST.SAV.3"}) {
+    EXPECT_EQ(host.TimesShown(Cp437FromUtf8(" Zwischenstand in TEST.SAV gesichert; das vorige "
+                                            "heißt jetzt ") +
+                              aside + "."),
+              1)
+        << aside;
+  }
+}
+
+TEST_F(WorkshopOnDiskTest, AKeepThatCannotMoveTheOtherNameSavAsideWritesNothingAndTheSaveGoesOn) {
+  const std::string setAside =
+      KeptEditBytes(MoveWindow(original, 2, 2, 1, 0), FingerprintOf(original), 1);
+  ScratchFolder::Write("TEST.SAV", setAside);
+  const auto writable = std::filesystem::status(".").permissions();
+  const auto readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec;
+  host.Type("2").Scan(Scan::kRight).Pass(30000);  // the folder is read-only: TEST.SAV stays
+  host.Do([&] { std::filesystem::permissions(".", writable); });
+  host.Esc().Enter();  // "Speichern"
+  WorkshopEnd end;
+  bool ran = false;
+  {
+    const test::FilePermissionsObeyed obeyed;
+    std::filesystem::permissions(".", readOnly);
+    if (obeyed.Obeyed()) {
+      end = Open()->Run();
+      ran = true;
+    }
+    std::filesystem::permissions(".", writable);
+  }
+  if (!ran) GTEST_SKIP() << "root renames files in any folder";
+  EXPECT_EQ(host.KeysLeft(), 0u);
+  EXPECT_FALSE(end.keptEdit);
+  EXPECT_FALSE(end.saveFailed);
+  EXPECT_GE(host.TimesShown(Cp437FromUtf8(" Zwischenstand nicht gesichert: das vorige TEST.SAV "
+                                          "lässt sich nicht umbenennen.")),
+            1);
+  const std::vector<uint8_t> left = ScratchFolder::Read("TEST.SAV");
+  EXPECT_EQ(std::string(left.begin(), left.end()), setAside);
+  EXPECT_FALSE(std::filesystem::exists("TEST.SAV.1"));
+  EXPECT_EQ(ScratchFolder::Read("TEST.VLX"), Bytes(Right()));
 }
 
 }  // namespace
