@@ -45,10 +45,12 @@ TEST(DiskPathTest, LastPartInCapitalsAndFoldersAsTheyAreOnDisk) {
   ScratchFolder scratch;
   fs::create_directories("sub");
   fs::create_directories("Alpha/beta");
+#ifndef _WIN32  // names apart by case only, which a Windows folder cannot hold
   fs::create_directories("Two");
   fs::create_directories("two");
   fs::create_directories("EXACT");
   fs::create_directories("exact");
+#endif
   struct Case {
     const char* name;
     const char* suffix;
@@ -59,9 +61,11 @@ TEST(DiskPathTest, LastPartInCapitalsAndFoldersAsTheyAreOnDisk) {
         {"gr\x81n\x84\x94\x87\xe1", ".BAK", "GR\xc3\x9cN\xc3\x84\xc3\x96\xc3\x87\xc3\x9f.BAK"},
         {"SUB/DEMO", ".VLX", "sub/DEMO.VLX"},
         {"ALPHA/BETA/X", ".1", "Alpha/beta/X.1"},
+#ifndef _WIN32
         {"TWO/X", ".1", "TWO/X.1"},      // two folders match: as written
         {"EXACT/X", ".1", "EXACT/X.1"},  // the exact one comes first
-        {"NONE/X", ".1", "NONE/X.1"},    // missing: as written
+#endif
+        {"NONE/X", ".1", "NONE/X.1"},  // missing: as written
         {"../KB-NO-SUCH/X", ".1", "../KB-NO-SUCH/X.1"},
         {"./SUB//X", ".1", "./sub/X.1"},
         {"\x81"
@@ -74,16 +78,17 @@ TEST(DiskPathTest, LastPartInCapitalsAndFoldersAsTheyAreOnDisk) {
 
 TEST(DiskPathTest, AnAbsoluteNameUpperCasedWholeFindsItsFolders) {
   ScratchFolder scratch;
-  std::string name = fs::current_path().string() + "/x";
+  std::string name = fs::current_path().generic_string() + "/x";
   UpperCaseText(name);
-  EXPECT_EQ(DiskPath(name, ".VLX"), fs::current_path().string() + "/X.VLX");
+  EXPECT_EQ(DiskPath(name, ".VLX"), fs::current_path().generic_string() + "/X.VLX");
 }
 
 TEST(ScreenDiskPathTest, ExactNameOrTheOneMatchIgnoringCase) {
   ScratchFolder scratch;
   fs::create_directories("sub");
-  for (const char* file : {"GR\xc3\x9cN.1", "gr\xc3\xbcn.1", "gr\xc3\xbcn.2", "Gr\xc3\xbcn.3",
-                           "gr\xc3\xbcn.3", "sub/Demo.4", "GR\xc3\xa0.5"})
+  for (const char* file :
+       {"GR\xc3\x9cN.1", "gr\xc3\xbcn.1", "gr\xc3\xbcn.2", "Gr\xc3\xbcn.3", "gr\xc3\xbcn.3",
+        "sub/Demo.4", "GR\xc3\xa0.5"})  // on Windows 1 and 3 once
     ScratchFolder::Write(file, "x");
   struct Case {
     const char* name;
@@ -92,7 +97,11 @@ TEST(ScreenDiskPathTest, ExactNameOrTheOneMatchIgnoringCase) {
   };
   for (const Case& c : {Case{"GR\x81N", 1, "GR\xc3\x9cN.1"},  // exact, though grün.1 is there
                         {"GR\x81N", 2, "gr\xc3\xbcn.2"},
+#ifdef _WIN32
+                        {"GR\x81N", 3, "Gr\xc3\xbcn.3"},  // the one file, written first so
+#else
                         {"GR\x81N", 3, "GR\xc3\x9cN.3"},  // two match: the exact name stands
+#endif
                         {"GR\x81N", 9, "GR\xc3\x9cN.9"},  // none
                         {"SUB/DEMO", 4, "sub/Demo.4"},
                         {"GR\x85", 5, "GR\xc3\xa0.5"}})  // à has no capital in CP437

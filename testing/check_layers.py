@@ -51,6 +51,8 @@ WINDOWS_HEADER = re.compile(
     re.I | re.M)
 # Where system/ implements its interfaces, and which headers each implementation includes.
 IMPLEMENTATIONS = {("system", "posix"): POSIX_HEADER, ("system", "windows"): WINDOWS_HEADER}
+# What the Windows implementation takes of the C runtime besides: the flags of its descriptors.
+WINDOWS_ALSO = {"fcntl.h"}
 
 
 def is_test_code(path):
@@ -93,6 +95,8 @@ def wrong_system_headers():
             if relative.parts[:2] == (top, implementation):
                 continue
             for header in pattern.findall(text):
+                if relative.parts[:2] == ("system", "windows") and header in WINDOWS_ALSO:
+                    continue
                 yield "%s includes <%s> outside %s/%s/" % (relative, header, top, implementation)
 
 
