@@ -114,8 +114,11 @@ std::string WhyWindowsRefusesName(std::string_view name) {
     size_t end = start;
     while (end < name.size() && name[end] != '/' && name[end] != '\\') ++end;
     const std::string_view part = name.substr(start, end - start);
-    if (IsWindowsDevice(part))
-      return refused + Utf8FromCp437(part.substr(0, part.find('.'))) + " ist ein Gerätename.";
+    if (IsWindowsDevice(part)) {
+      std::string_view device = part.substr(0, part.find('.'));
+      while (device.ends_with(' ')) device.remove_suffix(1);
+      return refused + Utf8FromCp437(device) + " ist ein Gerätename.";
+    }
     start = end + 1;
   }
   return {};

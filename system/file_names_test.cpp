@@ -41,6 +41,39 @@ TEST(TemplateNameFromArgumentTest, UpperCasesAsTheDialogueAndRefusesWhatNamesNoT
     EXPECT_EQ(TemplateNameFromArgument(c.argument), c.name) << c.argument;
 }
 
+TEST(WhyWindowsRefusesNameTest, DeviceNamesReservedCharactersAndControlCharacters) {
+  const std::string device = " ist unter Windows kein m\xc3\xb6glicher Name: ";
+  struct Case {
+    const char* name;  // CP437, as the programs hold it
+    std::string why;
+  };
+  for (const Case& c :
+       {Case{"CON", "CON" + device + "CON ist ein Ger\xc3\xa4tename."},
+        {"con", "con" + device + "con ist ein Ger\xc3\xa4tename."},
+        {"AUX.TXT", "AUX.TXT" + device + "AUX ist ein Ger\xc3\xa4tename."},
+        {"NUL .X", "NUL .X" + device + "NUL ist ein Ger\xc3\xa4tename."},
+        {"VORLAGEN/PRN", "VORLAGEN/PRN" + device + "PRN ist ein Ger\xc3\xa4tename."},
+        {"COM1/TEST", "COM1/TEST" + device + "COM1 ist ein Ger\xc3\xa4tename."},
+        {"A\\LPT9", "A\\LPT9" + device + "LPT9 ist ein Ger\xc3\xa4tename."},
+        {"A:B", "A:B" + device + "Dateinamen d\xc3\xbcrfen kein : enthalten."},
+        {"X?", "X?" + device + "Dateinamen d\xc3\xbcrfen kein ? enthalten."},
+        {"A<B", "A<B" + device + "Dateinamen d\xc3\xbcrfen kein < enthalten."},
+        {"A\"B", "A\"B" + device + "Dateinamen d\xc3\xbcrfen kein \" enthalten."},
+        {"A|B", "A|B" + device + "Dateinamen d\xc3\xbcrfen kein | enthalten."},
+        {"A*", "A*" + device + "Dateinamen d\xc3\xbcrfen kein * enthalten."},
+        {"A\x01",
+         "Dieser Name ist unter Windows nicht m\xc3\xb6glich: Dateinamen d\xc3\xbcrfen keine "
+         "Steuerzeichen enthalten."},
+        {"C:/VORLAGEN/TEST", ""},  // a drive's colon
+        {"C:\\TEST", ""},
+        {"CONSOLE", ""},
+        {"COM0", ""},
+        {"LPT10", ""},
+        {"GR\x81N", ""},
+        {"NULL.VLX", ""}})
+    EXPECT_EQ(WhyWindowsRefusesName(c.name), c.why) << c.name;
+}
+
 TEST(DiskPathTest, LastPartInCapitalsAndFoldersAsTheyAreOnDisk) {
   ScratchFolder scratch;
   fs::create_directories("sub");
