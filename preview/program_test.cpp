@@ -1,7 +1,9 @@
 #include "preview/program.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <png.h>
+#endif
 
 #include <cstring>
 #include <filesystem>
@@ -11,6 +13,7 @@
 
 #include "preview/png_export.h"
 #include "testing/sample_records.h"
+#include "testing/scripted_host.h"
 
 namespace kb {
 namespace {
@@ -255,6 +258,7 @@ TEST(PreviewMain, CheckReportsFindingsOrOk) {
   }
 }
 
+#ifndef _WIN32  // libpng reads the pictures back
 TEST(PreviewMain, PngWritesOnePicturePerSituation) {
   if (!PngExportBuiltIn()) GTEST_SKIP() << "pictures are not built in: libansilove was missing";
   ScratchFolder scratch;
@@ -283,6 +287,7 @@ TEST(PreviewMain, PngWritesOnePicturePerSituation) {
   EXPECT_EQ(blocked.code, 1);
   EXPECT_EQ(blocked.err.str(), "datei ist kein Verzeichnis.\n");
 }
+#endif
 
 TEST(PreviewMain, PngCreatesEveryMissingFolderOrNamesTheOneItCannot) {
   if (!PngExportBuiltIn()) GTEST_SKIP() << "pictures are not built in: libansilove was missing";
@@ -308,6 +313,40 @@ TEST(PreviewMain, PngCreatesEveryMissingFolderOrNamesTheOneItCannot) {
   EXPECT_EQ(refused.err.str().rfind("Kann das Verzeichnis " + tooLong + " nicht anlegen: ", 0), 0u)
       << refused.err.str();
   EXPECT_EQ(refused.out.str(), "");
+}
+
+TEST(PngNotBuiltIn, SaysSoAndWritesNoFile) {
+  if (PngExportBuiltIn()) GTEST_SKIP() << "pictures are built in: libansilove was found";
+  ScriptedHost host;
+  Console console(host);
+  const PictureLibrary pictures;
+  EXPECT_FALSE(pictures.Ready());
+  EXPECT_EQ(pictures.Problem(), kPngNotBuiltIn);
+  std::string problem;
+  EXPECT_TRUE(EncodeScreenPng(pictures, console, problem).empty());
+  EXPECT_EQ(problem, kPngNotBuiltIn);
+  ScratchFolder scratch;
+  problem.clear();
+  EXPECT_FALSE(WriteScreenPng(pictures, console, "bild.png", problem));
+  EXPECT_EQ(problem, kPngNotBuiltIn);
+  EXPECT_FALSE(std::filesystem::exists("bild.png"));
+}
+
+TEST(PngNotBuiltIn, PreviewEndsWithExitCode2AndSaysSo) {
+  if (PngExportBuiltIn()) GTEST_SKIP() << "pictures are built in: libansilove was found";
+  ScratchFolder scratch;
+  WriteRecordFile("TEST.VLX", SoundRecord(2));
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = PreviewMain({"--png", "bilder", "TEST"}, out, err,
+                               [](const TemplateRecord&, const std::string&) { return 42; });
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(err.str(), std::string(kPngNotBuiltIn) + "\n");
+  EXPECT_EQ(out.str(), "");
+  EXPECT_FALSE(std::filesystem::exists("bilder"));
+  EXPECT_NE(UsageText().find("  --png VERZEICHNIS  je Situation ein Bild"), std::string::npos);
+  EXPECT_NE(UsageText().find("(nicht eingebaut: ohne libansilove gebaut, Exit-Code 2)"),
+            std::string::npos);
 }
 
 }  // namespace
