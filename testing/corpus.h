@@ -13,7 +13,8 @@ inline std::filesystem::path CorpusFolder() {
   std::error_code ignored;
   if (const char* folder = std::getenv("KB_ANSI_CORPUS"); folder != nullptr && *folder != '\0')
     return std::filesystem::absolute(folder, ignored);
-  return std::filesystem::path(KB_SOURCE_DIR) / ".." / "shared" / "ansi-corpus";
+  return std::filesystem::absolute(
+      std::filesystem::path(KB_SOURCE_DIR) / ".." / "shared" / "ansi-corpus", ignored);
 }
 
 // True when the corpus folder is there to be played.
