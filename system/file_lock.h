@@ -24,4 +24,8 @@ class FileLock {
   FileHandle file_;
 };
 
+// Whether a file held by a lock can be replaced while it is held, by renaming a new file over
+// its name: on POSIX systems yes; on Windows no, as the lock's open handle keeps the name.
+bool LockedFileCanBeReplaced();
+
 }  // namespace kb

@@ -97,15 +97,18 @@ KeptEditChoice StartingChoice(Console& console, const OpenedTemplate& opened) {
 
 // Saves the document as NAME.VLX through the template writer, counting the saves that worked;
 // later kept edits are tied to the saved template, and the lock moves to the new file, which
-// replaced the locked one.
+// replaced the locked one. Where a held file cannot be replaced, the lock is given up for the
+// save and taken again after it, whatever became of it.
 SaveCall SaveAs(OpenedTemplate& opened, int& saves, FileLock& lock) {
   return [&opened, &saves, &lock](TemplateDocument& document, std::string& problem) {
+    const bool released = !LockedFileCanBeReplaced();
+    if (released) lock.Release();
     const bool saved = SaveTemplate(document, opened, problem);
     if (saved) {
       ++saves;
       NoteSavedTemplate(opened, document.Record());
-      lock.Take(TemplatePath(opened.name));
     }
+    if (saved || released) lock.Take(TemplatePath(opened.name));
     return saved;
   };
 }

@@ -21,4 +21,8 @@ FileLock::Result FileLock::Take(const std::string& path) {
   return Result::kTaken;
 }
 
+bool LockedFileCanBeReplaced() {
+  return true;
+}
+
 }  // namespace kb

@@ -25,4 +25,8 @@ FileLock::Result FileLock::Take(const std::string& path) {
   return Result::kTaken;
 }
 
+bool LockedFileCanBeReplaced() {
+  return false;
+}
+
 }  // namespace kb
