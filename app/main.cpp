@@ -12,9 +12,9 @@
 namespace {
 
 // The dialogue from the welcome screen to the saved template, with its reports for stderr.
-kb::TerminalRun RunDialogue(kb::Console& console) {
+kb::FullScreenRun RunDialogue(kb::Console& console) {
   const kb::Stages stages{kb::WelcomeScreen, kb::TemplateWizard, kb::LayoutEditor};
-  kb::TerminalRun run;
+  kb::FullScreenRun run;
   run.code = kb::GuardedRun(kb::kDialogueProgram.title, run.reports, [&] {
     const kb::RunOutcome outcome = kb::ProgramDriver(console, stages);
     if (!outcome.cause.empty()) run.reports.push_back(outcome.cause);

@@ -14,7 +14,7 @@ namespace {
 int PreviewInTerminal(const kb::TemplateRecord& record, const std::string& name) {
   const std::string_view title = kb::kPreviewProgram.title;
   return kb::RunInTerminal(title, {}, [&](kb::Console& console) {
-    kb::TerminalRun run;
+    kb::FullScreenRun run;
     run.code = kb::GuardedRun(title, run.reports, [&] {
       const kb::BrowseOutcome outcome = kb::BrowseTemplate(console, record, name);
       if (!outcome.failure.empty())

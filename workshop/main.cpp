@@ -16,7 +16,7 @@ int WorkshopInTerminal(kb::OpenedTemplate& opened) {
   options.shiftArrows = true;
   const std::string_view title = kb::kWorkshopProgram.title;
   return kb::RunInTerminal(title, options, [&](kb::Console& console) {
-    kb::TerminalRun run;
+    kb::FullScreenRun run;
     run.code = kb::GuardedWorkshopRun(console, opened, run.reports);
     return run;
   });
