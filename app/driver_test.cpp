@@ -91,7 +91,7 @@ TEST_F(DriverTest, ACtrlBreakDuringTheSaveEndsTheRunBeforeTheOldFileIsReplaced) 
   FileCalls calls;
   calls.fsync = [this](int fd) {
     host.ReadEvent();  // the operator presses Ctrl-C while the record is being synced
-    return ::fsync(fd);
+    return SyncFile(fd);
   };
   const RunOutcome outcome = ProgramDriver(console, FakeStages({WizardChoice::kGoOn}), calls);
   EXPECT_EQ(outcome.code, 255);

@@ -27,7 +27,9 @@ TEST(SystemErrorTest, UsualCausesAreGermanAndRareOnesTheSystemText) {
         {EACCES, "keine Berechtigung"},
         {EPERM, "keine Berechtigung"},
         {ENOSPC, "kein Platz mehr auf dem Datentr\xc3\xa4ger"},
+#ifdef EDQUOT
         {EDQUOT, "kein Platz mehr auf dem Datentr\xc3\xa4ger (Kontingent ersch\xc3\xb6pft)"},
+#endif
         {EROFS, "Dateisystem ist schreibgesch\xc3\xbctzt"},
         {EISDIR, "ist ein Verzeichnis"},
         {ENOTDIR, "ein Teil des Pfades ist kein Verzeichnis"},

@@ -18,8 +18,10 @@ std::string KnownCause(int error) {
       return "keine Berechtigung";
     case ENOSPC:
       return "kein Platz mehr auf dem Datenträger";
+#ifdef EDQUOT
     case EDQUOT:
       return "kein Platz mehr auf dem Datenträger (Kontingent erschöpft)";
+#endif
     case EROFS:
       return "Dateisystem ist schreibgeschützt";
     case EISDIR:
@@ -70,8 +72,10 @@ std::string KnownCause(int error) {
       return "unterbrochen";
     case ETIMEDOUT:
       return "Zeitüberschreitung";
+#ifdef ESTALE
     case ESTALE:
       return "Datei auf dem Netzlaufwerk nicht mehr gültig";
+#endif
     case ENOTSUP:
 #if EOPNOTSUPP != ENOTSUP
     case EOPNOTSUPP:

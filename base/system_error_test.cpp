@@ -34,7 +34,9 @@ TEST(SystemErrorCause, EveryErrorTheProgramsMeetHasItsGermanCause) {
            {EBADF, "ungültiger Dateideskriptor"},
            {EINTR, "unterbrochen"},
            {ETIMEDOUT, "Zeitüberschreitung"},
+#ifdef ESTALE
            {ESTALE, "Datei auf dem Netzlaufwerk nicht mehr gültig"},
+#endif
            {ENOTSUP, "vom Dateisystem nicht unterstützt"},
            {EOPNOTSUPP, "vom Dateisystem nicht unterstützt"},
            {ENOTDIR, "ein Teil des Pfades ist kein Verzeichnis"},
@@ -46,7 +48,11 @@ TEST(SystemErrorCause, EveryErrorTheProgramsMeetHasItsGermanCause) {
 }
 
 TEST(SystemErrorCause, ARareErrorIsAGermanSentenceWithTheNumberAndTheSystemsText) {
+#ifdef ENOKEY
   for (int error : {ENOKEY, EHWPOISON, 4242}) {
+#else
+  for (int error : {4242}) {
+#endif
     const std::string cause = SystemErrorCause(error);
     EXPECT_EQ(cause, "Systemfehler " + std::to_string(error) + " (" + std::strerror(error) + ")");
   }

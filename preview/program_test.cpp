@@ -1,7 +1,9 @@
 #include "preview/program.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <png.h>
+#endif
 
 #include <cstring>
 #include <filesystem>
@@ -255,6 +257,7 @@ TEST(PreviewMain, CheckReportsFindingsOrOk) {
   }
 }
 
+#ifndef _WIN32  // libpng reads the pictures back
 TEST(PreviewMain, PngWritesOnePicturePerSituation) {
   if (!PngExportBuiltIn()) GTEST_SKIP() << "pictures are not built in: libansilove was missing";
   ScratchFolder scratch;
@@ -283,6 +286,7 @@ TEST(PreviewMain, PngWritesOnePicturePerSituation) {
   EXPECT_EQ(blocked.code, 1);
   EXPECT_EQ(blocked.err.str(), "datei ist kein Verzeichnis.\n");
 }
+#endif
 
 TEST(PreviewMain, PngCreatesEveryMissingFolderOrNamesTheOneItCannot) {
   if (!PngExportBuiltIn()) GTEST_SKIP() << "pictures are not built in: libansilove was missing";

@@ -5,10 +5,11 @@
    fuzzers and end-to-end tools may use every layer; nothing else may use testing/.
 2. Only system/ talks to the operating system: a POSIX header (<unistd.h>, <termios.h>,
    <sys/...>, <fcntl.h>, <poll.h>, <signal.h>, <dirent.h>, <pty.h> ...) is included only by the
-   files of system/'s POSIX implementation (system/posix/). Test code (tests, testing/, bench/,
-   fuzz/, e2e/) may include them to set up what it tests against: ptys, child processes, file
-   permissions, limits. Such set-up that more than one test needs belongs in a helper in
-   testing/.
+   files of system/'s POSIX implementation (system/posix/), a Windows header (<windows.h>,
+   <io.h>, <direct.h> ...) only by those of its Windows implementation (system/windows/). Test
+   code (tests, testing/, bench/, fuzz/, e2e/) may include them to set up what it tests against:
+   ptys, child processes, file permissions, limits, open handles. Such set-up that more than one
+   test needs belongs in a helper in testing/.
 3. Every folder that holds sources is known here."""
 
 import pathlib
@@ -38,14 +39,18 @@ MAIN_MAY_ALSO = {"terminal"}
 ANY_LAYER = {"bench", "fuzz", "e2e"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/', re.M)
 
-# The headers of the operating system's own interfaces (POSIX, Linux and Windows).
-SYSTEM_HEADER = re.compile(
+# The headers of the operating system's own interfaces: POSIX and Linux, and Windows.
+POSIX_HEADER = re.compile(
     r"^\s*#\s*include\s*<((?:unistd|termios|fcntl|poll|signal|dirent|pty|dlfcn|pwd|grp|"
-    r"spawn|libgen|glob|windows|io|direct)\.h|csignal|"
+    r"spawn|libgen|glob)\.h|csignal|"
     r"(?:sys|linux|asm)/[a-z0-9_/]+\.h)>",
     re.M)
-# Where system/ implements its interfaces for POSIX systems.
-POSIX_IMPLEMENTATION = ("system", "posix")
+WINDOWS_HEADER = re.compile(
+    r"^\s*#\s*include\s*<((?:windows|winbase|winnt|winioctl|fileapi|handleapi|io|direct|"
+    r"process|share|shlwapi|shellapi|wchar)\.h)>",
+    re.I | re.M)
+# Where system/ implements its interfaces, and which headers each implementation includes.
+IMPLEMENTATIONS = {("system", "posix"): POSIX_HEADER, ("system", "windows"): WINDOWS_HEADER}
 
 
 def is_test_code(path):
@@ -75,17 +80,20 @@ def wrong_includes():
                 yield "%s includes %s/" % (relative, used)
 
 
-def may_include_system_headers(relative, path):
-    return (relative.parts[:2] == POSIX_IMPLEMENTATION or relative.parts[0] in ANY_LAYER or
-            relative.parts[0] == "testing" or is_test_code(path))
+def is_test_side(relative, path):
+    return relative.parts[0] in ANY_LAYER or relative.parts[0] == "testing" or is_test_code(path)
 
 
 def wrong_system_headers():
     for path, relative in sources():
-        if may_include_system_headers(relative, path):
+        if is_test_side(relative, path):
             continue
-        for header in SYSTEM_HEADER.findall(path.read_text(encoding="utf-8")):
-            yield "%s includes <%s> outside system/posix/" % (relative, header)
+        text = path.read_text(encoding="utf-8")
+        for (top, implementation), pattern in IMPLEMENTATIONS.items():
+            if relative.parts[:2] == (top, implementation):
+                continue
+            for header in pattern.findall(text):
+                yield "%s includes <%s> outside %s/%s/" % (relative, header, top, implementation)
 
 
 def unknown_folders():

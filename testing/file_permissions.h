@@ -1,5 +1,21 @@
 #pragma once
 
+#ifdef _WIN32
+
+namespace kb::test {
+
+// Windows has no permission bits a test could take away (only the read-only attribute): every
+// test that needs a file it may not read says so and is left out.
+class FilePermissionsObeyed {
+ public:
+  FilePermissionsObeyed() {}
+  bool Obeyed() const { return false; }
+};
+
+}  // namespace kb::test
+
+#else
+
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -32,3 +48,5 @@ class FilePermissionsObeyed {
 };
 
 }  // namespace kb::test
+
+#endif
