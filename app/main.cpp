@@ -7,9 +7,20 @@
 #include "app/wizard.h"
 #include "frame/guarded_run.h"
 #include "system/file_size_limit.h"
+#ifdef _WIN32
+#include "windows_console/run_in_console_window.h"
+#else
 #include "terminal/run_in_terminal.h"
+#endif
 
 namespace {
+
+// The full-screen run: in the Windows console window, or in the terminal.
+#ifdef _WIN32
+constexpr auto RunFullScreen = kb::RunInConsoleWindow;
+#else
+constexpr auto RunFullScreen = kb::RunInTerminal;
+#endif
 
 // The dialogue from the welcome screen to the saved template, with its reports for stderr.
 kb::FullScreenRun RunDialogue(kb::Console& console) {
@@ -31,5 +42,5 @@ int main(int argc, char** argv) {
   kb::IgnoreFileSizeSignal();
   if (const auto code = kb::AnswerDialogueCall({argv + 1, argv + argc}, std::cout, std::cerr))
     return *code;
-  return kb::RunInTerminal(kb::kDialogueProgram.title, {}, RunDialogue);
+  return RunFullScreen(kb::kDialogueProgram.title, {}, RunDialogue);
 }

@@ -25,6 +25,7 @@ ALLOWED = {
     "template": {"system", "base"},
     "console": {"base"},
     "terminal": {"console", "system", "base"},
+    "windows_console": {"console", "system", "base"},
     "ansi": {"console", "system", "base"},
     "chat": {"widgets", "ansi", "template", "console", "system", "base"},
     "widgets": {"template", "console", "base"},
@@ -34,8 +35,8 @@ ALLOWED = {
     "workshop": {"frame", "chat", "widgets", "ansi", "template", "console", "system", "base"},
     "testing": {"template", "console", "system", "base"},
 }
-# The programs' main() picks the real terminal for the console's Host.
-MAIN_MAY_ALSO = {"terminal"}
+# The programs' main() picks the real terminal, or the Windows console window, for the Host.
+MAIN_MAY_ALSO = {"terminal", "windows_console"}
 ANY_LAYER = {"bench", "fuzz", "e2e"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/', re.M)
 
@@ -51,6 +52,8 @@ WINDOWS_HEADER = re.compile(
     re.I | re.M)
 # Where system/ implements its interfaces, and which headers each implementation includes.
 IMPLEMENTATIONS = {("system", "posix"): POSIX_HEADER, ("system", "windows"): WINDOWS_HEADER}
+# Headers of the C library that every implementation has (the crash handlers' signals).
+C_LIBRARY_HEADERS = {"csignal"}
 
 
 def is_test_code(path):
@@ -93,6 +96,8 @@ def wrong_system_headers():
             if relative.parts[:2] == (top, implementation):
                 continue
             for header in pattern.findall(text):
+                if header in C_LIBRARY_HEADERS and tuple(relative.parts[:2]) in IMPLEMENTATIONS:
+                    continue
                 yield "%s includes <%s> outside %s/%s/" % (relative, header, top, implementation)
 
 

@@ -140,17 +140,21 @@ void ConsoleWindowHost::ShowSizeNotice() {
   console_window::PlaceCursor(std::max(row - 1, 0), std::min(end, width - 1), true);
 }
 
-// Reads the window's size; a window below 80x25 gets the notice instead of the screen.
-void ConsoleWindowHost::CheckWindowSize() {
+// Reads the window's size; a window below 80x25 gets the notice instead of the screen. False
+// when the size is the one known before.
+bool ConsoleWindowHost::CheckWindowSize() {
   const console_window::ConsoleSize size = console_window::FitBufferToWindow();
+  const bool changed = size.columns != columns_ || size.rows != rows_;
   if (size.columns > 0 && size.rows > 0) {
     columns_ = size.columns;
     rows_ = size.rows;
   }
   tooSmall_ = columns_ < kColumns || rows_ < kRows;
-  if (!tooSmall_) return;
-  input_.DiscardKeys();
-  ShowSizeNotice();
+  if (tooSmall_) {
+    input_.DiscardKeys();
+    ShowSizeNotice();
+  }
+  return changed;
 }
 
 std::optional<Event> ConsoleWindowHost::ReadEvent(std::optional<int64_t> timeoutMs) {
@@ -215,8 +219,8 @@ void ConsoleWindowHost::ReadWaitingInput(int timeoutMs) {
     const size_t count = console_window::ReadInput(records.data(), records.size());
     for (size_t i = 0; i < count; ++i) input_.Take(records[i]);
   }
-  if (input_.TakeResize()) {
-    CheckWindowSize();
+  // The console reports sizes also where nothing changed (the run's own fitting of the buffer).
+  if (input_.TakeResize() && CheckWindowSize()) {
     Draw(true);
     resized_ = true;
   }

@@ -47,7 +47,7 @@ class ConsoleWindowHost : public Host {
   void Draw(bool everything);
   void KeepFarewell();
   void ShowSizeNotice();
-  void CheckWindowSize();
+  bool CheckWindowSize();
   void TakeInterrupts();
   void ReadWaitingInput(int timeoutMs);
   void DropKeysBehindNotice();

@@ -3,10 +3,21 @@
 #include <vector>
 
 #include "system/file_size_limit.h"
+#ifdef _WIN32
+#include "windows_console/run_in_console_window.h"
+#else
 #include "terminal/run_in_terminal.h"
+#endif
 #include "workshop/program.h"
 
 namespace {
+
+// The full-screen run: in the Windows console window, or in the terminal.
+#ifdef _WIN32
+constexpr auto RunFullScreen = kb::RunInConsoleWindow;
+#else
+constexpr auto RunFullScreen = kb::RunInTerminal;
+#endif
 
 // Runs the workshop in the terminal it was started from, mouse reporting on while it lasts.
 int WorkshopInTerminal(kb::OpenedTemplate& opened) {
@@ -15,7 +26,7 @@ int WorkshopInTerminal(kb::OpenedTemplate& opened) {
   options.controlKeysAsKeys = true;
   options.shiftArrows = true;
   const std::string_view title = kb::kWorkshopProgram.title;
-  return kb::RunInTerminal(title, options, [&](kb::Console& console) {
+  return RunFullScreen(title, options, [&](kb::Console& console) {
     kb::FullScreenRun run;
     run.code = kb::GuardedWorkshopRun(console, opened, run.reports);
     return run;

@@ -144,9 +144,14 @@ ConsoleSize WindowOf(HANDLE buffer) {
   return {info.srWindow.Right - info.srWindow.Left + 1, info.srWindow.Bottom - info.srWindow.Top + 1};
 }
 
-// Makes a buffer exactly as large as its window, with the window at its top left.
+// Makes a buffer exactly as large as its window, with the window at its top left. Nothing is
+// changed when it fits already: every change makes the console report a new size.
 void FitBuffer(HANDLE buffer, ConsoleSize size) {
-  if (size.columns <= 0 || size.rows <= 0) return;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (size.columns <= 0 || size.rows <= 0 || !GetConsoleScreenBufferInfo(buffer, &info)) return;
+  if (info.dwSize.X == size.columns && info.dwSize.Y == size.rows && info.srWindow.Left == 0 &&
+      info.srWindow.Top == 0)
+    return;
   const SMALL_RECT window{0, 0, static_cast<SHORT>(size.columns - 1),
                           static_cast<SHORT>(size.rows - 1)};
   SetConsoleWindowInfo(buffer, TRUE, &window);
