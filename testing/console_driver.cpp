@@ -49,11 +49,11 @@ struct VirtualKey {
   WORD virtualKey;
 };
 constexpr VirtualKey kExtendedKeys[] = {
-    {Scan::kUp, VK_UP},         {Scan::kDown, VK_DOWN},      {Scan::kLeft, VK_LEFT},
-    {Scan::kRight, VK_RIGHT},   {Scan::kHome, VK_HOME},      {Scan::kEnd, VK_END},
-    {Scan::kPageUp, VK_PRIOR},  {Scan::kPageDown, VK_NEXT},  {Scan::kInsert, VK_INSERT},
-    {Scan::kDelete, VK_DELETE}, {Scan::kF1, VK_F1},          {Scan::kF2, VK_F2},
-    {Scan::kF10, VK_F10},       {Scan::kF11, VK_F11},        {Scan::kF12, VK_F12},
+    {Scan::kUp, VK_UP},         {Scan::kDown, VK_DOWN},     {Scan::kLeft, VK_LEFT},
+    {Scan::kRight, VK_RIGHT},   {Scan::kHome, VK_HOME},     {Scan::kEnd, VK_END},
+    {Scan::kPageUp, VK_PRIOR},  {Scan::kPageDown, VK_NEXT}, {Scan::kInsert, VK_INSERT},
+    {Scan::kDelete, VK_DELETE}, {Scan::kF1, VK_F1},         {Scan::kF2, VK_F2},
+    {Scan::kF10, VK_F10},       {Scan::kF11, VK_F11},       {Scan::kF12, VK_F12},
 };
 
 // One row (1-based) of 80-column cells as UTF-8 text.
@@ -149,8 +149,7 @@ void ConsoleDriver::Type(std::string_view utf8) {
   Utf8Decoder decoder;
   for (const char byte : utf8) {
     char32_t codePoint = 0;
-    if (decoder.Feed(static_cast<uint8_t>(byte), codePoint) != Utf8Decoder::Result::kDone)
-      continue;
+    if (decoder.Feed(static_cast<uint8_t>(byte), codePoint) != Utf8Decoder::Result::kDone) continue;
     const SHORT scan = VkKeyScanW(static_cast<WCHAR>(codePoint));
     const bool shift = scan != -1 && (scan & 0x100) != 0;
     Press(scan == -1 ? 0 : LOBYTE(scan), 0, static_cast<char16_t>(codePoint),
@@ -193,9 +192,9 @@ void ConsoleDriver::Mouse(int row, int column, uint32_t buttons, uint32_t flags)
 }
 
 void ConsoleDriver::Resize(int columns, int rows) {
-  const HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                 nullptr);
+  const HANDLE out =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   const COORD size{static_cast<SHORT>(columns), static_cast<SHORT>(rows)};
   const SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
   // The window never reaches past the buffer: shrinking starts with it, growing with the buffer.
@@ -229,9 +228,9 @@ void ConsoleDriver::Close() {
 
 std::vector<ConsoleCell> ConsoleDriver::Screen(int rows, int columns) {
   std::vector<CHAR_INFO> read(static_cast<size_t>(rows * columns));
-  const HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                 nullptr);
+  const HANDLE out =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   SMALL_RECT region{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
   const BOOL ok = ReadConsoleOutputW(out, read.data(),
                                      COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)},

@@ -10,17 +10,17 @@ TEST(ShownCellTest, GlyphsAsTheirUnicodeCharactersAndTheDosAttributeWithoutBlink
     Cell cell;
     ConsoleCell shown;
   } cases[] = {
-      {Cell('A', 0x1E), {u'A', 0x1E}},            // yellow on blue
-      {Cell(0x84, 0x07), {u'\u00e4', 0x07}},      // ä
-      {Cell(0xC9, 0x4F), {u'\u2554', 0x4F}},      // ╔ white on red
-      {Cell(0xDB, 0x0C), {u'\u2588', 0x0C}},      // █
-      {Cell(0x01, 0x07), {u'\u263a', 0x07}},      // control bytes as their symbols
-      {Cell(0x1A, 0x07), {u'\u2192', 0x07}},      // 26 is →
-      {Cell(0x7F, 0x07), {u'\u2302', 0x07}},      // ⌂
-      {Cell(0x00, 0x70), {u' ', 0x70}},           // byte 0 as a blank
-      {Cell(0xFF, 0x07), {u'\u00a0', 0x07}},      // 255 as the no-break space
-      {Cell('*', 0x8E), {u'*', 0x0E}},            // blinking yellow: its visible phase
-      {Cell('*', 0xF1), {u'*', 0x71}},            // blink on grey: the background stays grey
+      {Cell('A', 0x1E), {u'A', 0x1E}},        // yellow on blue
+      {Cell(0x84, 0x07), {u'\u00e4', 0x07}},  // ä
+      {Cell(0xC9, 0x4F), {u'\u2554', 0x4F}},  // ╔ white on red
+      {Cell(0xDB, 0x0C), {u'\u2588', 0x0C}},  // █
+      {Cell(0x01, 0x07), {u'\u263a', 0x07}},  // control bytes as their symbols
+      {Cell(0x1A, 0x07), {u'\u2192', 0x07}},  // 26 is →
+      {Cell(0x7F, 0x07), {u'\u2302', 0x07}},  // ⌂
+      {Cell(0x00, 0x70), {u' ', 0x70}},       // byte 0 as a blank
+      {Cell(0xFF, 0x07), {u'\u00a0', 0x07}},  // 255 as the no-break space
+      {Cell('*', 0x8E), {u'*', 0x0E}},        // blinking yellow: its visible phase
+      {Cell('*', 0xF1), {u'*', 0x71}},        // blink on grey: the background stays grey
   };
   for (const auto& c : cases)
     EXPECT_EQ(ShownCell(c.cell), c.shown) << int(c.cell.Glyph()) << " " << int(c.cell.Attribute());

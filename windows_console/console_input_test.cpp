@@ -138,10 +138,9 @@ TEST(ConsoleInputTest, APressDragAndReleaseBecomeMouseEventsInScreenCells) {
   const std::vector<Event> events = EventsOf(
       input, {Mouse(4, 2, kLeftButton), Mouse(5, 2, kLeftButton, kMouseMoved),
               Mouse(6, 3, kLeftButton, kMouseMoved), Mouse(6, 3, 0), Mouse(9, 9, 0, kMouseMoved)});
-  EXPECT_EQ(events, (std::vector<Event>{Report(K::kPress, B::kLeft, 3, 5),
-                                        Report(K::kDrag, B::kLeft, 3, 6),
-                                        Report(K::kDrag, B::kLeft, 4, 7),
-                                        Report(K::kRelease, B::kLeft, 4, 7)}));
+  EXPECT_EQ(events, (std::vector<Event>{
+                        Report(K::kPress, B::kLeft, 3, 5), Report(K::kDrag, B::kLeft, 3, 6),
+                        Report(K::kDrag, B::kLeft, 4, 7), Report(K::kRelease, B::kLeft, 4, 7)}));
 }
 
 TEST(ConsoleInputTest, ButtonsWheelDoubleClicksAndModifiers) {
@@ -153,16 +152,17 @@ TEST(ConsoleInputTest, ButtonsWheelDoubleClicksAndModifiers) {
   withShift.control = true;
   const std::vector<Event> events = EventsOf(
       input, {Mouse(0, 0, kRightButton, 0, kShift | kRightCtrl), Mouse(0, 0, 0),
-              Mouse(1, 1, kMiddleButton), Mouse(1, 1, 0), Mouse(2, 2, kLeftButton),
-              Mouse(2, 2, 0), Mouse(2, 2, kLeftButton, kDoubleClick), Mouse(2, 2, 0),
+              Mouse(1, 1, kMiddleButton), Mouse(1, 1, 0), Mouse(2, 2, kLeftButton), Mouse(2, 2, 0),
+              Mouse(2, 2, kLeftButton, kDoubleClick), Mouse(2, 2, 0),
               Mouse(3, 3, 120u << 16, kMouseWheeled), Mouse(3, 3, 0xFF88u << 16, kMouseWheeled),
               Mouse(3, 3, 120u << 16, kMouseHorizontallyWheeled)});
-  EXPECT_EQ(events, (std::vector<Event>{
-                        withShift, Report(K::kRelease, B::kRight, 1, 1),
-                        Report(K::kPress, B::kMiddle, 2, 2), Report(K::kRelease, B::kMiddle, 2, 2),
-                        Report(K::kPress, B::kLeft, 3, 3), Report(K::kRelease, B::kLeft, 3, 3),
-                        Report(K::kPress, B::kLeft, 3, 3), Report(K::kRelease, B::kLeft, 3, 3),
-                        Report(K::kWheelUp, B::kNone, 4, 4), Report(K::kWheelDown, B::kNone, 4, 4)}));
+  EXPECT_EQ(events,
+            (std::vector<Event>{
+                withShift, Report(K::kRelease, B::kRight, 1, 1),
+                Report(K::kPress, B::kMiddle, 2, 2), Report(K::kRelease, B::kMiddle, 2, 2),
+                Report(K::kPress, B::kLeft, 3, 3), Report(K::kRelease, B::kLeft, 3, 3),
+                Report(K::kPress, B::kLeft, 3, 3), Report(K::kRelease, B::kLeft, 3, 3),
+                Report(K::kWheelUp, B::kNone, 4, 4), Report(K::kWheelDown, B::kNone, 4, 4)}));
 }
 
 TEST(ConsoleInputTest, TheMouseIsOnlyReadWhereAskedFor) {

@@ -24,8 +24,7 @@ int NoticeCells(std::string_view utf8, std::array<ConsoleCell, kColumns>& line, 
   int count = 0;
   for (const char byte : utf8) {
     char32_t codePoint = 0;
-    if (decoder.Feed(static_cast<uint8_t>(byte), codePoint) != Utf8Decoder::Result::kDone)
-      continue;
+    if (decoder.Feed(static_cast<uint8_t>(byte), codePoint) != Utf8Decoder::Result::kDone) continue;
     if (count < width) line[static_cast<size_t>(count++)] = {static_cast<char16_t>(codePoint), 7};
   }
   return count;
@@ -108,7 +107,8 @@ void ConsoleWindowHost::Draw(bool everything) {
   if (everything || !drawnKnown_) console_window::Clear(0x07);
   for (int i = 0; i < count; ++i) {
     const ChangedSpan& span = spans[static_cast<size_t>(i)];
-    const ConsoleCell* from = &cells_[static_cast<size_t>((span.row - 1) * kColumns + span.first - 1)];
+    const ConsoleCell* from =
+        &cells_[static_cast<size_t>((span.row - 1) * kColumns + span.first - 1)];
     if (!console_window::Draw(from, kColumns, span.row - 1, span.first - 1, span.row - 1,
                               span.last - 1))
       lost_ = true;

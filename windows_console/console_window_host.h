@@ -23,8 +23,7 @@ class ConsoleWindowHost : public Host {
   // Takes the console over. Returns null and a German message in `problem` when standard input
   // or output is not a console, or the console refuses; title names the program there.
   static std::unique_ptr<ConsoleWindowHost> Open(std::string_view title,
-                                                 const InputOptions& options,
-                                                 std::string& problem);
+                                                 const InputOptions& options, std::string& problem);
   ~ConsoleWindowHost() override;  // gives the console back if Finish was not called
 
   // Gives the console back (buffer, modes, code pages, cursor) and prints the last screen's rows
@@ -54,9 +53,9 @@ class ConsoleWindowHost : public Host {
 
   ConsoleInput input_;
   ConsoleFarewell farewell_;
-  Screen shown_;        // the console's screen as last given to Show
+  Screen shown_;  // the console's screen as last given to Show
   Position shownCursor_;
-  Screen drawn_;        // what the console window holds now
+  Screen drawn_;  // what the console window holds now
   bool drawnKnown_ = false;
   std::array<ConsoleCell, kScreenCells> cells_{};  // shown_ as console cells
   bool tooSmall_ = false;
@@ -65,7 +64,7 @@ class ConsoleWindowHost : public Host {
   int columns_ = kColumns;
   int rows_ = kRows;
   bool breakPending_ = false;
-  bool endedBehindNotice_ = false;  // Ctrl-C typed as a key while the size notice stood
+  bool endedBehindNotice_ = false;        // Ctrl-C typed as a key while the size notice stood
   static constexpr int kInputLookMs = 5;  // how often output looks for a typed Ctrl-C
   int64_t lastInputLookMs_ = 0;
   bool finished_ = false;

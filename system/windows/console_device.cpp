@@ -118,8 +118,7 @@ void RestoreAfterCrash() {
   if (const ConsoleFarewell* farewell = state.farewell.load()) {
     int columns = 0;
     int rows = 0;
-    if (const ConsoleCell* cells = farewell->Cells(columns, rows))
-      PrintCells(cells, columns, rows);
+    if (const ConsoleCell* cells = farewell->Cells(columns, rows)) PrintCells(cells, columns, rows);
   }
 }
 
@@ -141,7 +140,8 @@ void OnAbort(int signo) {
 ConsoleSize WindowOf(HANDLE buffer) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!GetConsoleScreenBufferInfo(buffer, &info)) return {};
-  return {info.srWindow.Right - info.srWindow.Left + 1, info.srWindow.Bottom - info.srWindow.Top + 1};
+  return {info.srWindow.Right - info.srWindow.Left + 1,
+          info.srWindow.Bottom - info.srWindow.Top + 1};
 }
 
 // Makes a buffer exactly as large as its window, with the window at its top left. Nothing is
@@ -155,8 +155,8 @@ void FitBuffer(HANDLE buffer, ConsoleSize size) {
   const SMALL_RECT window{0, 0, static_cast<SHORT>(size.columns - 1),
                           static_cast<SHORT>(size.rows - 1)};
   SetConsoleWindowInfo(buffer, TRUE, &window);
-  SetConsoleScreenBufferSize(buffer,
-                             COORD{static_cast<SHORT>(size.columns), static_cast<SHORT>(size.rows)});
+  SetConsoleScreenBufferSize(
+      buffer, COORD{static_cast<SHORT>(size.columns), static_cast<SHORT>(size.rows)});
 }
 
 ConsoleInputRecord Copied(const INPUT_RECORD& record) {
@@ -201,9 +201,9 @@ TakeOver Take(bool mouse) {
   DWORD outputMode = 0;
   if (!GetConsoleMode(input, &inputMode) || !GetConsoleMode(output, &outputMode))
     return TakeOver::kNoConsole;
-  const HANDLE run = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                               CONSOLE_TEXTMODE_BUFFER, nullptr);
+  const HANDLE run =
+      CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
   if (run == INVALID_HANDLE_VALUE) return TakeOver::kRefused;
   const HANDLE wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   // Line input, echo and Ctrl-C processing off; quick edit (selecting with the mouse) off only
