@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "base/cp437.h"
 #include "base/utf8.h"
 
 namespace kb {
@@ -20,13 +21,8 @@ std::wstring Wide(std::string_view utf8) {
   return wide;
 }
 
-// A path as Windows names it: a POSIX path (under wine) through the drive Z:, which is /.
 std::wstring WindowsPath(const std::string& path) {
-  std::wstring wide = Wide(path);
-  if (!wide.empty() && wide[0] == L'/') wide = L"Z:" + wide;
-  for (wchar_t& c : wide)
-    if (c == L'/') c = L'\\';
-  return wide;
+  return Wide(WindowsPathOf(path));
 }
 
 // An argument quoted for the command line as the C runtime splits it.
@@ -75,6 +71,13 @@ int64_t NowMs() {
 }
 
 }  // namespace
+
+std::string WindowsPathOf(const std::string& path) {
+  std::string windows = !path.empty() && path[0] == '/' ? "Z:" + path : path;
+  for (char& c : windows)
+    if (c == '/') c = '\\';
+  return windows;
+}
 
 ConsoleDriver::ConsoleDriver(const std::string& program, const std::vector<std::string>& arguments,
                              const std::string& folder) {
@@ -189,6 +192,45 @@ void ConsoleDriver::Mouse(int row, int column, uint32_t buttons, uint32_t flags)
   record.Event.MouseEvent.dwButtonState = buttons;
   record.Event.MouseEvent.dwEventFlags = flags;
   Write(&record, 1);
+}
+
+void ConsoleDriver::Send(const Event& event) {
+  if (const Key* key = std::get_if<Key>(&event)) {
+    if (key->IsExtended()) return PressScan(static_cast<Scan>(key->ScanCode()));
+    switch (key->Character()) {
+      case kEnterByte:
+        return Enter();
+      case kEscByte:
+        return Esc();
+      case 3:
+        return CtrlKey('c');
+      default: {
+        const auto character = static_cast<char16_t>(Cp437CodePoint(key->Character()));
+        const SHORT scan = VkKeyScanW(static_cast<WCHAR>(character));
+        const bool shift = scan != -1 && (scan & 0x100) != 0;
+        return Press(scan == -1 ? 0 : LOBYTE(scan), 0, character, shift ? SHIFT_PRESSED : 0);
+      }
+    }
+  }
+  const MouseEvent& mouse = std::get<MouseEvent>(event);
+  using K = MouseEvent::Kind;
+  constexpr uint32_t kButtonBits[] = {FROM_LEFT_1ST_BUTTON_PRESSED, FROM_LEFT_2ND_BUTTON_PRESSED,
+                                      RIGHTMOST_BUTTON_PRESSED, 0};
+  const uint32_t button = kButtonBits[static_cast<int>(mouse.button)];
+  const int row = mouse.at.row;
+  const int column = mouse.at.column;
+  switch (mouse.kind) {
+    case K::kPress:
+      return Mouse(row, column, button);
+    case K::kDrag:
+      return Mouse(row, column, button, MOUSE_MOVED);
+    case K::kRelease:
+      return Mouse(row, column, 0);
+    case K::kWheelUp:
+      return Mouse(row, column, 120u << 16, MOUSE_WHEELED);
+    case K::kWheelDown:
+      return Mouse(row, column, 0xFF88u << 16, MOUSE_WHEELED);
+  }
 }
 
 void ConsoleDriver::Resize(int columns, int rows) {

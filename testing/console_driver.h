@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/event.h"
 #include "console/key.h"
 #include "system/console_device.h"
 
@@ -15,9 +16,12 @@ namespace kb {
 // hidden console of its own, types into that console's input (keys, mouse reports, a new size)
 // and reads its screen back, text and attributes. The driver ignores Ctrl-C itself, so that a
 // Ctrl-C typed for the program does not end the test.
+// A path as Windows names it: a POSIX path (under wine) through the drive Z:, which is /.
+std::string WindowsPathOf(const std::string& path);
+
 class ConsoleDriver {
  public:
-  // Starts `program` (a path; a POSIX path is taken through wine's drive Z:) with the arguments
+  // Starts `program` (a path, as WindowsPathOf takes it) with the arguments
   // in `folder`. Throws std::runtime_error when it cannot be started or its console not reached.
   ConsoleDriver(const std::string& program, const std::vector<std::string>& arguments,
                 const std::string& folder);
@@ -37,6 +41,8 @@ class ConsoleDriver {
   void CtrlKey(char letter);
   // A mouse report at a 1-based screen cell: the buttons held and the record's flags.
   void Mouse(int row, int column, uint32_t buttons, uint32_t flags = 0);
+  // Types a key or makes a mouse report as the console would for the event.
+  void Send(const Event& event);
   // Gives the console window a new size in cells and tells the program so.
   void Resize(int columns, int rows);
   // Sends the close event, as closing the console window does.
