@@ -132,9 +132,8 @@ void ConsoleInput::TakeMouse(const ConsoleMouseRecord& mouse) {
                   {kMiddleButton, MouseEvent::Button::kMiddle},
                   {kRightButton, MouseEvent::Button::kRight}};
   const uint32_t held = mouse.buttons & (kLeftButton | kMiddleButton | kRightButton);
-  // A second click of a double click comes as a press of its own kind; a press of a button
-  // still held is none.
-  const uint32_t pressed = (mouse.flags & kDoubleClick) != 0 ? held : held & ~buttons_;
+  // The second click of a double click comes with a flag of its own: a press like any other.
+  const uint32_t pressed = held & ~buttons_;
   const uint32_t released = buttons_ & ~held;
   buttons_ = held;
   for (const auto& b : kButtons)
