@@ -1,12 +1,12 @@
 #include "ansi/playback.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+#ifndef _WIN32
 #include <pthread.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/time.h>
-#include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <filesystem>
@@ -18,8 +18,11 @@
 
 #include "base/cp437.h"
 #include "console/program_exit.h"
+#include "system/files.h"
 #include "testing/corpus.h"
+#include "testing/descriptors.h"
 #include "testing/file_permissions.h"
+#include "testing/scratch_folder.h"
 #include "testing/scripted_host.h"
 
 namespace kb {
@@ -38,9 +41,11 @@ std::string FileBytes(const fs::path& path) {
 class PlaybackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kb_ansi_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    static int made = 0;
+    do {
+      dir = fs::temp_directory_path() /
+            ("kb_ansi_" + std::to_string(::getpid()) + "_" + std::to_string(made++));
+    } while (!fs::create_directory(dir));
   }
   void TearDown() override {
     std::error_code ignored;
@@ -50,9 +55,9 @@ class PlaybackTest : public ::testing::Test {
 
   // Writes a file into the test's directory and returns its path.
   std::string WriteFile(const std::string& name, const std::string& bytes) {
-    const fs::path path = dir / name;
+    const fs::path path = dir / DiskName(name);
     std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
+    return Utf8Name(path);
   }
   std::string Row(int row, int from = 1, int to = 80) const {
     std::string text;
@@ -80,9 +85,9 @@ class PlaybackTest : public ::testing::Test {
   void PlayOnClearedScreen(const std::string& path) {
     console.SetAttribute(0x07);
     console.ClearScreen();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0) << path;
-    player.PlayFile(FileHandle(fd), path);
+    FileHandle file = OpenForReading(path);
+    ASSERT_TRUE(file.valid()) << path;
+    player.PlayFile(std::move(file), path);
   }
 
   fs::path dir;
@@ -284,26 +289,27 @@ TEST_F(PlaybackTest, TwoFullBuffersAndARemainderAreReadInThreeBlocks) {
 }
 
 TEST_F(PlaybackTest, ReadErrorThrowsAndClosesTheFile) {
-  const int fd = open(dir.c_str(), O_RDONLY | O_CLOEXEC);
+  FileHandle folder = OpenForReading(dir.string());
+  const int fd = folder.get();
   ASSERT_GE(fd, 0);
   try {
-    player.PlayFile(FileHandle(fd), "GR\xc3\x9cN.1");
+    player.PlayFile(std::move(folder), "GR\xc3\x9cN.1");
     FAIL() << "no RuntimeFailure";
   } catch (const RuntimeFailure& failure) {
     EXPECT_STREQ(failure.what(), "Lesefehler in der Ansi-Datei GR\xc3\x9cN.1: ist ein Verzeichnis");
   }
-  errno = 0;
-  EXPECT_EQ(fcntl(fd, F_GETFD), -1);
-  EXPECT_EQ(errno, EBADF);
+  EXPECT_FALSE(test::DescriptorOpen(fd));
 }
 
 TEST_F(PlaybackTest, PlayFileClosesTheFile) {
-  const int fd = open(WriteFile("A.1", "abc").c_str(), O_RDONLY | O_CLOEXEC);
+  FileHandle file = OpenForReading(WriteFile("A.1", "abc"));
+  const int fd = file.get();
   ASSERT_GE(fd, 0);
-  player.PlayFile(FileHandle(fd), "A.1");
-  EXPECT_EQ(fcntl(fd, F_GETFD), -1);
+  player.PlayFile(std::move(file), "A.1");
+  EXPECT_FALSE(test::DescriptorOpen(fd));
 }
 
+#ifndef _WIN32  // signals interrupt reads on POSIX systems only
 // A signal handler that does nothing: its only purpose is to interrupt a blocking read.
 void IgnoreSignal(int) {}
 
@@ -338,6 +344,7 @@ TEST_F(PlaybackTest, AReadInterruptedByASignalIsRetried) {
   sigaction(SIGALRM, &previous, nullptr);
   EXPECT_EQ(Row(2, 3, 4), "ok");
 }
+#endif
 
 // The corpus of real ANSI screens, read where it lies and never copied.
 class CorpusTest : public PlaybackTest {

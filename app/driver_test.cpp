@@ -108,7 +108,7 @@ TEST_F(DriverTest, ACtrlBreakOnceTheTemplateIsInPlaceIsDropped) {
   host.Break();
   FileCalls calls;
   calls.rename = [this](const char* from, const char* to) {
-    const int result = ::rename(from, to);
+    const int result = RenameFile(from, to);
     if (std::string_view(to).ends_with("TEST.VLX")) host.ReadEvent();  // Ctrl-C just after
     return result;
   };
@@ -200,7 +200,7 @@ TEST_F(DriverTest, TheSummaryNamesTheFilesAsTheyAreOnDisk) {
   TerminationHook hook;
   std::string cause;
   ASSERT_TRUE(SaveDialogueTemplate(console, target, hook, cause, {})) << cause;
-  EXPECT_TRUE(std::filesystem::exists("vorlagen/GR\xc3\x9cN.VLX"));
+  EXPECT_TRUE(std::filesystem::exists(DiskName("vorlagen/GR\xc3\x9cN.VLX")));
   EXPECT_EQ(test::RowLine(console, 3),
             "Das Template ist nun in den Dateien vorlagen/GR\x9aN.VLX und in den");
   EXPECT_EQ(test::RowLine(console, 4),
@@ -209,7 +209,12 @@ TEST_F(DriverTest, TheSummaryNamesTheFilesAsTheyAreOnDisk) {
 
 // The current folder, as the report lines show it.
 std::string Here() {
-  return std::filesystem::current_path().string();
+  return Utf8Name(std::filesystem::current_path());
+}
+
+// The absolute path of a file in the current folder, as the system writes it.
+std::string InHere(const std::string& name) {
+  return Utf8Name(std::filesystem::absolute(DiskName(name)));
 }
 
 // A screen of one short row, which the check finds fitting.
@@ -255,10 +260,10 @@ TEST_F(DriverTest, AfterASaveTheReportsGiveThePathTheCheckAndTheWorkshopCommand)
     wizardCalls = 0;
     const RunOutcome outcome = ProgramDriver(console, FakeStages({WizardChoice::kGoOn}));
     EXPECT_EQ(outcome.code, 0);
-    EXPECT_TRUE(std::filesystem::exists(c.vlx));
+    EXPECT_TRUE(std::filesystem::exists(DiskName(c.vlx)));
     EXPECT_EQ(
         outcome.reports,
-        (std::vector<std::string>{"Kulissenbau: Template gespeichert in " + Here() + "/" + c.vlx +
+        (std::vector<std::string>{"Kulissenbau: Template gespeichert in " + InHere(c.vlx) +
                                       "; die Prüfung findet " + c.found + ".",
                                   "Kulissenbau: Bearbeiten mit: kulissenbau-werkstatt " + c.word}));
   }
@@ -290,7 +295,7 @@ TEST_F(DriverTest, AFaultyScreenIsReportedWithTheFolderSearched) {
       {"TEST", 1, ScreenFit::kTooTall, 0, "",
        "Kulissenbau: Ansi-Datei TEST.1 ist länger als 23 Zeilen oder fehlerhaft (im Ordner "
        "FOLDER)."},
-      {"SUB/TEST", 0, ScreenFit::kMissing, 1, "/sub",
+      {"SUB/TEST", 0, ScreenFit::kMissing, 1, "sub",
        "Kulissenbau: Ansi-Datei TEST.2 nicht gefunden (gesucht im Ordner FOLDER)."},
   };
   for (const Case& c : cases) {
@@ -306,7 +311,7 @@ TEST_F(DriverTest, AFaultyScreenIsReportedWithTheFolderSearched) {
         console, FakeStages({c.wizardScreen == 0 ? WizardChoice::kGoOn : WizardChoice::kAbort}));
     EXPECT_EQ(outcome.code, c.code);
     std::string report = c.report;
-    report.replace(report.find("FOLDER"), 6, Here() + c.folder);
+    report.replace(report.find("FOLDER"), 6, c.folder.empty() ? Here() : InHere(c.folder));
     EXPECT_EQ(outcome.reports, std::vector<std::string>{report});
   }
 }

@@ -33,15 +33,20 @@ void StartScreen(Console& console) {
   console.PutLine("");
 }
 
-// Asks for the template name; false when it is left empty.
+// Asks for the template name, again after a name no file on this system can have; false when
+// it is left empty.
 bool AskTemplateName(Console& console, std::string& name) {
-  name.clear();
   PutLines(console, {"Jedes Template besteht aus mehreren Dateien, und zwar aus dem",
                      "Templatefile <NAME>.VLX und aus den Ansis <NAME>.1, <NAME>.2 usw.", ""});
-  InputField(console, "Dateiname des Templates (ohne Extension):", name, 8);
-  if (name.empty()) return false;
-  UpperCaseText(name);
-  return true;
+  for (;;) {
+    name.clear();
+    InputField(console, "Dateiname des Templates (ohne Extension):", name, 8);
+    if (name.empty()) return false;
+    UpperCaseText(name);
+    const std::string why = WhyNoFileName(name);
+    if (why.empty()) return true;
+    PutLines(console, {why, ""});
+  }
 }
 
 // Asks for the number of users until the answer is 2 to 10.

@@ -188,6 +188,24 @@ TEST_F(WizardTest, SecondPassOffersTheTextsWithoutGrowingBlanks) {
   EXPECT_EQ(target.record.CloseBracket, ']');
 }
 
+TEST_F(WizardTest, ANameNoFileCanHaveHereIsExplainedAndAskedForAgain) {
+#ifdef _WIN32
+  host.Type("aux\r").Type("test\r").Type("2\r");
+  EXPECT_THROW(Wizard(), ScriptEnded);  // stops at the pause: no TEST.1
+  EXPECT_EQ(target.name, "TEST");
+  EXPECT_EQ(test::RowLine(console, 6), "Dateiname des Templates (ohne Extension): aux");
+  EXPECT_EQ(test::RowLine(console, 7),
+            Cp437FromUtf8("AUX ist unter Windows kein möglicher Name: AUX ist ein Gerätename."));
+  EXPECT_EQ(test::RowLine(console, 8), "");
+  EXPECT_EQ(test::RowLine(console, 9), "Dateiname des Templates (ohne Extension): test");
+#else
+  host.Type("aux\r").Type("2\r");
+  EXPECT_THROW(Wizard(), ScriptEnded);  // every name is a file name here
+  EXPECT_EQ(target.name, "AUX");
+  EXPECT_EQ(test::RowLine(console, 7), "");
+#endif
+}
+
 TEST_F(WizardTest, NameIsUpperCasedForTheFileNames) {
   ScratchFolder::Write("MIX.1", "");
   ScratchFolder::Write("MIX.2", "");

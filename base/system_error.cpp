@@ -11,6 +11,16 @@ std::string KnownCause(int error) {
   switch (error) {
     case kNotRegularFile:
       return "ist keine gewöhnliche Datei";
+    case kFileInUse:
+      return "wird gerade von einem anderen Programm benutzt";
+    case kRangeLocked:
+      return "ist von einem anderen Programm gesperrt";
+    case kNameNotAllowed:
+      return "ist unter Windows kein zulässiger Dateiname";
+    case kDriveNotReady:
+      return "Laufwerk nicht bereit";
+    case kNetworkGone:
+      return "Netzwerkpfad nicht erreichbar";
     case ENOENT:
       return "Datei oder Verzeichnis nicht gefunden";
     case EACCES:
@@ -109,6 +119,8 @@ std::string KnownCause(int error) {
 std::string SystemErrorCause(int error) {
   std::string cause = KnownCause(error);
   if (!cause.empty()) return cause;
+  if (error >= kWindowsError && error <= kWindowsError + 0xFFFF)
+    return "Windows-Fehler " + std::to_string(error - kWindowsError);
   return "Systemfehler " + std::to_string(error) + " (" + std::strerror(error) + ")";
 }
 

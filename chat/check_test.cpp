@@ -2,7 +2,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -432,7 +434,11 @@ TEST(CheckScreens, RealScreensWithMetadataBehindByte26GetTheHintWithTheirByteCou
     if (mark == std::string::npos || mark + 1 == bytes.size()) continue;
     ++withMetadata;
     ScratchFolder scratch;
+#ifdef _WIN32
+    std::filesystem::copy_file(entry.path(), "TEST.1");  // links need rights there
+#else
     std::filesystem::create_symlink(entry.path(), "TEST.1");  // played where it lies
+#endif
     ScriptedHost host;
     Console console(host);
     const std::string expected = "Hinweis: Ansi-Datei TEST.1 hat hinter Byte 26 noch " +
@@ -450,6 +456,7 @@ TEST(CheckScreens, RealScreensWithMetadataBehindByte26GetTheHintWithTheirByteCou
   EXPECT_GT(withMetadata, 0);
 }
 
+#ifndef _WIN32  // permission bits and FIFOs are POSIX's
 TEST(CheckScreens, AScreenThatIsThereButUnreadableOrNoFileIsToldFromAMissingOne) {
   ScratchFolder scratch;
   ScratchFolder::Write("TEST.1", "");
@@ -474,6 +481,7 @@ TEST(CheckScreens, AScreenThatIsThereButUnreadableOrNoFileIsToldFromAMissingOne)
               ElementsAre("Fehler: Ansi-Datei vorlagen/gr\xc3\xbcn.1 ist keine Datei.",
                           "Fehler: Ansi-Datei vorlagen/GR\xc3\x9cN.2 fehlt."));
 }
+#endif
 
 }  // namespace
 }  // namespace kb

@@ -29,9 +29,10 @@ find_program(KB_WINESERVER wineserver REQUIRED)
 # of Mono and Gecko, which no test needs, stay off, so that it runs without a display.
 set(KB_WINE_ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix WINEDEBUG=-all
   "WINEDLLOVERRIDES=mscoree,mshtml=")
-# The server stays up until the last test is done; the first start makes wine's folder.
+# The server stays up until the last test is done; the first start makes wine's folder. The
+# server and wine's own processes keep no output of ctest's open, so that the start can end.
 add_test(NAME wine_server_start COMMAND ${CMAKE_COMMAND} -E env ${KB_WINE_ENVIRONMENT}
-  sh -c "mkdir -p \"$WINEPREFIX\" && \"$0\" -p && \"$1\" cmd /c exit"
+  sh -c "mkdir -p \"$WINEPREFIX\" && { \"$0\" -p && \"$1\" cmd /c exit; } </dev/null >/dev/null 2>&1"
   ${KB_WINESERVER} ${CMAKE_CROSSCOMPILING_EMULATOR})
 add_test(NAME wine_server_stop COMMAND ${CMAKE_COMMAND} -E env ${KB_WINE_ENVIRONMENT}
   ${KB_WINESERVER} -k)

@@ -36,6 +36,11 @@ ProgramCall ParseRun(const std::vector<std::string>& arguments, const CallRules&
     }
     const std::optional<std::string> name = TemplateNameFromArgument(argument);
     if (!rules.takesName || nameGiven || !name) return {};
+    if (std::string why = WhyNoFileName(*name); !why.empty()) {
+      ProgramCall refused;
+      refused.problem = std::move(why);
+      return refused;
+    }
     nameGiven = true;
     call.name = *name;
   }
@@ -48,8 +53,8 @@ ProgramCall ParseRun(const std::vector<std::string>& arguments, const CallRules&
 
 ProgramCall ParseCall(const std::vector<std::string>& arguments, const CallRules& rules) {
   if (arguments.size() == 1) {
-    if (arguments[0] == "-h" || arguments[0] == "--help") return {CallKind::kHelp, {}, {}, {}};
-    if (arguments[0] == "--version") return {CallKind::kVersion, {}, {}, {}};
+    if (arguments[0] == "-h" || arguments[0] == "--help") return {CallKind::kHelp, {}, {}, {}, {}};
+    if (arguments[0] == "--version") return {CallKind::kVersion, {}, {}, {}, {}};
   }
   return ParseRun(arguments, rules);
 }
@@ -68,7 +73,10 @@ std::optional<int> AnswerCall(const ProgramCall& call, const ProgramName& progra
     case CallKind::kWrong:
       break;
   }
-  err << usage;
+  if (!call.problem.empty())
+    err << program.title << ": " << call.problem << "\n";
+  else
+    err << usage;
   return kExitWrongCall;
 }
 

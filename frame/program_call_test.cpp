@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "system/file_names.h"
+
 namespace kb {
 namespace {
 
@@ -74,10 +76,34 @@ TEST(AnswerCall, EachKindGoesToItsStreamWithItsCode) {
   for (const auto& c : cases) {
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(AnswerCall({c.kind, {}, {}, {}}, program, "Aufruf\n", out, err), c.code);
+    EXPECT_EQ(AnswerCall({c.kind, {}, {}, {}, {}}, program, "Aufruf\n", out, err), c.code);
     EXPECT_EQ(out.str(), c.out);
     EXPECT_EQ(err.str(), c.err);
   }
+}
+
+TEST(ParseCall, ANameNoFileHereCanHaveIsAWrongCallThatSaysWhy) {
+  for (const char* name : {"CON", "aux.txt", "a:b", "vorlagen/nul", "lpt1", "x?y"}) {
+    const ProgramCall parsed = ParseCall({"--check", name}, kRules);
+    const std::optional<std::string> held = TemplateNameFromArgument(name);
+    ASSERT_TRUE(held) << name;
+    const std::string why = WhyNoFileName(*held);
+    EXPECT_EQ(parsed.kind, why.empty() ? CallKind::kRun : CallKind::kWrong) << name;
+    EXPECT_EQ(parsed.problem, why) << name;
+#ifdef _WIN32
+    EXPECT_FALSE(why.empty()) << name;
+#else
+    EXPECT_TRUE(why.empty()) << name;  // every one of them is a file name here
+#endif
+  }
+  std::ostringstream out;
+  std::ostringstream err;
+  ProgramCall refused;
+  refused.problem =
+      "CON ist unter Windows kein m\xc3\xb6glicher Name: CON ist ein Ger\xc3\xa4tename.";
+  EXPECT_EQ(AnswerCall(refused, {"kulissenbau-test", "Kulissenbau-Test"}, "Aufruf\n", out, err), 2);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "Kulissenbau-Test: " + refused.problem + "\n");
 }
 
 }  // namespace

@@ -9,9 +9,15 @@
 
 namespace kb {
 
-// What the preview says when pictures are asked for but were not built in.
+// What the preview says when pictures are asked for but were not built in: the Windows build
+// has no libansilove to load.
+#ifdef _WIN32
+inline constexpr char kPngNotBuiltIn[] =
+    "Bilder (--png) sind in die Windows-Fassung dieses Programms nicht eingebaut.";
+#else
 inline constexpr char kPngNotBuiltIn[] =
     "Bilder (--png) sind in dieses Programm nicht eingebaut: libansilove fehlte beim Bauen.";
+#endif
 
 // Whether this program can draw pictures (it was built with libansilove's header).
 bool PngExportBuiltIn();

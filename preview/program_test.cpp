@@ -13,6 +13,7 @@
 
 #include "preview/png_export.h"
 #include "testing/sample_records.h"
+#include "testing/scripted_host.h"
 
 namespace kb {
 namespace {
@@ -312,6 +313,40 @@ TEST(PreviewMain, PngCreatesEveryMissingFolderOrNamesTheOneItCannot) {
   EXPECT_EQ(refused.err.str().rfind("Kann das Verzeichnis " + tooLong + " nicht anlegen: ", 0), 0u)
       << refused.err.str();
   EXPECT_EQ(refused.out.str(), "");
+}
+
+TEST(PngNotBuiltIn, SaysSoAndWritesNoFile) {
+  if (PngExportBuiltIn()) GTEST_SKIP() << "pictures are built in: libansilove was found";
+  ScriptedHost host;
+  Console console(host);
+  const PictureLibrary pictures;
+  EXPECT_FALSE(pictures.Ready());
+  EXPECT_EQ(pictures.Problem(), kPngNotBuiltIn);
+  std::string problem;
+  EXPECT_TRUE(EncodeScreenPng(pictures, console, problem).empty());
+  EXPECT_EQ(problem, kPngNotBuiltIn);
+  ScratchFolder scratch;
+  problem.clear();
+  EXPECT_FALSE(WriteScreenPng(pictures, console, "bild.png", problem));
+  EXPECT_EQ(problem, kPngNotBuiltIn);
+  EXPECT_FALSE(std::filesystem::exists("bild.png"));
+}
+
+TEST(PngNotBuiltIn, PreviewEndsWithExitCode2AndSaysSo) {
+  if (PngExportBuiltIn()) GTEST_SKIP() << "pictures are built in: libansilove was found";
+  ScratchFolder scratch;
+  WriteRecordFile("TEST.VLX", SoundRecord(2));
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = PreviewMain({"--png", "bilder", "TEST"}, out, err,
+                               [](const TemplateRecord&, const std::string&) { return 42; });
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(err.str(), std::string(kPngNotBuiltIn) + "\n");
+  EXPECT_EQ(out.str(), "");
+  EXPECT_FALSE(std::filesystem::exists("bilder"));
+  EXPECT_NE(UsageText().find("  --png VERZEICHNIS  je Situation ein Bild"), std::string::npos);
+  EXPECT_NE(UsageText().find("(nicht eingebaut: ohne libansilove gebaut, Exit-Code 2)"),
+            std::string::npos);
 }
 
 }  // namespace

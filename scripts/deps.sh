@@ -3,10 +3,11 @@
 set -euo pipefail
 # dpkg-dev (dpkg-shlibdeps) and file let cpack work out the Debian package's dependencies;
 # groff-base formats the man pages in their tests; libncurses-dev (ncursesw) is only for the
-# benchmarks' comparison of update bytes.
+# benchmarks' comparison of update bytes. mingw-w64 with its posix-thread C++ compiler builds the
+# Windows programs, googletest gives GoogleTest's sources for their tests, and wine runs those.
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev clang
   tmux python3 libvterm-dev locales libansilove-dev libpng-dev dpkg-dev file groff-base
-  libncurses-dev "$@")
+  libncurses-dev mingw-w64 g++-mingw-w64-x86-64-posix googletest wine wine64 "$@")
 
 # Whether a package is installed.
 installed() {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit and screen tests under ASan and UBSan, the
-# end-to-end tests in tmux, and a short run of each fuzzer. Warnings are errors in every build here.
+# end-to-end tests in tmux, the Windows build with its tests under wine, and a short run of each
+# fuzzer. Warnings are errors in every build here.
 # KB_JOBS sets the parallel jobs (default: all cores), KB_FUZZ_SECONDS each fuzzer's time,
 # KB_BUILD_DIR the folder that holds the build trees (default: build).
 set -euo pipefail
@@ -25,6 +26,14 @@ cmake --build "$out/release-check" -j"$jobs"
 echo "== installation and Debian package of the optimised build"
 # Exit code 77 means the dpkg tools are missing (only where deps.sh could not install them).
 cmake/install_test.sh "$out/release-check" || [ $? -eq 77 ]
+
+echo "== Windows build (mingw-w64) and its tests under wine"
+# One wine server serves the whole run (a ctest fixture); wine's folder lies in the build tree.
+start=$(date +%s)
+cmake -S . -B "$out/windows" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKB_WERROR=ON >/dev/null
+cmake --build "$out/windows" -j"$jobs"
+(cd "$out/windows" && ctest --output-on-failure -j"$jobs" --timeout 300)
+echo "-- the Windows stage took $(($(date +%s) - start)) s"
 
 echo "== fuzzers (short run)"
 cmake -S . -B "$out/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

@@ -1,6 +1,8 @@
 #include "system/file_names.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <utility>
 
 #include "base/cp437.h"
@@ -10,26 +12,58 @@
 namespace kb {
 
 size_t LastPartStart(std::string_view name) {
-  const size_t slash = name.rfind('/');
-  return slash == std::string_view::npos ? 0 : slash + 1;
+  for (size_t i = name.size(); i > 0; --i)
+    if (IsFolderSeparator(name[i - 1])) return i;
+  return 0;
 }
 
 namespace {
 
-// The folder part of a CP437 name (up to and with its last '/') as a path on disk: each folder
-// as written, or the one folder that matches it ignoring case.
+// Whether a part of a name (before any extension and trailing blanks) names a Windows device.
+bool IsWindowsDevice(std::string_view part) {
+  std::string base(part.substr(0, part.find('.')));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  for (char& c : base) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL" || base == "CONIN$" ||
+      base == "CONOUT$")
+    return true;
+  return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) &&
+         base[3] >= '1' && base[3] <= '9';
+}
+
+// The first character of a name that Windows keeps out of file names, or 0 for none; the colon
+// of a leading drive ("C:/", "C:\\") is allowed.
+char CharacterWindowsRefuses(std::string_view name) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    const bool drive = i == 1 && c == ':' && std::isalpha(static_cast<unsigned char>(name[0])) &&
+                       name.size() > 2 && (name[2] == '/' || name[2] == '\\');
+    if (drive) continue;
+    if (static_cast<uint8_t>(c) < 0x20 ||
+        std::string_view("<>:\"|?*").find(c) != std::string_view::npos)
+      return c;
+  }
+  return 0;
+}
+
+// The folder part of a CP437 name (up to and with its last separator) as a path on disk: each
+// folder as written, or the one folder that matches it ignoring case.
 std::string FolderOnDisk(std::string_view folder) {
-  std::string path = folder.starts_with('/') ? "/" : "";
+  std::string path = !folder.empty() && IsFolderSeparator(folder[0]) ? "/" : "";
   size_t start = 0;
   while (start < folder.size()) {
-    const size_t slash = folder.find('/', start);
+    size_t slash = start;
+    while (slash < folder.size() && !IsFolderSeparator(folder[slash])) ++slash;
     const std::string_view part = folder.substr(start, slash - start);
-    start = slash == std::string_view::npos ? folder.size() : slash + 1;
+    start = slash == folder.size() ? folder.size() : slash + 1;
     if (part.empty()) continue;
     const std::string written = Utf8FromCp437(part);
     std::string chosen = written;
-    if (part != "." && part != ".." && !IsFolder(path + written)) {
-      if (auto found = FindOneIgnoringCase(path.empty() ? "." : path, written, EntryKind::Folder))
+    if (part != "." && part != ".." && !part.ends_with(':')) {
+      if (IsFolder(path + written))
+        chosen = SpelledAsOnDisk(path, written);
+      else if (auto found =
+                   FindOneIgnoringCase(path.empty() ? "." : path, written, EntryKind::Folder))
         chosen = std::move(*found);
     }
     path += chosen + "/";
@@ -47,9 +81,9 @@ std::string InCapitals(std::string_view lastPart) {
 // The path itself when something is there, else the one entry of its folder that matches its
 // last part ignoring case; the path when none or several match.
 std::string FoundOnDisk(const std::string& path) {
-  if (SomethingAt(path)) return path;
   const size_t lastStart = LastPartStart(path);
   const std::string folder = path.substr(0, lastStart);
+  if (SomethingAt(path)) return folder + SpelledAsOnDisk(folder, path.substr(lastStart));
   const std::optional<std::string> found = FindOneIgnoringCase(
       folder.empty() ? "." : folder, std::string_view(path).substr(lastStart), EntryKind::Any);
   return found ? folder + *found : path;
@@ -66,6 +100,28 @@ std::optional<std::string> TemplateNameFromArgument(std::string_view argument) {
   if (last.empty() || last == "." || last == "..") return std::nullopt;
   UpperCaseText(*name);
   return name;
+}
+
+std::string WhyWindowsRefusesName(std::string_view name) {
+  const char c = CharacterWindowsRefuses(name);
+  if (c != 0 && static_cast<uint8_t>(c) < 0x20)
+    return "Dieser Name ist unter Windows nicht möglich: Dateinamen dürfen keine Steuerzeichen "
+           "enthalten.";
+  const std::string refused = Utf8FromCp437(name) + " ist unter Windows kein möglicher Name: ";
+  if (c != 0) return refused + "Dateinamen dürfen kein " + c + " enthalten.";
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = start;
+    while (end < name.size() && name[end] != '/' && name[end] != '\\') ++end;
+    const std::string_view part = name.substr(start, end - start);
+    if (IsWindowsDevice(part)) {
+      std::string_view device = part.substr(0, part.find('.'));
+      while (device.ends_with(' ')) device.remove_suffix(1);
+      return refused + Utf8FromCp437(device) + " ist ein Gerätename.";
+    }
+    start = end + 1;
+  }
+  return {};
 }
 
 std::string DiskPath(std::string_view name, std::string_view suffix) {

@@ -41,14 +41,49 @@ TEST(TemplateNameFromArgumentTest, UpperCasesAsTheDialogueAndRefusesWhatNamesNoT
     EXPECT_EQ(TemplateNameFromArgument(c.argument), c.name) << c.argument;
 }
 
+TEST(WhyWindowsRefusesNameTest, DeviceNamesReservedCharactersAndControlCharacters) {
+  const std::string device = " ist unter Windows kein m\xc3\xb6glicher Name: ";
+  struct Case {
+    const char* name;  // CP437, as the programs hold it
+    std::string why;
+  };
+  for (const Case& c :
+       {Case{"CON", "CON" + device + "CON ist ein Ger\xc3\xa4tename."},
+        {"con", "con" + device + "con ist ein Ger\xc3\xa4tename."},
+        {"AUX.TXT", "AUX.TXT" + device + "AUX ist ein Ger\xc3\xa4tename."},
+        {"NUL .X", "NUL .X" + device + "NUL ist ein Ger\xc3\xa4tename."},
+        {"VORLAGEN/PRN", "VORLAGEN/PRN" + device + "PRN ist ein Ger\xc3\xa4tename."},
+        {"COM1/TEST", "COM1/TEST" + device + "COM1 ist ein Ger\xc3\xa4tename."},
+        {"A\\LPT9", "A\\LPT9" + device + "LPT9 ist ein Ger\xc3\xa4tename."},
+        {"A:B", "A:B" + device + "Dateinamen d\xc3\xbcrfen kein : enthalten."},
+        {"X?", "X?" + device + "Dateinamen d\xc3\xbcrfen kein ? enthalten."},
+        {"A<B", "A<B" + device + "Dateinamen d\xc3\xbcrfen kein < enthalten."},
+        {"A\"B", "A\"B" + device + "Dateinamen d\xc3\xbcrfen kein \" enthalten."},
+        {"A|B", "A|B" + device + "Dateinamen d\xc3\xbcrfen kein | enthalten."},
+        {"A*", "A*" + device + "Dateinamen d\xc3\xbcrfen kein * enthalten."},
+        {"A\x01",
+         "Dieser Name ist unter Windows nicht m\xc3\xb6glich: Dateinamen d\xc3\xbcrfen keine "
+         "Steuerzeichen enthalten."},
+        {"C:/VORLAGEN/TEST", ""},  // a drive's colon
+        {"C:\\TEST", ""},
+        {"CONSOLE", ""},
+        {"COM0", ""},
+        {"LPT10", ""},
+        {"GR\x81N", ""},
+        {"NULL.VLX", ""}})
+    EXPECT_EQ(WhyWindowsRefusesName(c.name), c.why) << c.name;
+}
+
 TEST(DiskPathTest, LastPartInCapitalsAndFoldersAsTheyAreOnDisk) {
   ScratchFolder scratch;
   fs::create_directories("sub");
   fs::create_directories("Alpha/beta");
+#ifndef _WIN32  // names apart by case only, which a Windows folder cannot hold
   fs::create_directories("Two");
   fs::create_directories("two");
   fs::create_directories("EXACT");
   fs::create_directories("exact");
+#endif
   struct Case {
     const char* name;
     const char* suffix;
@@ -59,9 +94,11 @@ TEST(DiskPathTest, LastPartInCapitalsAndFoldersAsTheyAreOnDisk) {
         {"gr\x81n\x84\x94\x87\xe1", ".BAK", "GR\xc3\x9cN\xc3\x84\xc3\x96\xc3\x87\xc3\x9f.BAK"},
         {"SUB/DEMO", ".VLX", "sub/DEMO.VLX"},
         {"ALPHA/BETA/X", ".1", "Alpha/beta/X.1"},
+#ifndef _WIN32
         {"TWO/X", ".1", "TWO/X.1"},      // two folders match: as written
         {"EXACT/X", ".1", "EXACT/X.1"},  // the exact one comes first
-        {"NONE/X", ".1", "NONE/X.1"},    // missing: as written
+#endif
+        {"NONE/X", ".1", "NONE/X.1"},  // missing: as written
         {"../KB-NO-SUCH/X", ".1", "../KB-NO-SUCH/X.1"},
         {"./SUB//X", ".1", "./sub/X.1"},
         {"\x81"
@@ -74,16 +111,17 @@ TEST(DiskPathTest, LastPartInCapitalsAndFoldersAsTheyAreOnDisk) {
 
 TEST(DiskPathTest, AnAbsoluteNameUpperCasedWholeFindsItsFolders) {
   ScratchFolder scratch;
-  std::string name = fs::current_path().string() + "/x";
+  std::string name = fs::current_path().generic_string() + "/x";
   UpperCaseText(name);
-  EXPECT_EQ(DiskPath(name, ".VLX"), fs::current_path().string() + "/X.VLX");
+  EXPECT_EQ(DiskPath(name, ".VLX"), fs::current_path().generic_string() + "/X.VLX");
 }
 
 TEST(ScreenDiskPathTest, ExactNameOrTheOneMatchIgnoringCase) {
   ScratchFolder scratch;
   fs::create_directories("sub");
-  for (const char* file : {"GR\xc3\x9cN.1", "gr\xc3\xbcn.1", "gr\xc3\xbcn.2", "Gr\xc3\xbcn.3",
-                           "gr\xc3\xbcn.3", "sub/Demo.4", "GR\xc3\xa0.5"})
+  for (const char* file :
+       {"GR\xc3\x9cN.1", "gr\xc3\xbcn.1", "gr\xc3\xbcn.2", "Gr\xc3\xbcn.3", "gr\xc3\xbcn.3",
+        "sub/Demo.4", "GR\xc3\xa0.5"})  // on Windows 1 and 3 once
     ScratchFolder::Write(file, "x");
   struct Case {
     const char* name;
@@ -92,7 +130,11 @@ TEST(ScreenDiskPathTest, ExactNameOrTheOneMatchIgnoringCase) {
   };
   for (const Case& c : {Case{"GR\x81N", 1, "GR\xc3\x9cN.1"},  // exact, though grün.1 is there
                         {"GR\x81N", 2, "gr\xc3\xbcn.2"},
+#ifdef _WIN32
+                        {"GR\x81N", 3, "Gr\xc3\xbcn.3"},  // the one file, written first so
+#else
                         {"GR\x81N", 3, "GR\xc3\x9cN.3"},  // two match: the exact name stands
+#endif
                         {"GR\x81N", 9, "GR\xc3\x9cN.9"},  // none
                         {"SUB/DEMO", 4, "sub/Demo.4"},
                         {"GR\x85", 5, "GR\xc3\xa0.5"}})  // à has no capital in CP437

@@ -1,15 +1,12 @@
 #include "system/replace_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -21,9 +18,12 @@
 
 #include "base/system_error.h"
 #include "system/file_handle.h"
+#include "system/file_lock.h"
 #include "system/file_size_limit.h"
 #include "testing/file_permissions.h"
+#ifndef _WIN32
 #include "testing/unusual_files.h"
+#endif
 
 namespace kb {
 namespace {
@@ -33,9 +33,11 @@ namespace fs = std::filesystem;
 class ReplaceFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kb-template-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
+    static int made = 0;
+    do {
+      folder = fs::temp_directory_path() /
+               ("kb-template-" + std::to_string(::getpid()) + "-" + std::to_string(made++));
+    } while (!fs::create_directory(folder));
   }
   void TearDown() override {
     fs::permissions(folder, fs::perms::owner_all);
@@ -76,6 +78,7 @@ class ReplaceFileTest : public ::testing::Test {
   std::string content = std::string(2389, '\x01') + "end";
 };
 
+#ifndef _WIN32  // permission bits, owners and the umask are POSIX's
 // Sets the umask for the life of the object.
 class UmaskSet {
  public:
@@ -103,24 +106,29 @@ TEST_F(ReplaceFileTest, ANewFileIsTheWholeContentWithTheUsualPermissions) {
     EXPECT_EQ(Names(folder), (std::vector<std::string>{"TEST.VLX"}));  // no backup of nothing
   }
 }
+#endif
 
 TEST_F(ReplaceFileTest, ReplacingKeepsThePreviousFileAsBackupAndItsPermissions) {
   WriteOldFiles();
+#ifndef _WIN32
   fs::permissions(Path(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   const bool mayChangeGroup = ::geteuid() == 0;
   if (mayChangeGroup) {
     ASSERT_EQ(::chown(Path().c_str(), 0, 4321), 0);
   }
+#endif
   ASSERT_TRUE(Save(Path()));
   EXPECT_EQ(Read(Path()), content);
   EXPECT_EQ(Read(Path("TEST.BAK")), "old template");
   EXPECT_EQ(Names(folder), (std::vector<std::string>{"TEST.BAK", "TEST.VLX"}));
+#ifndef _WIN32
   EXPECT_EQ(ModeOf(Path()), 0640u);
   struct stat status {};
   ASSERT_EQ(::stat(Path().c_str(), &status), 0);
   if (mayChangeGroup) {
     EXPECT_EQ(status.st_gid, 4321u);
   }
+#endif
 
   // A second save keeps the first content as the backup; no backup when told so.
   const std::string first = content;
@@ -143,13 +151,13 @@ std::ptrdiff_t WriteHalfThenFail(int fd, const void* data, size_t size) {
     return -1;
   }
   second = true;
-  return ::write(fd, data, size / 2);
+  return WriteSome(fd, data, size / 2);
 }
 
 // Writes the first buffer whole, then fails as on a full disk: the copy of the old file fails.
 std::ptrdiff_t WriteOnceThenFail(int fd, const void* data, size_t size) {
   static int writes = 0;
-  if (++writes % 2 == 1) return ::write(fd, data, size);
+  if (++writes % 2 == 1) return WriteSome(fd, data, size);
   errno = ENOSPC;
   return -1;
 }
@@ -188,7 +196,9 @@ TEST_F(ReplaceFileTest, AFailedStepKeepsTheOldFilesAndLeavesNoTemporary) {
 
 TEST_F(ReplaceFileTest, WithoutHardLinksTheBackupIsACopy) {
   WriteOldFiles();
+#ifndef _WIN32
   fs::permissions(Path(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+#endif
   SaveOptions options;
   options.calls.link = [](const char*, const char*) {
     errno = EXDEV;  // the real target lies on another file system
@@ -197,7 +207,9 @@ TEST_F(ReplaceFileTest, WithoutHardLinksTheBackupIsACopy) {
   ASSERT_TRUE(Save(Path(), options));
   EXPECT_EQ(Read(Path()), content);
   EXPECT_EQ(Read(Path("TEST.BAK")), "old template");
+#ifndef _WIN32
   EXPECT_EQ(ModeOf(Path("TEST.BAK")), 0604u);
+#endif
   EXPECT_EQ(Names(folder), (std::vector<std::string>{"TEST.BAK", "TEST.VLX"}));
 }
 
@@ -211,7 +223,10 @@ TEST_F(ReplaceFileTest, WhatIsNoFileToReplaceIsAFailureThatTouchesNothing) {
   EXPECT_EQ(Names(folder), (std::vector<std::string>{"TEST.BAK", "TEST.VLX"}));
   EXPECT_EQ(Read(Path("TEST.BAK")), "older backup");
   EXPECT_EQ(Save(Path("missing/TEST.VLX")).error, ENOENT);
+}
 
+#ifndef _WIN32  // symbolic links, devices, FIFOs, sockets and permission bits are POSIX's
+TEST_F(ReplaceFileTest, ALinkLoopIsAFailure) {
   fs::create_symlink("LOOP.VLX", Path("LOOP.VLX"));
   EXPECT_EQ(Save(Path("LOOP.VLX")).error, ELOOP);
 }
@@ -365,6 +380,7 @@ TEST_F(ReplaceFileTest, AFileOrFolderTheUserMayNotWriteIsNotReplaced) {
   fs::permissions(folder, fs::perms::owner_all);
   ExpectOldFilesUntouched();
 }
+#endif
 
 TEST_F(ReplaceFileTest, TheLastChanceComesWithTheRecordWrittenAndMayCallTheSaveOff) {
   WriteOldFiles();
@@ -394,8 +410,8 @@ TEST_F(ReplaceFileTest, ASuccessfulSaveRemovesTheTemporariesOfAKilledRunOnly) {
                            "TEST.VLX.tmp1234567", "TEST.VLX.tmp12-456", "OTHER.VLX.tmpAbC123"})
     Write(Path(name), "left");
   // A live run holds its temporary locked.
-  const FileHandle live(::open(Path("TEST.VLX.tmpLive01").c_str(), O_RDONLY | O_CLOEXEC));
-  ASSERT_EQ(::flock(live.get(), LOCK_EX), 0);
+  FileLock live;
+  ASSERT_EQ(live.Take(Path("TEST.VLX.tmpLive01")), FileLock::Result::kTaken);
   ASSERT_TRUE(Save(Path()));
   EXPECT_EQ(Names(folder),
             (std::vector<std::string>{"OTHER.VLX.tmpAbC123", "TEST.BAK", "TEST.BAK.tmpLive01",
@@ -403,6 +419,7 @@ TEST_F(ReplaceFileTest, ASuccessfulSaveRemovesTheTemporariesOfAKilledRunOnly) {
                                       "TEST.VLX.tmp1234567", "TEST.VLX.tmpLive01"}));
 }
 
+#ifndef _WIN32  // Windows has no file-size limit of a process
 TEST_F(ReplaceFileTest, AFileSizeLimitIsAnOrdinaryWriteFailure) {
   WriteOldFiles();
   const pid_t child = ::fork();
@@ -419,6 +436,7 @@ TEST_F(ReplaceFileTest, AFileSizeLimitIsAnOrdinaryWriteFailure) {
   EXPECT_EQ(WEXITSTATUS(status), EFBIG);
   ExpectOldFilesUntouched();
 }
+#endif
 
 TEST(BackupPath, ReplacesTheExtensionOfTheLastPart) {
   const std::vector<std::pair<std::string, std::string>> cases = {

@@ -1,10 +1,12 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +26,7 @@
 namespace kb {
 namespace {
 
+#ifndef _WIN32  // pipes, descriptors and write() as POSIX has them
 TEST(FileHandleTest, MovingHandsTheDescriptorOnAndClosesItOnce) {
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
@@ -70,6 +73,7 @@ TEST(WriteFullyTest, GoesOnAfterShortWritesAndInterruptionsAndReportsErrors) {
   close(ends[0]);
   close(ends[1]);
 }
+#endif
 
 TEST(FoldCaseTest, FoldsTheLettersThatHaveTwoCasesAndKeepsBrokenBytes) {
   struct Case {
@@ -94,6 +98,7 @@ TEST(FoldCaseTest, FoldsTheLettersThatHaveTwoCasesAndKeepsBrokenBytes) {
     EXPECT_EQ(FoldCase(c.name), c.folded) << c.name;
 }
 
+#ifndef _WIN32  // names apart by case only, terminals, symbolic links and /dev/null are POSIX's
 TEST(FindOneIgnoringCaseTest, GivesTheOneMatchOnly) {
   ScratchFolder scratch;
   ScratchFolder::Write("GR\xc3\x9cN.1", "x");
@@ -205,6 +210,7 @@ TEST(FilesTest, TellsKindsListsFoldersAndMakesAndRemoves) {
   EXPECT_FALSE(RemoveFile("plain"));
   EXPECT_EQ(errno, ENOENT);
 }
+#endif
 
 TEST(FilesTest, RemovingAFileGivesTheCauseOfAFailureBack) {
   ScratchFolder scratch;
@@ -231,7 +237,9 @@ TEST(FilesTest, ReadsASmallRegularFileWholeUpToItsLimit) {
   ScratchFolder::Write("four", std::string("a\r\n\0", 4));
   ScratchFolder::Write("empty", "");
   std::filesystem::create_directory("folder");
+#ifndef _WIN32
   ASSERT_EQ(mkfifo("fifo", 0600), 0);
+#endif
   struct Case {
     const char* path;
     size_t limit;
@@ -243,7 +251,10 @@ TEST(FilesTest, ReadsASmallRegularFileWholeUpToItsLimit) {
                         {"empty", 0, std::string()},
                         {"missing", 100, std::nullopt},
                         {"folder", 100, std::nullopt},
-                        {"fifo", 100, std::nullopt}}) {  // neither blocks nor is read
+#ifndef _WIN32
+                        {"fifo", 100, std::nullopt},  // neither blocks nor is read
+#endif
+                        {"NUL", 100, std::nullopt}}) {  // Windows' device, no file on POSIX
     EXPECT_EQ(ReadSmallFile(c.path, c.limit), c.bytes) << c.path << " " << c.limit;
   }
 }

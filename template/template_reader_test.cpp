@@ -21,9 +21,15 @@ TEST(ReadTemplateFileTest, ProblemsNameTheFileAndAGermanCause) {
   for (const Case& c : {Case{"GR\xc3\x9cN.VLX",
                              "Kann GR\xc3\x9cN.VLX nicht \xc3\xb6"
                              "ffnen: Datei oder Verzeichnis nicht gefunden."},
+#ifdef _WIN32  // Windows tells no file in the way from a missing folder
+                        {"DATEI/X.VLX",
+                         "Kann DATEI/X.VLX nicht \xc3\xb6"
+                         "ffnen: Datei oder Verzeichnis nicht gefunden."},
+#else
                         {"DATEI/X.VLX",
                          "Kann DATEI/X.VLX nicht \xc3\xb6"
                          "ffnen: ein Teil des Pfades ist kein Verzeichnis."},
+#endif
                         {"ORDNER.VLX", "ORDNER.VLX ist keine gew\xc3\xb6hnliche Datei."}}) {
     TemplateFileBytes file;
     std::string problem;

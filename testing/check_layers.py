@@ -52,8 +52,9 @@ WINDOWS_HEADER = re.compile(
     re.I | re.M)
 # Where system/ implements its interfaces, and which headers each implementation includes.
 IMPLEMENTATIONS = {("system", "posix"): POSIX_HEADER, ("system", "windows"): WINDOWS_HEADER}
-# Headers of the C library that every implementation has (the crash handlers' signals).
-C_LIBRARY_HEADERS = {"csignal"}
+# What the Windows implementation takes of the C runtime besides: the flags of its descriptors,
+# the signals of its crash handler.
+WINDOWS_ALSO = {"fcntl.h", "csignal"}
 
 
 def is_test_code(path):
@@ -96,7 +97,7 @@ def wrong_system_headers():
             if relative.parts[:2] == (top, implementation):
                 continue
             for header in pattern.findall(text):
-                if header in C_LIBRARY_HEADERS and tuple(relative.parts[:2]) in IMPLEMENTATIONS:
+                if relative.parts[:2] == ("system", "windows") and header in WINDOWS_ALSO:
                     continue
                 yield "%s includes <%s> outside %s/%s/" % (relative, header, top, implementation)
 
