@@ -29,6 +29,13 @@ void WriteAll(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The console's rows 1-25 as text, for a failure's message.
+std::string ScreenText(ConsoleDriver& driver) {
+  std::string text;
+  for (int row = 1; row <= 25; ++row) text += driver.Row(row) + "\n";
+  return text;
+}
+
 // The input modes a console has before any program changed them: line input, echo, Ctrl-C.
 constexpr DWORD kCookedInput = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT;
 
@@ -79,7 +86,7 @@ TEST_F(ConsoleProgramsTest, TheDialogueWithEnterEverywhereWritesTheLinuxBuildsTe
   EXPECT_EQ(dialogue->WaitForExit(60000), 0ul);
   EXPECT_TRUE(ReadAll(In("DEMO.VLX")) == Reference("DEMO.VLX"));
   // The console is given back, and the last screen stays readable in it.
-  EXPECT_TRUE(dialogue->WaitForText("Viel Spa\xc3\x9f damit!", 0, 5000));
+  EXPECT_TRUE(dialogue->WaitForText("Viel Spa\xc3\x9f damit!", 0, 5000)) << ScreenText(*dialogue);
   EXPECT_TRUE(InputModesGivenBack());
 }
 
@@ -91,9 +98,9 @@ TEST_F(ConsoleProgramsTest, CtrlCEndsTheDialogueWith255AndGivesTheConsoleBack) {
   dialogue->CtrlKey('c');
   EXPECT_EQ(dialogue->WaitForExit(), 255ul);
   EXPECT_TRUE(InputModesGivenBack());
-  // The last screen stands in the console's own buffer after the end, with the question.
-  EXPECT_TRUE(dialogue->WaitForText("Dateiname des Templates", 0, 5000));
-  EXPECT_TRUE(dialogue->WaitForText("^C", 0, 5000));
+  // The last screen stands in the console's own buffer after the end.
+  EXPECT_TRUE(dialogue->WaitForText("Kulissenbau mit Ctrl-Break abgebrochen.", 0, 5000))
+      << ScreenText(*dialogue);
   EXPECT_FALSE(fs::exists(In("DEMO.VLX")));
 }
 

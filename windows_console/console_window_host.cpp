@@ -70,6 +70,10 @@ void ConsoleWindowHost::Finish(const ScreenView& last) {
   if (finished_) return;
   finished_ = true;
   shown_ = last.screen;
+  for (int row = 1; row <= kRows; ++row)
+    for (int column = 1; column <= kColumns; ++column)
+      cells_[static_cast<size_t>((row - 1) * kColumns + column - 1)] =
+          ShownCell(shown_.At(row, column));
   KeepFarewell();
   console_window::Give();
   console_window::PrintCells(cells_.data(), kColumns, RowsInUse(shown_));

@@ -57,7 +57,7 @@ struct ConsoleState {
   std::atomic<bool> taken{false};
   std::atomic<bool> givenBack{true};  // the console before the run is in place again
   HANDLE input = INVALID_HANDLE_VALUE;
-  HANDLE before = INVALID_HANDLE_VALUE;  // the screen buffer before the run
+  HANDLE before = INVALID_HANDLE_VALUE;  // the screen buffer before the run, kept open after it
   HANDLE run = INVALID_HANDLE_VALUE;     // the run's own screen buffer
   DWORD inputMode = 0;
   DWORD outputMode = 0;
@@ -201,10 +201,19 @@ TakeOver Take(bool mouse) {
   DWORD outputMode = 0;
   if (!GetConsoleMode(input, &inputMode) || !GetConsoleMode(output, &outputMode))
     return TakeOver::kNoConsole;
+  // The buffer shown now, by a handle of its own: wine's standard output follows whichever
+  // buffer is active, and would not lead back to this one.
+  const HANDLE before =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  if (before == INVALID_HANDLE_VALUE) return TakeOver::kRefused;
   const HANDLE run =
       CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
-  if (run == INVALID_HANDLE_VALUE) return TakeOver::kRefused;
+  if (run == INVALID_HANDLE_VALUE) {
+    CloseHandle(before);
+    return TakeOver::kRefused;
+  }
   const HANDLE wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   // Line input, echo and Ctrl-C processing off; quick edit (selecting with the mouse) off only
   // where the program reads the mouse itself.
@@ -213,22 +222,24 @@ TakeOver Take(bool mouse) {
   if (wake == nullptr || !SetConsoleMode(input, rawMode)) {
     if (wake != nullptr) CloseHandle(wake);
     CloseHandle(run);
+    CloseHandle(before);
     SetConsoleMode(input, inputMode);
     return TakeOver::kRefused;
   }
+  if (state.before != INVALID_HANDLE_VALUE) CloseHandle(state.before);
   state.input = input;
-  state.before = output;
+  state.before = before;
   state.run = run;
   state.inputMode = inputMode;
   state.outputMode = outputMode;
   state.inputCodePage = GetConsoleCP();
   state.outputCodePage = GetConsoleOutputCP();
-  if (!GetConsoleCursorInfo(output, &state.cursor)) state.cursor = {25, TRUE};
+  if (!GetConsoleCursorInfo(before, &state.cursor)) state.cursor = {25, TRUE};
   state.wake = wake;
   state.interrupts = 0;
   state.terminatedBy = 0;
   SetConsoleMode(run, ENABLE_PROCESSED_OUTPUT);
-  FitBuffer(run, WindowOf(output));
+  FitBuffer(run, WindowOf(before));
   SetConsoleActiveScreenBuffer(run);
   // Text the C library writes meanwhile (UTF-8, as every text of the programs) shows as it is.
   SetConsoleOutputCP(CP_UTF8);
@@ -245,7 +256,9 @@ void Give() {
   if (!state.taken.exchange(false)) return;
   state.farewell = nullptr;
   GiveConsoleBack();
-  SetConsoleCtrlHandler(OnControl, FALSE);
+  // A handler holding the process open for a closed window holds the handlers' lock too: it is
+  // left in place then (the process ends soon after).
+  if (state.terminatedBy.load() == 0) SetConsoleCtrlHandler(OnControl, FALSE);
   SetUnhandledExceptionFilter(state.previousFilter);
   std::signal(SIGABRT, state.previousAbort);
   CloseHandle(state.run);
