@@ -8,6 +8,7 @@
 #include "frame/guarded_run.h"
 #include "system/file_size_limit.h"
 #ifdef _WIN32
+#include "system/console_device.h"
 #include "windows_console/run_in_console_window.h"
 #else
 #include "terminal/run_in_terminal.h"
@@ -40,6 +41,9 @@ kb::FullScreenRun RunDialogue(kb::Console& console) {
 // Runs the template builder in the terminal it was started from.
 int main(int argc, char** argv) {
   kb::IgnoreFileSizeSignal();
+#ifdef _WIN32
+  kb::console_window::UseUtf8Output();
+#endif
   if (const auto code = kb::AnswerDialogueCall({argv + 1, argv + argc}, std::cout, std::cerr))
     return *code;
   return RunFullScreen(kb::kDialogueProgram.title, {}, RunDialogue);

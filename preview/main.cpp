@@ -7,6 +7,7 @@
 #include "preview/program.h"
 #include "system/file_size_limit.h"
 #ifdef _WIN32
+#include "system/console_device.h"
 #include "windows_console/run_in_console_window.h"
 #else
 #include "terminal/run_in_terminal.h"
@@ -41,6 +42,9 @@ int PreviewInTerminal(const kb::TemplateRecord& record, const std::string& name)
 // Shows, draws or checks the chat situations of a screen template.
 int main(int argc, char** argv) {
   kb::IgnoreFileSizeSignal();
+#ifdef _WIN32
+  kb::console_window::UseUtf8Output();
+#endif
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   return kb::PreviewMain(arguments, std::cout, std::cerr, PreviewInTerminal);
 }

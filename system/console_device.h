@@ -164,5 +164,10 @@ void PrintCells(const ConsoleCell* cells, int columns, int rows);
 // Writes a UTF-8 line to standard error: as text to a console, as the bytes to a file or pipe.
 void WriteErrorLine(std::string_view utf8);
 
+// Makes std::cout and std::cerr show their UTF-8 text (the usage, the reports) in a console as
+// the characters meant, whatever its code page; to a file or pipe they write the bytes as they
+// are. For the whole run of the program.
+void UseUtf8Output();
+
 }  // namespace console_window
 }  // namespace kb

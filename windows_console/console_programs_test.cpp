@@ -170,6 +170,14 @@ TEST_F(ConsoleProgramsTest, TheWorkshopMovesByKeyAndDragSavesKeepsTheBackupAndCl
   EXPECT_TRUE(InputModesGivenBack());
 }
 
+TEST_F(ConsoleProgramsTest, TheUsageShowsItsUmlautsInTheConsoleAndLeavesTheCodePage) {
+  auto dialogue = Start(KB_DIALOGUE_PROGRAM, {"--help"});
+  EXPECT_EQ(dialogue->WaitForExit(), 0ul);
+  EXPECT_TRUE(dialogue->WaitForText("Schritt f\xc3\xbcr Schritt das Template", 0, 5000))
+      << ScreenText(*dialogue);
+  EXPECT_EQ(GetConsoleOutputCP(), GetOEMCP());
+}
+
 TEST_F(ConsoleProgramsTest, WithoutAConsoleTheProgramsSaySoAndEndWithCode3) {
   WriteAll(In("DEMO.VLX"), Reference("DEMO.VLX"));
   // Standard input from a file: no console to take over.

@@ -4,6 +4,7 @@
 
 #include "system/file_size_limit.h"
 #ifdef _WIN32
+#include "system/console_device.h"
 #include "windows_console/run_in_console_window.h"
 #else
 #include "terminal/run_in_terminal.h"
@@ -38,6 +39,9 @@ int WorkshopInTerminal(kb::OpenedTemplate& opened) {
 // Opens a screen template and lets the sysop change it directly, with keys and the mouse.
 int main(int argc, char** argv) {
   kb::IgnoreFileSizeSignal();
+#ifdef _WIN32
+  kb::console_window::UseUtf8Output();
+#endif
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   return kb::WorkshopMain(arguments, std::cout, std::cerr, WorkshopInTerminal);
 }

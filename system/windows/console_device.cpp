@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
+#include <streambuf>
 #include <string>
 
 namespace kb {
@@ -183,6 +185,41 @@ ConsoleInputRecord Copied(const INPUT_RECORD& record) {
   }
 }
 
+// UTF-8 text to a console as its characters, in the console's wide calls: the C runtime's own
+// writing would show each byte in the console's code page (and does so under wine even where that
+// is UTF-8). Whole lines are written, and what is left when the stream is flushed.
+class ConsoleText : public std::streambuf {
+ public:
+  explicit ConsoleText(DWORD which) : handle_(GetStdHandle(which)) {}
+  bool IsConsole() const {
+    DWORD mode = 0;
+    return GetConsoleMode(handle_, &mode) != FALSE;
+  }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (c == traits_type::eof()) return traits_type::not_eof(c);
+    pending_.push_back(static_cast<char>(c));
+    if (c == '\n') sync();
+    return c;
+  }
+  int sync() override {
+    if (pending_.empty()) return 0;
+    const int length = static_cast<int>(pending_.size());
+    const int count = MultiByteToWideChar(CP_UTF8, 0, pending_.data(), length, nullptr, 0);
+    std::wstring text(static_cast<size_t>(count), L' ');
+    MultiByteToWideChar(CP_UTF8, 0, pending_.data(), length, text.data(), count);
+    DWORD written = 0;
+    WriteConsoleW(handle_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    pending_.clear();
+    return 0;
+  }
+
+ private:
+  HANDLE handle_;
+  std::string pending_;
+};
+
 // The Windows cell of a console cell.
 CHAR_INFO CharInfo(ConsoleCell cell) {
   CHAR_INFO out{};
@@ -241,8 +278,6 @@ TakeOver Take(bool mouse) {
   SetConsoleMode(run, ENABLE_PROCESSED_OUTPUT);
   FitBuffer(run, WindowOf(before));
   SetConsoleActiveScreenBuffer(run);
-  // Text the C library writes meanwhile (UTF-8, as every text of the programs) shows as it is.
-  SetConsoleOutputCP(CP_UTF8);
   state.givenBack = false;
   state.taken = true;
   SetConsoleCtrlHandler(OnControl, TRUE);
@@ -382,6 +417,14 @@ void WriteErrorLine(std::string_view utf8) {
   text += L"\r\n";
   DWORD written = 0;
   WriteConsoleW(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+void UseUtf8Output() {
+  // Kept for the whole process, as the standard streams that use them are.
+  static ConsoleText out(STD_OUTPUT_HANDLE);
+  static ConsoleText error(STD_ERROR_HANDLE);
+  if (out.IsConsole()) std::cout.rdbuf(&out);
+  if (error.IsConsole()) std::cerr.rdbuf(&error);
 }
 
 }  // namespace console_window
