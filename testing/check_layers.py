@@ -33,7 +33,7 @@ ALLOWED = {
     "app": {"frame", "chat", "widgets", "ansi", "template", "console", "system", "base"},
     "preview": {"frame", "chat", "widgets", "ansi", "template", "console", "system", "base"},
     "workshop": {"frame", "chat", "widgets", "ansi", "template", "console", "system", "base"},
-    "testing": {"template", "console", "system", "base"},
+    "testing": {"windows_console", "template", "console", "system", "base"},
 }
 # The programs' main() picks the real terminal, or the Windows console window, for the Host.
 MAIN_MAY_ALSO = {"terminal", "windows_console"}

@@ -257,14 +257,24 @@ void ConsoleDriver::Resize(int columns, int rows) {
 }
 
 void ConsoleDriver::Close() {
-  // The system sends a control event by starting the program's own handler routine in it.
+  SendControl(CTRL_CLOSE_EVENT);
+}
+
+void ConsoleDriver::Break() {
+  SendControl(CTRL_BREAK_EVENT);
+}
+
+// Sends a control event as the console does: by starting the program's own handler routine in
+// it, on a thread of its own (GenerateConsoleCtrlEvent knows no close event, and under wine it
+// reaches no program of another console's group).
+void ConsoleDriver::SendControl(unsigned long event) {
   using Routine = LPTHREAD_START_ROUTINE;
   const auto routine = reinterpret_cast<Routine>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernelbase.dll"), "CtrlRoutine")));
   if (routine == nullptr) throw std::runtime_error("kernelbase has no CtrlRoutine");
   const HANDLE thread = CreateRemoteThread(process_, nullptr, 0, routine,
-                                           reinterpret_cast<void*>(CTRL_CLOSE_EVENT), 0, nullptr);
-  if (thread == nullptr) throw std::runtime_error("cannot send the close event");
+                                           reinterpret_cast<void*>(uintptr_t{event}), 0, nullptr);
+  if (thread == nullptr) throw std::runtime_error("cannot send the control event");
   CloseHandle(thread);
 }
 

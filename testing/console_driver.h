@@ -47,6 +47,8 @@ class ConsoleDriver {
   void Resize(int columns, int rows);
   // Sends the close event, as closing the console window does.
   void Close();
+  // Sends Ctrl-Break to the console's programs, as the keyboard's Break key does.
+  void Break();
 
   // The top left rows x columns cells of the screen the console shows now.
   std::vector<ConsoleCell> Screen(int rows = 25, int columns = 80);
@@ -61,6 +63,7 @@ class ConsoleDriver {
 
  private:
   void Write(const void* records, int count);
+  void SendControl(unsigned long event);
   void* process_ = nullptr;
   void* input_ = nullptr;
   unsigned long processId_ = 0;

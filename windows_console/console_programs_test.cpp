@@ -54,7 +54,10 @@ class ConsoleProgramsTest : public testing::Test {
       fs::copy_file(examples / name, folder_ / name);
     }
   }
-  ~ConsoleProgramsTest() override { fs::remove_all(folder_); }
+  ~ConsoleProgramsTest() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
 
   std::unique_ptr<ConsoleDriver> Start(const char* program,
                                        const std::vector<std::string>& arguments = {}) {
@@ -102,6 +105,16 @@ TEST_F(ConsoleProgramsTest, CtrlCEndsTheDialogueWith255AndGivesTheConsoleBack) {
   EXPECT_TRUE(dialogue->WaitForText("Kulissenbau mit Ctrl-Break abgebrochen.", 0, 5000))
       << ScreenText(*dialogue);
   EXPECT_FALSE(fs::exists(In("DEMO.VLX")));
+}
+
+TEST_F(ConsoleProgramsTest, CtrlBreakEndsTheDialogueAsCtrlCDoes) {
+  auto dialogue = Start(KB_DIALOGUE_PROGRAM);
+  ASSERT_TRUE(dialogue->WaitForText("[Programmabbruch]", 25));
+  dialogue->Break();
+  EXPECT_EQ(dialogue->WaitForExit(), 255ul);
+  EXPECT_TRUE(dialogue->WaitForText("Kulissenbau mit Ctrl-Break abgebrochen.", 0, 5000))
+      << ScreenText(*dialogue);
+  EXPECT_TRUE(InputModesGivenBack());
 }
 
 TEST_F(ConsoleProgramsTest, ThePreviewShowsSituationTwoAfterPgDnCellByCellAsTheLinuxBuild) {
@@ -168,6 +181,19 @@ TEST_F(ConsoleProgramsTest, TheWorkshopMovesByKeyAndDragSavesKeepsTheBackupAndCl
   EXPECT_TRUE(kept.substr(kept.size() - before.size()) == edited);
   EXPECT_TRUE(ReadAll(In("DEMO.VLX")) == Reference("workshop-DEMO-saved.VLX"));
   EXPECT_TRUE(InputModesGivenBack());
+}
+
+TEST_F(ConsoleProgramsTest, ACrashGivesTheConsoleBackWithTheLastScreen) {
+  for (const char* kind : {"abort", "access"}) {
+    auto crashing = Start(KB_CRASH_PROGRAM, {kind});
+    const std::optional<unsigned long> code = crashing->WaitForExit(60000);
+    ASSERT_TRUE(code) << kind;
+    EXPECT_NE(*code, 0ul) << kind;
+    EXPECT_TRUE(crashing->WaitForText("Der letzte Bildschirm vor dem Absturz", 0, 5000))
+        << kind << "\n"
+        << ScreenText(*crashing);
+    EXPECT_TRUE(InputModesGivenBack()) << kind;
+  }
 }
 
 TEST_F(ConsoleProgramsTest, TheUsageShowsItsUmlautsInTheConsoleAndLeavesTheCodePage) {
