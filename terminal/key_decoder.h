@@ -6,16 +6,10 @@
 
 #include "base/utf8.h"
 #include "console/event.h"
+#include "console/input_options.h"
 #include "console/key.h"
 
 namespace kb {
-
-// What a program asks of the terminal's input beyond the plain keys; all off for the dialogue.
-struct InputOptions {
-  bool mouse = false;              // mouse reports (clicks, drags, wheel) while the run lasts
-  bool controlKeysAsKeys = false;  // Ctrl-C (and SIGINT) and Ctrl-Z arrive as key bytes 3, 26
-  bool shiftArrows = false;        // Shift with a cursor key arrives as Scan::kShiftUp..Right
-};
 
 // Turns the bytes a terminal sends for typed keys and mouse reports into events, in the order
 // they came: keys as the DOS keyboard gives them (a character byte, or an extended key with its

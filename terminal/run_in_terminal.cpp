@@ -6,8 +6,7 @@
 
 namespace kb {
 
-int RunInTerminal(std::string_view title, const InputOptions& options,
-                  const std::function<TerminalRun(Console&)>& run) {
+int RunInTerminal(std::string_view title, const InputOptions& options, const FullScreenBody& run) {
   std::string problem;
   auto host = TerminalHost::Open(title, problem, options);
   if (!host) {
@@ -15,7 +14,7 @@ int RunInTerminal(std::string_view title, const InputOptions& options,
     return kExitNoTerminal;
   }
   Console console(*host);
-  const TerminalRun outcome = run(console);
+  const FullScreenRun outcome = run(console);
   host->Finish(console.View());
   // A signal that came after the last key wait: what was done stays, but it is no success.
   const int unheeded = host->UnheededEnd();

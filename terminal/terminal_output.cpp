@@ -8,6 +8,7 @@
 
 #include "base/cp437.h"
 #include "console/colours.h"
+#include "console/size_notice.h"
 #include "terminal/cursor_moves.h"
 
 namespace kb {
@@ -479,39 +480,10 @@ std::string_view TerminalOutput::SizeNotice(int columns, int rows) {
   length_ = 0;
   Forget();
   Append("\x1b[0m\x1b[2J\x1b[H");
-  // The window's size as one word, "70×20).".
-  char now[32];
-  char* end = std::to_chars(now, now + 12, columns).ptr;
-  end = std::copy_n("\xc3\x97", 2, end);
-  end = std::to_chars(end, end + 12, rows).ptr;
-  end = std::copy_n(").", 2, end);
-  const std::string_view words[] = {"Bitte",
-                                    "das",
-                                    "Fenster",
-                                    "auf",
-                                    "mindestens",
-                                    "80\xc3\x97"
-                                    "25",
-                                    "Zeichen",
-                                    "vergr\xc3\xb6\xc3\x9f"
-                                    "ern",
-                                    "(jetzt",
-                                    {now, static_cast<size_t>(end - now)}};
-  // Wrapped at the blanks, so that no word is cut at the window's edge.
-  const int width = columns > 0 ? columns : kColumns;
-  int used = 0;
-  for (const std::string_view word : words) {
-    const int wordWidth = static_cast<int>(
-        std::count_if(word.begin(), word.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-    if (used > 0 && used + 1 + wordWidth > width) {
-      Append("\r\n");
-      used = 0;
-    } else if (used > 0) {
-      Append(" ");
-      ++used;
-    }
-    Append(word);
-    used += wordWidth;
+  const kb::SizeNotice notice(columns, rows);
+  for (int line = 0; line < notice.LineCount(); ++line) {
+    if (line > 0) Append("\r\n");
+    Append(notice.Line(line));
   }
   return {buffers_[target_].data(), length_};
 }

@@ -25,6 +25,7 @@ ALLOWED = {
     "template": {"system", "base"},
     "console": {"base"},
     "terminal": {"console", "system", "base"},
+    "windows_console": {"console", "system", "base"},
     "ansi": {"console", "system", "base"},
     "chat": {"widgets", "ansi", "template", "console", "system", "base"},
     "widgets": {"template", "console", "base"},
@@ -32,10 +33,10 @@ ALLOWED = {
     "app": {"frame", "chat", "widgets", "ansi", "template", "console", "system", "base"},
     "preview": {"frame", "chat", "widgets", "ansi", "template", "console", "system", "base"},
     "workshop": {"frame", "chat", "widgets", "ansi", "template", "console", "system", "base"},
-    "testing": {"template", "console", "system", "base"},
+    "testing": {"windows_console", "template", "console", "system", "base"},
 }
-# The programs' main() picks the real terminal for the console's Host.
-MAIN_MAY_ALSO = {"terminal"}
+# The programs' main() picks the real terminal, or the Windows console window, for the Host.
+MAIN_MAY_ALSO = {"terminal", "windows_console"}
 ANY_LAYER = {"bench", "fuzz", "e2e"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/', re.M)
 
@@ -51,8 +52,9 @@ WINDOWS_HEADER = re.compile(
     re.I | re.M)
 # Where system/ implements its interfaces, and which headers each implementation includes.
 IMPLEMENTATIONS = {("system", "posix"): POSIX_HEADER, ("system", "windows"): WINDOWS_HEADER}
-# What the Windows implementation takes of the C runtime besides: the flags of its descriptors.
-WINDOWS_ALSO = {"fcntl.h"}
+# What the Windows implementation takes of the C runtime besides: the flags of its descriptors,
+# the signals of its crash handler.
+WINDOWS_ALSO = {"fcntl.h", "csignal"}
 
 
 def is_test_code(path):
