@@ -2,7 +2,11 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <variant>
+
+#include "console/event.h"
 
 namespace kb {
 
@@ -24,5 +28,20 @@ class SizeNotice {
   std::array<size_t, kMaxLines + 1> starts_{};  // where each line begins in text_, then the end
   int lineCount_ = 0;
 };
+
+// Drops every event waiting in events (a host's input: HasEvent, TakeEvent) while the size
+// notice stands, as the screen cannot be seen; true when a Ctrl-C was among them (a key where the
+// program takes Ctrl-C as a key), which then ends the run.
+template <typename Events>
+bool DropEventsBehindNotice(Events& events) {
+  constexpr uint8_t kCtrlC = 3;
+  bool ctrlC = false;
+  while (events.HasEvent()) {
+    const Event event = events.TakeEvent();
+    const Key* key = std::get_if<Key>(&event);
+    if (key != nullptr && key->IsCharacter(kCtrlC)) ctrlC = true;
+  }
+  return ctrlC;
+}
 
 }  // namespace kb

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "console/program_exit.h"
+#include "console/size_notice.h"
 #include "system/signals.h"
 #include "system/terminal_device.h"
 #include "system/write_fully.h"
@@ -251,20 +252,9 @@ void TerminalHost::ReadWaitingInput(int timeoutMs) {
     }
   }
   if (!gotInput) decoder_.Elapse(static_cast<int>(NowMs() - start));
-  if (tooSmall_) DropKeysBehindNotice();
+  if (tooSmall_ && DropEventsBehindNotice(decoder_)) endedBehindNotice_ = true;
   while (decoder_.TakeBreak()) breakPending_ = true;
   while (decoder_.TakeSuspend()) suspendPending_ = true;
-}
-
-// Drops what was typed while the size notice stands, as the screen cannot be seen; a Ctrl-C
-// among it (a key where the program takes Ctrl-C as a key) is kept as the end of the run.
-void TerminalHost::DropKeysBehindNotice() {
-  constexpr uint8_t kCtrlC = 3;
-  while (decoder_.HasEvent()) {
-    const Event event = decoder_.TakeEvent();
-    const Key* key = std::get_if<Key>(&event);
-    if (key != nullptr && key->IsCharacter(kCtrlC)) endedBehindNotice_ = true;
-  }
 }
 
 // Acts on the signals that came since the last look: Ctrl-C, stop, continue and resize.

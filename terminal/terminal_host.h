@@ -65,7 +65,6 @@ class TerminalHost : public Host {
   void WriteAll(std::string_view bytes);
   void ReadWaitingInput(int timeoutMs);
   void ServiceSignals();
-  void DropKeysBehindNotice();
   void CheckWindowSize();
   void Suspend();
 

@@ -228,19 +228,8 @@ void ConsoleWindowHost::ReadWaitingInput(int timeoutMs) {
     Draw(true);
     resized_ = true;
   }
-  if (tooSmall_) DropKeysBehindNotice();
+  if (tooSmall_ && DropEventsBehindNotice(input_)) endedBehindNotice_ = true;
   while (input_.TakeBreak()) breakPending_ = true;
-}
-
-// Drops what was typed while the size notice stands, as the screen cannot be seen; a Ctrl-C
-// among it (a key where the program takes Ctrl-C as a key) is kept as the end of the run.
-void ConsoleWindowHost::DropKeysBehindNotice() {
-  constexpr uint8_t kCtrlC = 3;
-  while (input_.HasEvent()) {
-    const Event event = input_.TakeEvent();
-    const Key* key = std::get_if<Key>(&event);
-    if (key != nullptr && key->IsCharacter(kCtrlC)) endedBehindNotice_ = true;
-  }
 }
 
 }  // namespace kb

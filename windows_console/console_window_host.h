@@ -49,7 +49,6 @@ class ConsoleWindowHost : public Host {
   bool CheckWindowSize();
   void TakeInterrupts();
   void ReadWaitingInput(int timeoutMs);
-  void DropKeysBehindNotice();
 
   ConsoleInput input_;
   ConsoleFarewell farewell_;
