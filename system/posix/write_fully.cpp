@@ -3,7 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include "system/write_fully_calls.h"
 
 namespace kb {
 
@@ -11,29 +11,9 @@ std::ptrdiff_t WriteSome(int fd, const void* data, size_t size) {
   return ::write(fd, data, size);
 }
 
-bool WriteFully(int fd, const void* data, size_t size, WriteCall write) {
-  const auto* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    const std::ptrdiff_t written = write(fd, bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && errno == EAGAIN) {
-      pollfd ready{fd, POLLOUT, 0};
-      ::poll(&ready, 1, 100);
-      continue;
-    }
-    if (written < 0) return false;
-    if (written == 0) {
-      errno = EIO;  // nothing taken and no error: the file cannot grow
-      return false;
-    }
-    bytes += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
-bool WriteFully(int fd, const void* data, size_t size) {
-  return WriteFully(fd, data, size, WriteSome);
+void write_calls::WaitForRoom(int fd) {
+  pollfd ready{fd, POLLOUT, 0};
+  ::poll(&ready, 1, 100);
 }
 
 }  // namespace kb

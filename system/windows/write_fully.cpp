@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "system/windows/win32.h"
+#include "system/write_fully_calls.h"
 
 namespace kb {
 
@@ -22,28 +23,9 @@ std::ptrdiff_t WriteSome(int fd, const void* data, size_t size) {
   return written;
 }
 
-bool WriteFully(int fd, const void* data, size_t size, WriteCall write) {
-  const auto* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    const std::ptrdiff_t written = write(fd, bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && errno == EAGAIN) {
-      ::Sleep(10);
-      continue;
-    }
-    if (written < 0) return false;
-    if (written == 0) {
-      errno = EIO;  // nothing taken and no error: the file cannot grow
-      return false;
-    }
-    bytes += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
-bool WriteFully(int fd, const void* data, size_t size) {
-  return WriteFully(fd, data, size, WriteSome);
+// Windows has no wait for a descriptor to take bytes: a short sleep stands for it.
+void write_calls::WaitForRoom(int) {
+  ::Sleep(10);
 }
 
 }  // namespace kb
