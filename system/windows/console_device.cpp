@@ -124,10 +124,13 @@ void RestoreAfterCrash() {
   }
 }
 
+// A crash the filter of before does not handle ends the process here, with the exception's code:
+// handed on, a debugger (wine starts one) would write its report over the last screen printed.
 LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception) {
   RestoreAfterCrash();
-  return state.previousFilter != nullptr ? state.previousFilter(exception)
-                                         : EXCEPTION_CONTINUE_SEARCH;
+  const LONG previous =
+      state.previousFilter != nullptr ? state.previousFilter(exception) : EXCEPTION_CONTINUE_SEARCH;
+  return previous == EXCEPTION_CONTINUE_SEARCH ? EXCEPTION_EXECUTE_HANDLER : previous;
 }
 
 // abort() (a failed assertion, std::terminate) raises SIGABRT: the console first, then the
