@@ -85,7 +85,7 @@ class TerminalHost : public Host {
   bool breakPending_ = false;
   bool suspendPending_ = false;
   bool hungUp_ = false;
-  bool endedBehindNotice_ = false;  // Ctrl-C typed as a key while the size notice stood
+  bool endedBehindNotice_ = false;        // Ctrl-C typed as a key while the size notice stood
   static constexpr int kInputLookMs = 5;  // how often output looks for a typed Ctrl-C
   int64_t lastInputLookMs_ = 0;
   bool finished_ = false;
