@@ -65,7 +65,7 @@ bool ChooseColours(Console& console, std::string_view instruction, ColourChoice 
 // The alignment choice on the bracketed sample name; false when Esc was pressed.
 bool AlignmentStep(WindowSteps& steps, WindowLayout& e, LastUsedChoices* defaults) {
   Console& console = steps.console;
-  const std::string instruction = Cp437FromUtf8("Wähle die Ausrichtung des Namensfeldes.");
+  const std::string instruction = Cp437FromUtf8(StepInstruction(WindowStep::kAlignment));
   StatusPrompt(console, instruction, "");
   steps.snapshot.SaveScreen(console);
   if (defaults != nullptr) e.NameAlignment = defaults->NameAlignment;
@@ -95,7 +95,7 @@ bool TextColourStep(WindowSteps& steps, WindowLayout& e, LastUsedChoices* defaul
     e.TextForeground = defaults->TextForeground;
     e.TextBackground = defaults->TextBackground;
   }
-  if (!ChooseColours(steps.console, "Wähle die Farbe der Schrift mit den Cursortasten.",
+  if (!ChooseColours(steps.console, StepInstruction(WindowStep::kTextColours),
                      {e.TextForeground, e.TextBackground},
                      [&] { DrawWindowPreview(steps.console, e); }))
     return false;
@@ -113,7 +113,7 @@ bool NameColourStep(WindowSteps& steps, WindowLayout& e, int w, LastUsedChoices*
     e.NameForeground = defaults->NameForeground;
     e.NameBackground = defaults->NameBackground;
   }
-  if (!ChooseColours(steps.console, "Wähle die Farbe des Namensfeldes mit den Cursortasten.",
+  if (!ChooseColours(steps.console, StepInstruction(WindowStep::kNameColours),
                      {e.NameForeground, e.NameBackground},
                      [&] { DrawNamePreview(steps.console, e, w); })) {
     if (defaults == nullptr) steps.snapshot.RestoreScreen(steps.console);
@@ -139,23 +139,21 @@ bool EditWindow(WindowSteps& steps, WindowLayout& e, int s, int w, LastUsedChoic
   Console& console = steps.console;
   const std::string info = "Chatsituation " + std::to_string(s) + ", Fenster " + std::to_string(w);
 
-  if (!PickPosition(console, "Wähle die Position der linken oberen Ecke des Fensters.", info,
-                    e.Left, e.Top))
+  if (!PickPosition(console, StepInstruction(WindowStep::kTopLeft), info, e.Left, e.Top))
     return false;
   if (defaults != nullptr) {
     e.Right = e.Left;
     e.Bottom = e.Top;
   }
-  if (!PickPosition(console, "Wähle die Position der rechten unteren Ecke des Fensters.", info,
-                    e.Right, e.Bottom))
+  if (!PickPosition(console, StepInstruction(WindowStep::kBottomRight), info, e.Right, e.Bottom))
     return false;
   if (!TextColourStep(steps, e, defaults)) return false;
 
-  if (!PickPosition(console, "Wähle den Anfang des Namensfeldes.", info, e.NameStart, e.NameRow))
+  if (!PickPosition(console, StepInstruction(WindowStep::kNameStart), info, e.NameStart, e.NameRow))
     return false;
   if (defaults != nullptr) e.NameEnd = e.NameStart;
   uint8_t discardedRow = e.NameRow;
-  if (!PickPosition(console, "Wähle das Ende des Namensfeldes.", info, e.NameEnd, discardedRow))
+  if (!PickPosition(console, StepInstruction(WindowStep::kNameEnd), info, e.NameEnd, discardedRow))
     return false;
   if (!NameColourStep(steps, e, w, defaults)) return false;
   return AlignmentStep(steps, e, defaults);
@@ -171,6 +169,26 @@ bool KeepOnEscape(WindowLayout& e, LastUsedChoices* defaults, Step step) {
 }
 
 }  // namespace
+
+const char* StepInstruction(WindowStep step) {
+  switch (step) {
+    case WindowStep::kTopLeft:
+      return "Wähle die Position der linken oberen Ecke des Fensters.";
+    case WindowStep::kBottomRight:
+      return "Wähle die Position der rechten unteren Ecke des Fensters.";
+    case WindowStep::kTextColours:
+      return "Wähle die Farbe der Schrift mit den Cursortasten.";
+    case WindowStep::kNameStart:
+      return "Wähle den Anfang des Namensfeldes.";
+    case WindowStep::kNameEnd:
+      return "Wähle das Ende des Namensfeldes.";
+    case WindowStep::kNameColours:
+      return "Wähle die Farbe des Namensfeldes mit den Cursortasten.";
+    case WindowStep::kAlignment:
+      return "Wähle die Ausrichtung des Namensfeldes.";
+  }
+  return "";
+}
 
 std::string ColourReadOut(uint8_t foreground, uint8_t background) {
   return "(v:" + std::to_string(foreground) + ",h:" + std::to_string(background) + ")";

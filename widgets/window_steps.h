@@ -19,6 +19,20 @@ struct WindowSteps {
   const TemplateRecord& record;
 };
 
+// One of the seven steps of a window, in the order they run.
+enum class WindowStep {
+  kTopLeft,
+  kBottomRight,
+  kTextColours,
+  kNameStart,
+  kNameEnd,
+  kNameColours,
+  kAlignment
+};
+
+// The step's instruction in row 24 (UTF-8).
+const char* StepInstruction(WindowStep step);
+
 // The read-out of a colour pair in row 25, as "(v:15,h:0)".
 std::string ColourReadOut(uint8_t foreground, uint8_t background);
 // The name of a name alignment (CP437), as "[Zentriert]".

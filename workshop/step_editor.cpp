@@ -14,16 +14,7 @@
 namespace kb {
 namespace {
 
-// One of the steps of a window, in the order the seven run.
-enum class Step {
-  kTopLeft,
-  kBottomRight,
-  kTextColours,
-  kNameStart,
-  kNameEnd,
-  kNameColours,
-  kAlignment
-};
+using Step = WindowStep;
 
 constexpr Step kSevenSteps[] = {Step::kTopLeft,   Step::kBottomRight, Step::kTextColours,
                                 Step::kNameStart, Step::kNameEnd,     Step::kNameColours,
@@ -43,27 +34,6 @@ std::span<const Step> StepsOf(StepsToRun steps) {
       break;
   }
   return seven;
-}
-
-// The step's instruction in row 24, in the dialogue's words (UTF-8).
-const char* Instruction(Step step) {
-  switch (step) {
-    case Step::kTopLeft:
-      return "Wähle die Position der linken oberen Ecke des Fensters.";
-    case Step::kBottomRight:
-      return "Wähle die Position der rechten unteren Ecke des Fensters.";
-    case Step::kTextColours:
-      return "Wähle die Farbe der Schrift mit den Cursortasten.";
-    case Step::kNameStart:
-      return "Wähle den Anfang des Namensfeldes.";
-    case Step::kNameEnd:
-      return "Wähle das Ende des Namensfeldes.";
-    case Step::kNameColours:
-      return "Wähle die Farbe des Namensfeldes mit den Cursortasten.";
-    case Step::kAlignment:
-      return "Wähle die Ausrichtung des Namensfeldes.";
-  }
-  return "";
 }
 
 // What the marking turns over at a step: a colour or alignment step leaves the cells it changes
@@ -180,7 +150,7 @@ bool RunStep(const Place& at, const std::string& heading, Step step, WindowLayou
   for (;;) {
     const WindowLayout shown = AsTheStepLeavesIt(step, e);
     at.view.DrawEditing(ReplaceWindow(at.record, at.s, at.w, shown), at.s, at.w, PartsMarked(step));
-    StatusPrompt(at.console, Cp437FromUtf8(Instruction(step)), heading + ReadOut(step, shown));
+    StatusPrompt(at.console, Cp437FromUtf8(StepInstruction(step)), heading + ReadOut(step, shown));
     if (!refusal.empty()) Painter(at.console).PaintRow(kMenuRow, refusal, kErrorAttribute, 2);
     const Position cursor = CursorAt(step, shown);
     at.console.MoveCursor(static_cast<uint8_t>(cursor.column), static_cast<uint8_t>(cursor.row));
