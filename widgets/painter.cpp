@@ -17,6 +17,17 @@ void Painter::Fill(const Rect& area, uint8_t attribute, uint8_t glyph) {
       Put({row, column}, glyph, attribute);
 }
 
+void Painter::Frame(const Rect& edge, uint8_t attribute, const FrameGlyphs& glyphs) {
+  Fill({edge.top, edge.left + 1, edge.top, edge.right - 1}, attribute, glyphs.horizontal);
+  Fill({edge.bottom, edge.left + 1, edge.bottom, edge.right - 1}, attribute, glyphs.horizontal);
+  Fill({edge.top + 1, edge.left, edge.bottom - 1, edge.left}, attribute, glyphs.vertical);
+  Fill({edge.top + 1, edge.right, edge.bottom - 1, edge.right}, attribute, glyphs.vertical);
+  Put({edge.top, edge.left}, glyphs.topLeft, attribute);
+  Put({edge.top, edge.right}, glyphs.topRight, attribute);
+  Put({edge.bottom, edge.left}, glyphs.bottomLeft, attribute);
+  Put({edge.bottom, edge.right}, glyphs.bottomRight, attribute);
+}
+
 void Painter::PaintRow(int row, std::string_view text, uint8_t attribute, int column) {
   Fill({row, 1, row, kColumns}, attribute);
   PutText({row, column}, text, attribute);

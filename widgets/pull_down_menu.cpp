@@ -19,14 +19,6 @@ constexpr int kFirstTitleColumn = 2;
 constexpr int kBoxTop = kBarRow + 1;
 constexpr int kKeysGap = 2;  // blanks at least between an entry's label and its keys
 
-// CP437 box characters of the single frame around the pulled-down entries.
-constexpr uint8_t kTopLeft = 218;
-constexpr uint8_t kTopRight = 191;
-constexpr uint8_t kBottomLeft = 192;
-constexpr uint8_t kBottomRight = 217;
-constexpr uint8_t kHorizontal = 196;
-constexpr uint8_t kVertical = 179;
-
 constexpr char kMark = '~';
 
 int Width(const std::string& label) {
@@ -92,22 +84,10 @@ void DrawBar(Painter& painter, const std::vector<MenuGroup>& groups, const MenuL
   }
 }
 
-void DrawFrame(Painter& painter, const Rect& box) {
-  const uint8_t attribute = colours::kStatusRow;
-  painter.Fill({box.top, box.left + 1, box.top, box.right - 1}, attribute, kHorizontal);
-  painter.Fill({box.bottom, box.left + 1, box.bottom, box.right - 1}, attribute, kHorizontal);
-  painter.Fill({box.top + 1, box.left, box.bottom - 1, box.left}, attribute, kVertical);
-  painter.Fill({box.top + 1, box.right, box.bottom - 1, box.right}, attribute, kVertical);
-  painter.Put({box.top, box.left}, kTopLeft, attribute);
-  painter.Put({box.top, box.right}, kTopRight, attribute);
-  painter.Put({box.bottom, box.left}, kBottomLeft, attribute);
-  painter.Put({box.bottom, box.right}, kBottomRight, attribute);
-}
-
 // Draws the open group's box: each entry's label on the left, its keys on the right, the
 // highlighted one in the selection's colours, the ones that cannot be chosen dimmed.
 void DrawBox(Painter& painter, const MenuGroup& group, const Rect& box, int highlighted) {
-  DrawFrame(painter, box);
+  painter.Frame(box, colours::kStatusRow, kSingleFrame);
   for (size_t entry = 0; entry < group.entries.size(); ++entry) {
     const MenuEntry& e = group.entries[entry];
     const int row = box.top + 1 + static_cast<int>(entry);

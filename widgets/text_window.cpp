@@ -18,13 +18,7 @@ constexpr int kMostTextWidth = kColumns - 4;
 constexpr int kWheelStep = 3;           // lines per wheel notch
 constexpr size_t kMostWrapIndent = 20;  // a longer label is no label: continuation lines go 2 in
 
-// CP437 box characters of the double frame and the scroll marks.
-constexpr uint8_t kTopLeft = 201;
-constexpr uint8_t kTopRight = 187;
-constexpr uint8_t kBottomLeft = 200;
-constexpr uint8_t kBottomRight = 188;
-constexpr uint8_t kHorizontal = 205;
-constexpr uint8_t kVertical = 186;
+// The CP437 arrows that mark lines beyond the window, above and below.
 constexpr uint8_t kMoreAbove = 24;
 constexpr uint8_t kMoreBelow = 25;
 
@@ -154,14 +148,7 @@ std::vector<std::string> WrappedLines(const std::vector<std::string>& lines) {
 void DrawWindowFrame(Console& console, const Rect& edge, std::string_view title) {
   Painter painter(console);
   const uint8_t attribute = colours::kStatusRow;
-  painter.Fill({edge.top, edge.left + 1, edge.top, edge.right - 1}, attribute, kHorizontal);
-  painter.Fill({edge.bottom, edge.left + 1, edge.bottom, edge.right - 1}, attribute, kHorizontal);
-  painter.Fill({edge.top + 1, edge.left, edge.bottom - 1, edge.left}, attribute, kVertical);
-  painter.Fill({edge.top + 1, edge.right, edge.bottom - 1, edge.right}, attribute, kVertical);
-  painter.Put({edge.top, edge.left}, kTopLeft, attribute);
-  painter.Put({edge.top, edge.right}, kTopRight, attribute);
-  painter.Put({edge.bottom, edge.left}, kBottomLeft, attribute);
-  painter.Put({edge.bottom, edge.right}, kBottomRight, attribute);
+  painter.Frame(edge, attribute, kDoubleFrame);
   if (title.empty()) return;
   const size_t room = static_cast<size_t>(std::max(edge.right - edge.left - 5, 0));
   const std::string shown = " " + std::string(title.substr(0, room)) + " ";
