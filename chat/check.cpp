@@ -46,11 +46,6 @@ void CheckTextLength(const Place& place, const char* label, const TextField& fie
               std::to_string(kTextCapacity) + ".");
 }
 
-// True when the rectangles share at least one cell.
-bool Overlap(const Rect& a, const Rect& b) {
-  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
 // The cells of a window and of its name field.
 Rect WindowArea(const WindowLayout& e) {
   return {e.Top, e.Left, e.Bottom, e.Right};
@@ -129,19 +124,19 @@ void CheckWindowPlacement(const Place& place, const TemplateRecord& record,
   const WindowLayout& e = WindowEntry(record, s, w);
   const WindowSoundness& own = sound[static_cast<size_t>(w - 1)];
   if (own.nameField) CheckNamePlacement(place, record, e);
-  if (own.nameField && own.area && Overlap(NameArea(e), WindowArea(e)))
+  if (own.nameField && own.area && NameArea(e).Overlaps(WindowArea(e)))
     place.Hint("das Namensfeld liegt im eigenen Fenster und verdeckt dessen Text.");
   for (int v = 1; v <= s; ++v) {
     if (v == w) continue;
     const WindowLayout& other = WindowEntry(record, s, v);
     const WindowSoundness& theirs = sound[static_cast<size_t>(v - 1)];
     const std::string of = "Fenster " + std::to_string(v);
-    if (own.nameField && theirs.area && Overlap(NameArea(e), WindowArea(other)))
+    if (own.nameField && theirs.area && NameArea(e).Overlaps(WindowArea(other)))
       place.Hint("das Namensfeld liegt in " + of + " und verdeckt dessen Text.");
     if (v > w) continue;  // each pair once, at the later window
-    if (own.area && theirs.area && Overlap(WindowArea(e), WindowArea(other)))
+    if (own.area && theirs.area && WindowArea(e).Overlaps(WindowArea(other)))
       place.Hint("das Fenster überschneidet sich mit " + of + ".");
-    if (own.nameField && theirs.nameField && Overlap(NameArea(e), NameArea(other)))
+    if (own.nameField && theirs.nameField && NameArea(e).Overlaps(NameArea(other)))
       place.Hint("das Namensfeld überschneidet sich mit dem Namensfeld von " + of + ".");
   }
 }

@@ -44,6 +44,14 @@ struct Rect {
 
   int Height() const { return bottom - top + 1; }
   int Width() const { return right - left + 1; }
+  // Whether the cell lies in the rectangle.
+  bool Contains(Position at) const {
+    return at.row >= top && at.row <= bottom && at.column >= left && at.column <= right;
+  }
+  // Whether the two rectangles share at least one cell.
+  bool Overlaps(const Rect& other) const {
+    return left <= other.right && other.left <= right && top <= other.bottom && other.top <= bottom;
+  }
 };
 
 // One character cell: a CP437 glyph and its attribute (blink, background, foreground). Kept as

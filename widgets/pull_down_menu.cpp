@@ -25,11 +25,6 @@ int Width(const std::string& label) {
   return static_cast<int>(ShownLabel(label).size());
 }
 
-bool Contains(const Rect& rect, Position at) {
-  return at.row >= rect.top && at.row <= rect.bottom && at.column >= rect.left &&
-         at.column <= rect.right;
-}
-
 // Puts a label with its marked letter in the accelerator's attribute; returns the column after.
 int PutLabel(Painter& painter, Position at, const std::string& label, uint8_t attribute,
              uint8_t accelerator) {
@@ -231,12 +226,12 @@ MenuLayout LayOutMenu(const std::vector<MenuGroup>& groups, int open) {
 MenuHit HitMenu(const MenuLayout& layout, const MenuGroup& open, Position at) {
   if (at.row == kBarRow) {
     for (size_t group = 0; group < layout.titles.size(); ++group)
-      if (Contains(layout.titles[group], at))
+      if (layout.titles[group].Contains(at))
         return {MenuHit::Kind::kTitle, static_cast<int>(group)};
     return {MenuHit::Kind::kBar, 0};
   }
   const Rect& box = layout.box;
-  if (!Contains(box, at)) return {};
+  if (!box.Contains(at)) return {};
   const int entry = at.row - box.top - 1;
   if (at.column > box.left && at.column < box.right && at.row > box.top && at.row < box.bottom &&
       entry < static_cast<int>(open.entries.size()))

@@ -9,11 +9,6 @@
 namespace kb {
 namespace {
 
-// Whether two rectangles share a cell.
-bool Overlap(const Rect& a, const Rect& b) {
-  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
 // Situations as German text, runs of three and more as a range: "Situation 4", "Situation 4
 // und 5", "Situation 3 bis 10", "Situation 4, 5 und 8 bis 10".
 std::string SituationList(const std::vector<int>& situations) {
@@ -63,7 +58,7 @@ bool HoldsLayout(const TemplateRecord& record, int s) {
     if (finding.situation == s && finding.kind == FindingKind::kError) return false;
   for (int w = 2; w <= s; ++w)
     for (int v = 1; v < w; ++v)
-      if (Overlap(WindowRect(WindowEntry(record, s, w)), WindowRect(WindowEntry(record, s, v))))
+      if (WindowRect(WindowEntry(record, s, w)).Overlaps(WindowRect(WindowEntry(record, s, v))))
         return false;
   return true;
 }

@@ -16,11 +16,6 @@ namespace {
 
 constexpr int kWorkshopRow = kRows;
 
-bool Contains(const Rect& rect, Position at) {
-  return at.row >= rect.top && at.row <= rect.bottom && at.column >= rect.left &&
-         at.column <= rect.right;
-}
-
 // The cells the sample name of window w takes in its row, as the composer puts it there.
 Rect SampleNameRect(const TemplateRecord& record, const WindowLayout& entry, int w) {
   return DrawnNameRect(entry, static_cast<int>(BracketedName(record, SampleUserName(w)).size()));
@@ -28,15 +23,15 @@ Rect SampleNameRect(const TemplateRecord& record, const WindowLayout& entry, int
 
 // True for a cell of the window's name field or of the sample name drawn for it.
 bool OnNameField(const TemplateRecord& record, int w, const WindowLayout& entry, Position at) {
-  return Contains(OnLayoutArea(NameFieldRect(entry)), at) ||
-         Contains(SampleNameRect(record, entry, w), at);
+  return OnLayoutArea(NameFieldRect(entry)).Contains(at) ||
+         SampleNameRect(record, entry, w).Contains(at);
 }
 
 // The part of a name field under a cell of it or of its sample name: its last cell is the end,
 // its first cell the start (a field of one cell has only the end), any other cell the inside.
 WindowPart NameFieldPart(const WindowLayout& entry, Position at) {
   const Rect field = OnLayoutArea(NameFieldRect(entry));
-  if (!Contains(field, at)) return WindowPart::kNameField;
+  if (!field.Contains(at)) return WindowPart::kNameField;
   if (at.column == field.right) return WindowPart::kNameEnd;
   if (at.column == field.left) return WindowPart::kNameStart;
   return WindowPart::kNameField;
@@ -97,7 +92,7 @@ std::vector<Hit> HitsAt(const TemplateRecord& record, int s, Position at) {
   }
   for (int w = s; w >= 1; --w) {
     const Rect rect = OnLayoutArea(WindowRect(WindowEntry(record, s, w)));
-    if (!Contains(rect, at)) continue;
+    if (!rect.Contains(at)) continue;
     const bool corner = at.row == rect.bottom && at.column == rect.right;
     add({w, corner ? WindowPart::kCorner : WindowPart::kInside});
   }
