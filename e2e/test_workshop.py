@@ -36,6 +36,29 @@ def sgr_mouse(button, row, column, release=False):
     return ["%02x" % ord(c) for c in text]
 
 
+def mouse(t, button, row, column, release=False):
+    """Sends one SGR mouse report to the pane as bytes."""
+    t.tmux("send-keys", "-t", "kb", "-H", *sgr_mouse(button, row, column, release))
+
+
+def click(t, row, column):
+    """A left press and its release on one cell."""
+    mouse(t, 0, row, column)
+    mouse(t, 0, row, column, release=True)
+
+
+def drag(t, start, end):
+    """A left-button drag as SGR mouse reports: pressed at start, moved, let go at end."""
+    mouse(t, 0, *start)
+    mouse(t, 32, *end)
+    mouse(t, 0, *end, release=True)
+
+
+def entry_offset(s, w):
+    """Where the entry of situation s, window w begins in the record."""
+    return ENTRY_OFFSET + (s - 1) * 120 + (w - 1) * 12
+
+
 class TemplateFolderTest(unittest.TestCase):
     """A folder with the screens TEST.1, TEST.2 and a template TEST.VLX for the tests of a class,
     its bytes in record, and the workshop program."""
@@ -57,6 +80,14 @@ class TemplateFolderTest(unittest.TestCase):
 
 
 class WorkshopTest(TemplateFolderTest):
+    def setUp(self):
+        self.addCleanup(self.put_template_back)
+
+    def put_template_back(self):
+        """TEST.VLX as the class began with it, for the tests after this one."""
+        with open(self.maker.path("TEST.VLX"), "wb") as f:
+            f.write(self.record)
+
     def start_workshop(self, args="test"):
         t = Terminal(cwd=self.maker.dir)
         self.addCleanup(t.close)
@@ -79,10 +110,10 @@ class WorkshopTest(TemplateFolderTest):
         t.keys("g")
         t.wait_for_text("Schieben", row=25)
         # A drag inside the window: pressed in row 6, column 20, let go in row 8, column 25.
-        t.tmux("send-keys", "-t", "kb", "-H", *sgr_mouse(0, 6, 20))
-        t.tmux("send-keys", "-t", "kb", "-H", *sgr_mouse(32, 7, 23))
-        t.tmux("send-keys", "-t", "kb", "-H", *sgr_mouse(32, 8, 25))
-        t.tmux("send-keys", "-t", "kb", "-H", *sgr_mouse(0, 8, 25, release=True))
+        mouse(t, 0, 6, 20)
+        mouse(t, 32, 7, 23)
+        mouse(t, 32, 8, 25)
+        mouse(t, 0, 8, 25, release=True)
         t.wait_for_text("(12,6)-(41,11) Name Z13 17-47", row=25)
         # Undo and redo the drag: one step each.
         t.keys("C-z")
@@ -112,15 +143,6 @@ class WorkshopTest(TemplateFolderTest):
             output = f.read()
         self.assertIn(b"\x1b[?1000h", output)
         self.assertGreater(output.rfind(b"\x1b[?1000l"), output.rfind(b"\x1b[?1000h"))
-        # Put the template back for the other tests.
-        with open(self.maker.path("TEST.VLX"), "wb") as f:
-            f.write(self.record)
-
-    def drag(self, t, start, end):
-        """A left-button drag as SGR mouse reports: pressed at start, moved, let go at end."""
-        t.tmux("send-keys", "-t", "kb", "-H", *sgr_mouse(0, *start))
-        t.tmux("send-keys", "-t", "kb", "-H", *sgr_mouse(32, *end))
-        t.tmux("send-keys", "-t", "kb", "-H", *sgr_mouse(0, *end, release=True))
 
     def test_name_field_by_hand_with_keys_and_mouse_saves_its_bytes(self):
         t = self.start_workshop()
@@ -133,11 +155,11 @@ class WorkshopTest(TemplateFolderTest):
         t.keys("S-Left", "S-Left", "S-Left")
         t.wait_for_text("Name Z9 12-39 Namensfeld *", row=25)
         # Dragging its last cell moves the end, its first cell the start, its inside the field.
-        self.drag(t, (9, 39), (9, 44))
+        drag(t, (9, 39), (9, 44))
         t.wait_for_text("Name Z9 12-44", row=25)
-        self.drag(t, (9, 12), (10, 8))
+        drag(t, (9, 12), (10, 8))
         t.wait_for_text("Name Z9 8-44", row=25)
-        self.drag(t, (9, 20), (12, 22))
+        drag(t, (9, 20), (12, 22))
         t.wait_for_text("(5,3)-(35,8) Name Z12 10-46", row=25)
         t.keys("C-z")
         t.wait_for_text("Rückgängig: Namensfeld von Fenster 1 verschoben", row=25)
@@ -157,9 +179,6 @@ class WorkshopTest(TemplateFolderTest):
         expected[ENTRY_OFFSET + 6:ENTRY_OFFSET + 9] = bytes([10, 46, 12])
         with open(self.maker.path("TEST.VLX"), "rb") as f:
             self.assertEqual(f.read(), bytes(expected))
-        # Put the template back for the other tests.
-        with open(self.maker.path("TEST.VLX"), "wb") as f:
-            f.write(self.record)
 
     def test_escape_with_changes_asks_and_verwerfen_keeps_the_file(self):
         t = self.start_workshop("TEST")
@@ -227,9 +246,6 @@ class WorkshopTest(TemplateFolderTest):
         with open(self.maker.path("TEST.VLX"), "rb") as f:
             self.assertEqual(f.read(), bytes(expected))
         self.assertFalse(os.path.exists(self.maker.path("TEST.SAV")))
-        # Put the template back for the other tests.
-        with open(self.maker.path("TEST.VLX"), "wb") as f:
-            f.write(self.record)
 
     def test_ctrl_c_behind_the_size_notice_keeps_the_edit_in_name_sav(self):
         t = Terminal(cwd=self.maker.dir)

@@ -6,15 +6,10 @@ import shlex
 
 import harness
 from harness import Terminal
-from test_workshop import ENTRY_OFFSET, TemplateFolderTest, sgr_mouse
+from test_workshop import ENTRY_OFFSET, TemplateFolderTest, click
 
 
 class WorkshopClickTest(TemplateFolderTest):
-    def click(self, t, row, column):
-        """A left press and its release on one cell."""
-        t.tmux("send-keys", "-t", "kb", "-H", *sgr_mouse(0, row, column))
-        t.tmux("send-keys", "-t", "kb", "-H", *sgr_mouse(0, row, column, release=True))
-
     def test_help_f10_entry_and_question_button_are_clicked(self):
         t = Terminal(cwd=self.maker.dir)
         self.addCleanup(t.close)
@@ -24,7 +19,7 @@ class WorkshopClickTest(TemplateFolderTest):
         t.wait_for_text("(5,4)-(35,9) Name Z11 10-40 Schieben * F1 Hilfe", row=25)
 
         help_column = t.rows()[25].index("F1 Hilfe") + 1
-        self.click(t, 25, help_column + 3)
+        click(t, 25, help_column + 3)
         t.wait_for_text("Tasten der Werkstatt")
         t.wait_settled()
         t.keys("Escape")
@@ -32,13 +27,13 @@ class WorkshopClickTest(TemplateFolderTest):
 
         t.keys("F10")
         t.wait_for_text("  Datei  Bearbeiten  Fenster  Lage  Template  Hilfe", row=1)
-        self.click(t, 1, 12)  # "Bearbeiten": its box holds "Rückgängig"
+        click(t, 1, 12)  # "Bearbeiten": its box holds "Rückgängig"
         t.wait_for_text("Rückgängig", row=3)
-        self.click(t, 1, 4)  # "Datei": "Speichern" in row 3, "Beenden" in row 4
+        click(t, 1, 4)  # "Datei": "Speichern" in row 3, "Beenden" in row 4
         t.wait_for_text("Beenden", row=4)
-        self.click(t, 4, 6)
+        click(t, 4, 6)
         t.wait_for_text("[Speichern]  [Verwerfen]  [Zurück]", row=25)
-        self.click(t, 25, 5)  # "[Speichern]"
+        click(t, 25, 5)  # "[Speichern]"
         self.assertEqual(t.wait_exit(), 0, t.describe())
 
         expected = bytearray(self.record)

@@ -13,7 +13,7 @@ import unittest
 
 import harness
 from harness import Terminal
-from test_workshop import workshop_program
+from test_workshop import entry_offset, workshop_program
 
 EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples")
 DEFAULT_ENTRY = [1, 1, 1, 1, 15, 0, 1, 1, 1, 15, 0, 2]
@@ -45,18 +45,13 @@ BOXES = {
 }
 
 
-def offset(s, w):
-    """Where the entry of situation s, window w begins in the record."""
-    return 1189 + (s - 1) * 120 + (w - 1) * 12
-
-
 def enter_everywhere(users):
     """DEMO.VLX as the dialogue writes it for this many users when every step takes Enter."""
     record = bytearray(2389)
     record[80:87] = bytes([ord("["), ord("]"), users, 15, 1, 1, ord(" ")])
     for s in range(1, 11):
         for w in range(1, 11):
-            record[offset(s, w):offset(s, w) + 12] = bytes(DEFAULT_ENTRY)
+            record[entry_offset(s, w):entry_offset(s, w) + 12] = bytes(DEFAULT_ENTRY)
     return bytes(record)
 
 
@@ -65,7 +60,7 @@ def laid_out(record, *situations):
     changed = bytearray(record)
     for s in situations:
         for w, entry in enumerate(BOXES[s], start=1):
-            changed[offset(s, w):offset(s, w) + 12] = bytes(entry)
+            changed[entry_offset(s, w):entry_offset(s, w) + 12] = bytes(entry)
     return bytes(changed)
 
 
@@ -140,7 +135,8 @@ class DemoTest(unittest.TestCase):
         t.keys("Right")  # an edit of situation 7 that lowering and raising again keep
         t.wait_for_text("Situation 7/7 Fenster 1/7 (3,4)-(40,7) Name Z3 5-28", row=25)
         moved = bytearray(raised)
-        moved[offset(7, 1):offset(7, 1) + 12] = bytes([3, 4, 40, 7, 15, 0, 5, 28, 3, 15, 0, 2])
+        moved[entry_offset(7, 1):entry_offset(7, 1) + 12] = bytes(
+            [3, 4, 40, 7, 15, 0, 5, 28, 3, 15, 0, 2])
 
         self.change_users(["3"], "3 User statt 7; Situation 4 bis 7 bleiben erhalten.")
         t.wait_for_text("Situation 3/3 Fenster 1/3", row=25)

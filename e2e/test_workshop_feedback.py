@@ -11,15 +11,10 @@ import unittest
 
 import harness
 from harness import Terminal, expected_colours, write_ansi_screens
-from test_workshop import TemplateFolderTest, workshop_program
+from test_workshop import TemplateFolderTest, entry_offset, workshop_program
 
 HINT_ATTRIBUTE = 0x6F  # the frame of a window with a Hinweis, and the count of Hinweise
 DEFAULT_ENTRY = bytes([1, 1, 1, 1, 15, 0, 1, 1, 1, 15, 0, 2])
-
-
-def offset(s, w):
-    """Where the entry of situation s, window w begins in the record."""
-    return 1189 + (s - 1) * 120 + (w - 1) * 12
 
 
 class Row25AndUndoTest(TemplateFolderTest):
@@ -93,7 +88,7 @@ class FindingsListTest(unittest.TestCase):
         record[80:87] = b"[]\x03\x0f\x01\x01 "  # brackets, MaxUsers 3, status colours and text
         for s in range(1, 11):
             for w in range(1, 11):
-                record[offset(s, w):offset(s, w) + 12] = DEFAULT_ENTRY
+                record[entry_offset(s, w):entry_offset(s, w) + 12] = DEFAULT_ENTRY
         windows = {(1, 1): (5, 3, 35, 8, 10, 30, 5, 2),
                    (2, 1): (1, 1, 40, 5, 1, 40, 6, 2),
                    (2, 2): (60, 8, 50, 12, 1, 80, 13, 1),
@@ -101,7 +96,7 @@ class FindingsListTest(unittest.TestCase):
                    (3, 2): (28, 2, 53, 6, 28, 53, 1, 2),
                    (3, 3): (55, 2, 80, 6, 55, 80, 1, 2)}
         for (s, w), (left, top, right, bottom, start, end, row, align) in windows.items():
-            record[offset(s, w):offset(s, w) + 12] = bytes(
+            record[entry_offset(s, w):entry_offset(s, w) + 12] = bytes(
                 [left, top, right, bottom, 15, 1, start, end, row, 14, 0, align])
         self.record = bytes(record)
         with open(self.t.path("BEFUND.VLX"), "wb") as f:
