@@ -208,29 +208,6 @@ int KeyDecoder::TimeLimitMs() const {
   return mouseReport ? kMouseTimeMs : kEscTimeMs;
 }
 
-void KeyDecoder::TypeCtrlC() {
-  if (options_.controlKeysAsKeys)
-    PutChar(3);
-  else
-    ++breaks_;
-}
-
-Event KeyDecoder::TakeEvent() {
-  const Event event = events_.front();
-  events_.pop_front();
-  return event;
-}
-
-void KeyDecoder::DiscardKeys() {
-  events_.clear();
-}
-
-bool KeyDecoder::TakeBreak() {
-  if (breaks_ == 0) return false;
-  --breaks_;
-  return true;
-}
-
 bool KeyDecoder::TakeSuspend() {
   if (suspends_ == 0) return false;
   --suspends_;
@@ -413,7 +390,7 @@ void KeyDecoder::PutMouse(int code, int column, int row, bool released) {
                           : MouseEvent::Kind::kPress;
     event.button = static_cast<MouseEvent::Button>(low);
   }
-  events_.push_back(event);
+  queue_.Put(event);
 }
 
 // A byte inside "Esc O": an optional modifier and the final byte.
@@ -487,7 +464,7 @@ void KeyDecoder::FeedUtf8(uint8_t byte) {
 }
 
 void KeyDecoder::PutScan(Scan scan) {
-  events_.push_back(Key::Extended(static_cast<uint8_t>(scan)));
+  queue_.Put(Key::Extended(static_cast<uint8_t>(scan)));
 }
 
 }  // namespace kb

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string_view>
 
 #include "base/utf8.h"
 #include "console/event.h"
 #include "console/input_options.h"
+#include "console/input_queue.h"
 #include "console/key.h"
 
 namespace kb {
@@ -22,7 +22,8 @@ class KeyDecoder {
   // A mouse report begun ("Esc [ <" or "Esc [ M") waits this long for its rest.
   static constexpr int kMouseTimeMs = 250;
 
-  explicit KeyDecoder(const InputOptions& options = {}) : options_(options) {}
+  explicit KeyDecoder(const InputOptions& options = {})
+      : options_(options), queue_(options.controlKeysAsKeys) {}
 
   // True for the scan codes this decoder ever gives an extended key.
   static bool IsKnownScanCode(uint8_t code);
@@ -35,17 +36,17 @@ class KeyDecoder {
   int MillisecondsUntilTimeout() const;
 
   // Counts a Ctrl-C that came from outside (SIGINT) as if it had been typed.
-  void TypeCtrlC();
+  void TypeCtrlC() { queue_.TypeCtrlC(); }
 
-  bool HasEvent() const { return !events_.empty(); }
+  bool HasEvent() const { return queue_.HasEvent(); }
   // The next decoded key or mouse event; only valid when HasEvent().
-  Event TakeEvent();
+  Event TakeEvent() { return queue_.TakeEvent(); }
   // True once for every Ctrl-C typed since the last call (never with controlKeysAsKeys).
-  bool TakeBreak();
+  bool TakeBreak() { return queue_.TakeBreak(); }
   // True once for every Ctrl-Z typed since the last call (never with controlKeysAsKeys).
   bool TakeSuspend();
   // Forgets the decoded events not yet taken.
-  void DiscardKeys();
+  void DiscardKeys() { queue_.Discard(); }
 
  private:
   enum class State { kGround, kEscape, kCsi, kSs3, kLinuxFunction, kX10Mouse, kUtf8 };
@@ -67,7 +68,7 @@ class KeyDecoder {
   void FinishCsi(uint8_t final);
   void FinishSs3(uint8_t final);
   void PutScan(Scan scan);
-  void PutChar(uint8_t byte) { events_.push_back(Key::Character(byte)); }
+  void PutChar(uint8_t byte) { queue_.Put(Key::Character(byte)); }
   void Reset() {
     state_ = State::kGround;
     pairedEsc_ = false;
@@ -75,12 +76,11 @@ class KeyDecoder {
 
   InputOptions options_;
   State state_ = State::kGround;
-  std::deque<Event> events_;
+  InputQueue queue_;
   uint8_t x10Bytes_[3] = {};  // button, column and row of the X10 mouse report being read
   int x10Length_ = 0;
   int idleMs_ = 0;
   bool afterCr_ = false;
-  int breaks_ = 0;
   int suspends_ = 0;
   // The parameter bytes of the CSI or SS3 sequence being read.
   char parameters_[kMaxParameterBytes] = {};

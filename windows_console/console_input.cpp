@@ -81,12 +81,12 @@ void ConsoleInput::TakeKey(const ConsoleKeyRecord& key) {
   const int times = key.repeat > 0 ? key.repeat : 1;
   for (int i = 0; i < times; ++i) {
     if (key.virtualKey == kVkTab && (key.controlState & kShift) != 0) {
-      events_.push_back(Key::Extended(static_cast<uint8_t>(Scan::kShiftTab)));
+      queue_.Put(Key::Extended(static_cast<uint8_t>(Scan::kShiftTab)));
     } else if (key.character != 0) {
       TakeCharacter(key.character, key.controlState);
     } else if (uint8_t scan = ScanOfVirtualKey(key.virtualKey); scan != 0) {
       if (options_.shiftArrows && (key.controlState & kShift) != 0) scan = ShiftedArrow(scan);
-      events_.push_back(Key::Extended(scan));
+      queue_.Put(Key::Extended(scan));
     }
   }
 }
@@ -101,19 +101,19 @@ void ConsoleInput::TakeCharacter(char16_t character, uint32_t controlState) {
       TypeCtrlC();
       return;
     case 26:
-      if (options_.controlKeysAsKeys) events_.push_back(Key::Character(26));
+      if (options_.controlKeysAsKeys) queue_.Put(Key::Character(26));
       return;
     case 10:
-      events_.push_back(Key::Character(kEnterByte));
+      queue_.Put(Key::Character(kEnterByte));
       return;
     case 127:
-      events_.push_back(Key::Character(kBackspaceByte));
+      queue_.Put(Key::Character(kBackspaceByte));
       return;
     default:
       break;
   }
   const int byte = Cp437FromCodePoint(character);
-  if (byte > 0) events_.push_back(Key::Character(static_cast<uint8_t>(byte)));
+  if (byte > 0) queue_.Put(Key::Character(static_cast<uint8_t>(byte)));
 }
 
 void ConsoleInput::TakeMouse(const ConsoleMouseRecord& mouse) {
@@ -159,26 +159,7 @@ void ConsoleInput::PutMouse(MouseEvent::Kind kind, MouseEvent::Button button,
   event.shift = (at.controlState & kShift) != 0;
   event.alt = (at.controlState & (kLeftAlt | kRightAlt)) != 0;
   event.control = (at.controlState & (kLeftCtrl | kRightCtrl)) != 0;
-  events_.push_back(event);
-}
-
-void ConsoleInput::TypeCtrlC() {
-  if (options_.controlKeysAsKeys)
-    events_.push_back(Key::Character(3));
-  else
-    ++breaks_;
-}
-
-Event ConsoleInput::TakeEvent() {
-  const Event event = events_.front();
-  events_.pop_front();
-  return event;
-}
-
-bool ConsoleInput::TakeBreak() {
-  if (breaks_ == 0) return false;
-  --breaks_;
-  return true;
+  queue_.Put(event);
 }
 
 bool ConsoleInput::TakeResize() {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 
 #include "console/event.h"
 #include "console/input_options.h"
+#include "console/input_queue.h"
 #include "system/console_device.h"
 
 namespace kb {
@@ -17,22 +17,23 @@ namespace kb {
 // console is read here.
 class ConsoleInput {
  public:
-  explicit ConsoleInput(const InputOptions& options = {}) : options_(options) {}
+  explicit ConsoleInput(const InputOptions& options = {})
+      : options_(options), queue_(options.controlKeysAsKeys) {}
 
   // Takes the next record the console gave.
   void Take(const ConsoleInputRecord& record);
   // Counts a Ctrl-C or Ctrl-Break that came as a control event as if Ctrl-C had been typed.
-  void TypeCtrlC();
+  void TypeCtrlC() { queue_.TypeCtrlC(); }
 
-  bool HasEvent() const { return !events_.empty(); }
+  bool HasEvent() const { return queue_.HasEvent(); }
   // The next key or mouse event; only valid when HasEvent().
-  Event TakeEvent();
+  Event TakeEvent() { return queue_.TakeEvent(); }
   // True once for every Ctrl-C typed since the last call (never with controlKeysAsKeys).
-  bool TakeBreak();
+  bool TakeBreak() { return queue_.TakeBreak(); }
   // True once when the window changed size since the last call.
   bool TakeResize();
   // Forgets the events not yet taken.
-  void DiscardKeys() { events_.clear(); }
+  void DiscardKeys() { queue_.Discard(); }
 
  private:
   void TakeKey(const ConsoleKeyRecord& key);
@@ -41,9 +42,8 @@ class ConsoleInput {
   void PutMouse(MouseEvent::Kind kind, MouseEvent::Button button, const ConsoleMouseRecord& at);
 
   InputOptions options_;
-  std::deque<Event> events_;
+  InputQueue queue_;
   uint32_t buttons_ = 0;  // the buttons held at the last mouse report
-  int breaks_ = 0;
   bool resized_ = false;
 };
 
