@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
 #include "console/program_exit.h"
 #include "console/size_notice.h"
+#include "system/clock.h"
 #include "system/signals.h"
 #include "system/terminal_device.h"
 #include "system/write_fully.h"
@@ -16,10 +16,9 @@
 namespace kb {
 namespace {
 
-// Milliseconds of the monotonic clock.
+// Milliseconds of the system's monotonic clock.
 int64_t NowMs() {
-  const auto now = std::chrono::steady_clock::now().time_since_epoch();
-  return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+  return SteadyClock().NowMs();
 }
 
 // Mouse reports: press and release (1000), motion only while a button is held (1002; all

@@ -2,12 +2,12 @@
 
 #include <windows.h>
 
-#include <chrono>
 #include <stdexcept>
 #include <thread>
 
 #include "base/cp437.h"
 #include "base/utf8.h"
+#include "system/clock.h"
 
 namespace kb {
 namespace {
@@ -63,11 +63,9 @@ std::string RowText(const std::vector<ConsoleCell>& cells, int row) {
   return text;
 }
 
-// Milliseconds since some fixed time.
+// Milliseconds of the system's monotonic clock.
 int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return SteadyClock().NowMs();
 }
 
 }  // namespace

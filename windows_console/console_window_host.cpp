@@ -1,21 +1,20 @@
 #include "windows_console/console_window_host.h"
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
 
 #include "base/utf8.h"
 #include "console/program_exit.h"
 #include "console/size_notice.h"
+#include "system/clock.h"
 #include "windows_console/console_cells.h"
 
 namespace kb {
 namespace {
 
-// Milliseconds of the monotonic clock.
+// Milliseconds of the system's monotonic clock.
 int64_t NowMs() {
-  const auto now = std::chrono::steady_clock::now().time_since_epoch();
-  return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+  return SteadyClock().NowMs();
 }
 
 // A line of UTF-8 text as console cells in grey on black, cut at `width` cells; the count.
